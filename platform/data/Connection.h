@@ -1,0 +1,98 @@
+#pragma once
+// One attachment to a Firebird database through the embedded engine.
+//
+// Every statement commits by itself unless the caller has started a transaction explicitly
+// (startTransaction, or the Transaction guard below). The connection opens itself again on
+// demand when a query needs it and it is closed. Text travels in WIN1250; the conversion
+// to and from Unicode happens in this layer. Not thread-safe: one thread uses it.
+
+#include "platform/data/DbError.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class ThrowStatusWrapper;
+} // namespace Firebird
+
+namespace data {
+
+class FbClient;
+class Query;
+
+struct ConnectionParams {
+    QString libraryPath;  // the engine's client library, loaded from this file only
+    QString database;     // path of the database file
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString charset = QStringLiteral("WIN1250");
+};
+
+class Connection {
+public:
+    explicit Connection(ConnectionParams params = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const ConnectionParams& params() const { return m_params; }
+    void setParams(const ConnectionParams& params);  // closes the connection first
+
+    void open();    // throws DbError with the engine's message (or the library path that failed)
+    void close();   // rolls back an open explicit transaction; never throws
+    bool isOpen() const { return m_attachment != nullptr; }
+
+    void startTransaction();  // throws when one is already active
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transaction != nullptr; }
+
+    // Makes a new, empty database file (dialect 3, default character set from params) and leaves it
+    // closed. Throws DbError when the file exists or cannot be made.
+    static void createDatabase(const ConnectionParams& params, int pageSize = 8192);
+
+    // For Query: runs work in the explicit transaction, or in one of its own that commits after
+    // work and rolls back when work throws. Opens the connection first when it is closed.
+    void run(const std::function<void(Firebird::ThrowStatusWrapper*, Firebird::ITransaction*)>& work);
+    Firebird::IAttachment* attachment();
+    FbClient& client();
+
+private:
+    friend class Query;
+    void attach(Query* q) { m_queries.push_back(q); }
+    void detach(Query* q);
+
+    ConnectionParams m_params;
+    FbClient* m_client = nullptr;
+    Firebird::IAttachment* m_attachment = nullptr;
+    Firebird::ITransaction* m_transaction = nullptr;
+    std::vector<Query*> m_queries;  // queries whose prepared statements belong to the attachment
+};
+
+// Scoped explicit transaction: commit() ends it; leaving the scope without commit rolls back.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : m_c(c) { m_c.startTransaction(); }
+    ~Transaction() {
+        if (m_active)
+            try {
+                m_c.rollback();
+            } catch (...) {
+            }
+    }
+    void commit() {
+        m_c.commit();
+        m_active = false;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_c;
+    bool m_active = true;
+};
+
+} // namespace data

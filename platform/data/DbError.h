@@ -1,0 +1,18 @@
+#pragma once
+// The one error type of the database layer: the engine's own message, ready to show.
+
+#include <QString>
+#include <stdexcept>
+
+namespace data {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace data

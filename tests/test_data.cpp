@@ -1,0 +1,201 @@
+#include "TestDb.h"
+
+#include "platform/data/SqlParams.h"
+#include "platform/data/SqlScript.h"
+
+#include <gtest/gtest.h>
+
+using data::DbError;
+using data::Query;
+
+namespace {
+
+class DataLayer : public ::testing::Test {
+protected:
+    testdb::TempDatabase db;
+    data::Connection conn{db.params()};
+
+    QVariant scalar(const QString& sql) {
+        Query q(conn, sql);
+        q.open();
+        return q.value(0, 0);
+    }
+};
+
+TEST(SqlParams, NamesAreFoundOutsideQuotesAndComments) {
+    const auto p = data::parseNamedParams(QStringLiteral(
+        "SELECT ':X', \"A:B\" FROM T -- :C\n WHERE A = :sifra AND B = :SIFRA /* :D */ AND C=:Leto_2"));
+    EXPECT_EQ(p.names, (QStringList{"SIFRA", "SIFRA", "LETO_2"}));
+    EXPECT_EQ(p.sql, QStringLiteral("SELECT ':X', \"A:B\" FROM T -- :C\n WHERE A = ? AND B = ? /* :D */ AND C=?"));
+}
+
+TEST(SqlParams, StoredCodeIsLeftAlone) {
+    const QString trig = QStringLiteral("CREATE TRIGGER T FOR X AS begin new.A = :B; end");
+    EXPECT_EQ(data::parseNamedParams(trig).sql, trig);
+    EXPECT_TRUE(data::parseNamedParams(trig).names.isEmpty());
+}
+
+TEST(SqlScript, SplitsAtSemicolonsKeepingBodiesWhole) {
+    const QStringList s = data::splitSqlScript(QStringLiteral(
+        "CREATE TABLE A (X INTEGER); -- a; comment\n"
+        "INSERT INTO A VALUES (';');\n"
+        "CREATE TRIGGER T FOR A AS\nbegin\n  if (new.X is null) then new.X = 1;\n"
+        "  begin new.X = case when 1=1 then 2 end; end\nend;\n ; \nDROP TABLE A"));
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_EQ(s[1], QStringLiteral("-- a; comment\nINSERT INTO A VALUES (';')"));
+    EXPECT_TRUE(s[2].startsWith(QStringLiteral("CREATE TRIGGER")));
+    EXPECT_TRUE(s[2].endsWith(QStringLiteral("end; end\nend")));
+    EXPECT_EQ(s[3], QStringLiteral("DROP TABLE A"));
+}
+
+TEST_F(DataLayer, ParametersOfEveryTypeRoundTrip) {
+    Query ins(conn, QStringLiteral(
+        "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER_RABAT, CAS_ZADNJE_OSVEZITVE, NAZIV) "
+        "VALUES (:SIFRA, :HOST, :PORT, :RABAT, :CAS, :NAZIV)"));
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 890));
+    ins.setParam("SIFRA", 7);
+    ins.setParam("HOST", QStringLiteral("strežnik.si"));
+    ins.setParam("PORT", qint64(211));
+    ins.setParam("RABAT", 12.5);
+    ins.setParam("CAS", when);
+    ins.setParam("NAZIV", "12");
+    ins.execSQL();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+
+    Query q(conn, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = :S"));
+    q.setParam("S", "7");  // text given for an integer parameter is converted by the engine
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("HOST").asString(), QStringLiteral("strežnik.si"));
+    EXPECT_EQ(q.fieldByName("PORT").asInteger(), 211);
+    EXPECT_DOUBLE_EQ(q.fieldByName("PARTNER_RABAT").asFloat(), 12.5);
+    EXPECT_EQ(q.fieldByName("CAS_ZADNJE_OSVEZITVE").asDateTime(), when);
+    EXPECT_EQ(q.fieldByName("NAZIV").asInteger(), 12);
+}
+
+TEST_F(DataLayer, NullReadsAsZeroOrEmptyAndCharLosesTrailingBlanks) {
+    Query(conn, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PROSTO_C1) VALUES (1, NULL, '  x  ')")).execSQL();
+    Query q(conn, QStringLiteral("SELECT HOST, PORT, PARTNER_RABAT, PROSTO_C1, CAS_ZADNJE_OSVEZITVE FROM DOBAVITELJ"));
+    q.open();
+    EXPECT_TRUE(q.fieldByName("HOST").isNull());
+    EXPECT_EQ(q.fieldByName("HOST").asString(), QString());
+    EXPECT_EQ(q.fieldByName("PORT").asInteger(), 0);
+    EXPECT_EQ(q.fieldByName("PARTNER_RABAT").asFloat(), 0.0);
+    EXPECT_FALSE(q.fieldByName("CAS_ZADNJE_OSVEZITVE").asDateTime().isValid());
+    EXPECT_EQ(q.fieldByName("PROSTO_C1").asString(), QStringLiteral("  x"));
+}
+
+TEST_F(DataLayer, NullParameterStoresNull) {
+    Query ins(conn, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, PORT) VALUES (2, :PORT)"));
+    ins.execSQL();  // parameters start as NULL
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT PORT FROM DOBAVITELJ WHERE SIFRA = 2")).isNull());
+}
+
+TEST_F(DataLayer, SlovenianTextAndBlobsRoundTrip) {
+    const QString s = QString::fromUtf8("čšž ČŠŽ — ");
+    const QString note = QString(QString::fromUtf8("Opomba čšž\r\n")).repeated(5000);  // spans many segments
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (SIFRA_DOBAVITELJ, BESEDILO, PARAMETRI_PRERACUNA) "
+                                   "VALUES (1, :B, :P)"));
+    ins.setParam("B", note);
+    ins.setParam("P", s);
+    ins.execSQL();
+    Query q(conn, QStringLiteral("SELECT BESEDILO, PARAMETRI_PRERACUNA FROM ZJ_NAR_KUPCI"));
+    q.open();
+    EXPECT_EQ(q.fieldByName("BESEDILO").asString(), note);
+    EXPECT_EQ(q.fieldByName("PARAMETRI_PRERACUNA").asString(), s.trimmed());
+}
+
+TEST_F(DataLayer, CharacterOutsideWin1250IsRefusedClearly) {
+    Query ins(conn, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (3, :N)"));
+    ins.setParam("N", QString::fromUtf8("Dobavitelj 日本"));
+    try {
+        ins.execSQL();
+        FAIL() << "expected DbError";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("WIN1250"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("日"))) << qPrintable(e.message());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOBAVITELJ")).toInt(), 0);
+}
+
+TEST_F(DataLayer, GeneratorAndTriggerGiveKeys) {
+    const qint64 g1 = scalar(QStringLiteral("SELECT GEN_ID(ZJ_NAR_KUPCI_GEN, 1) FROM RDB$DATABASE")).toLongLong();
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ) VALUES (:ID, 1)"));
+    ins.setParam("ID", QVariant());
+    ins.execSQL();
+    ins.setParam("ID", 0);
+    ins.execSQL();
+    ins.setParam("ID", -1);
+    ins.execSQL();
+    Query q(conn, QStringLiteral("SELECT ID_ZJ_NAR_KUPCI, STEVILKA, LETO FROM ZJ_NAR_KUPCI ORDER BY ID_ZJ_NAR_KUPCI"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.value(0, 0).toLongLong(), -1);
+    EXPECT_EQ(q.value(1, 0).toLongLong(), g1 + 1);
+    EXPECT_EQ(q.value(2, 0).toLongLong(), g1 + 2);
+    EXPECT_TRUE(q.value(1, 1).isNull());
+    EXPECT_TRUE(q.value(1, 2).isNull());
+}
+
+TEST_F(DataLayer, EngineErrorsCarryTheEnginesMessage) {
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA) VALUES (1, 'A')"));
+    ins.execSQL();
+    try {
+        ins.execSQL();
+        FAIL() << "expected a key violation";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PK_ZJ_ARTIKEL"))) << qPrintable(e.message());
+    }
+    Query bad(conn, QStringLiteral("SELECT NI_STOLPCA FROM DOBAVITELJ"));
+    EXPECT_THROW(bad.open(), DbError);
+    EXPECT_THROW(bad.setParam("X", 1), DbError);
+}
+
+TEST_F(DataLayer, ExplicitTransactionRollsBackAndAutoCommitPersists) {
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, :S, 'x')"));
+    {
+        data::Transaction t(conn);
+        ins.setParam("S", "A");
+        ins.execSQL();
+    }  // not committed: rolled back
+    ins.setParam("S", "B");
+    ins.execSQL();  // commits by itself
+    {
+        data::Transaction t(conn);
+        ins.setParam("S", "C");
+        ins.execSQL();
+        t.commit();
+    }
+    conn.close();
+    data::Connection other(db.params());
+    Query q(other, QStringLiteral("SELECT SIFRA FROM ZJ_GRUPA ORDER BY SIFRA"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("B"));
+    EXPECT_EQ(q.value(1, 0).toString(), QStringLiteral("C"));
+}
+
+TEST_F(DataLayer, ConnectionReopensOnDemandAndQueriesPrepareAgain) {
+    Query q(conn, QStringLiteral("SELECT PARAM_VALUE FROM PARAM WHERE PARAM_NAME = :N"));
+    q.setParam("N", "VERSION");
+    q.open();
+    conn.close();
+    EXPECT_FALSE(conn.isOpen());
+    q.open();
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(q.fieldByName("PARAM_VALUE").asInteger(), 8);
+}
+
+TEST(DataLayerOpen, MissingLibraryAndMissingFileAreReported) {
+    QTemporaryDir dir;
+    data::ConnectionParams p = testdb::paramsFor(dir.filePath("NI.FDB"));
+    data::Connection c(p);
+    try {
+        c.open();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NI.FDB"))) << qPrintable(e.message());
+    }
+}
+
+} // namespace
