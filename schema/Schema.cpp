@@ -5,9 +5,13 @@
 
 #include <QFile>
 
+// The resource lives in a static library: it must be registered by name before first use.
+static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
+
 namespace schema {
 
 QStringList statements() {
+    initSchemaResource();
     QFile f(QStringLiteral(":/schema/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw data::DbError(QStringLiteral("Shema baze ni vgrajena v program."));

@@ -39,8 +39,12 @@ void shutdownEngine() {
 } // namespace
 
 FbClient& FbClient::load(const QString& libraryPath) {
+    if (!QFileInfo::exists(libraryPath))
+        throw DbError(QStringLiteral("Knjižnice strežnika baze ni mogoče naložiti: %1\nDatoteka ne obstaja.")
+                          .arg(libraryPath));
     if (g_client) {
-        if (g_client->m_path != libraryPath)
+        // One engine per process: another path is fine only when it names the same library file.
+        if (QFileInfo(g_client->m_path).canonicalFilePath() != QFileInfo(libraryPath).canonicalFilePath())
             throw DbError(QStringLiteral("Knjižnica strežnika baze je že naložena iz %1, ne iz %2.")
                               .arg(g_client->m_path, libraryPath));
         return *g_client;

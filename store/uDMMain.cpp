@@ -1,0 +1,78 @@
+#include "store/uDMMain.h"
+
+#include "platform/data/FbClient.h"
+
+TdmMain* dmMain = nullptr;
+
+namespace {
+const QString kPassword = QStringLiteral("quillbark");
+}
+
+TdmMain::TdmMain(QObject* parent) : QObject(parent) {}
+
+void TdmMain::DataModuleCreate(const QString& programFolder, const QStringList& arguments) {
+    data::ConnectionParams p;
+    p.libraryPath = data::engineLibraryPath(programFolder);
+    p.database = arguments.isEmpty() ? programFolder + QStringLiteral("DERIDU2D.FDB") : arguments.first();
+    p.user = QStringLiteral("SYSDBA");
+    p.password = kPassword;
+    p.charset = QStringLiteral("WIN1250");
+    ADConnection.setParams(p);
+    ADConnection.open();
+}
+
+QString TrimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] <= u' ')
+        ++b;
+    while (e > b && s[e - 1] <= u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce) {
+    QString l = TrimBlanks(skladisceZaloga);
+    if (l.isEmpty())
+        return QStringLiteral("''%1''").arg(skladisce);
+    l = QStringLiteral("''") + l + QStringLiteral("''");
+    l.remove(u' ');
+    l.replace(u',', QStringLiteral("'',''"));
+    return l;
+}
+
+void TdmMain::setDobavitelj(int value) {
+    FDobavitelj = value;
+    struct CloseAtEnd {
+        data::Query& q;
+        ~CloseAtEnd() { q.close(); }
+    } closeAtEnd{qTemp};
+    qTemp.close();
+    qTemp.setSQL(QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = :DOBAVITELJ"));
+    qTemp.setParam(QStringLiteral("DOBAVITELJ"), value);
+    qTemp.open();
+    if (qTemp.isEmpty())
+        return;
+    FHost = qTemp.fieldByName(QStringLiteral("HOST")).asString();
+    FPort = qTemp.fieldByName(QStringLiteral("PORT")).asInteger();
+    FPartner = qTemp.fieldByName(QStringLiteral("PARTNER")).asInteger();
+    FSifriranjeOD = qTemp.fieldByName(QStringLiteral("SIFRIRANJE_OD")).asInteger();
+    FSifriranjeDO = qTemp.fieldByName(QStringLiteral("SIFRIRANJE_DO")).asInteger();
+    FSkladisce = qTemp.fieldByName(QStringLiteral("SKLADISCE")).asInteger();
+    FSkladisce_zaloga = TrimBlanks(qTemp.fieldByName(QStringLiteral("SKLADISCE_ZALOGA")).asString());
+    FProsto_C1 = TrimBlanks(qTemp.fieldByName(QStringLiteral("PROSTO_C1")).asString());
+    FProsto_C1_Color = qTemp.fieldByName(QStringLiteral("PROSTO_C1_COLOR")).asString();
+    FSkladisce_zaloga = SkladisceLiteral(FSkladisce_zaloga, FSkladisce);
+    FUsername = qTemp.fieldByName(QStringLiteral("AUSERNAME")).asString();
+    FPassword = qTemp.fieldByName(QStringLiteral("APASSWORD")).asString();
+}
+
+int TdmMain::GetNextGenID(const QString& GenName) {
+    try {
+        qTemp.close();
+        qTemp.setSQL(QStringLiteral("SELECT GEN_ID(") + GenName + QStringLiteral(", 1 ) as NEXT_ID FROM RDB$DATABASE"));
+        qTemp.open();
+        return qTemp.fieldByName(QStringLiteral("NEXT_ID")).asInteger();
+    } catch (const data::DbError&) {
+        return -1;
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The local-store module: the one connection to the local database, the shared scratch queries,
+// and the settings of the current supplier.
+
+#include "platform/data/Query.h"
+
+#include <QObject>
+#include <QStringList>
+
+class TdmMain : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmMain(QObject* parent = nullptr);
+
+    // Opens the local database: the first argument when there is one (as given, so a relative
+    // path is relative to the current directory), otherwise DERIDU2D.FDB in programFolder (which
+    // ends with a separator). The engine's library is loaded from bin/ under programFolder only.
+    // Throws data::DbError when opening fails; the connection keeps its settings and reopens on
+    // demand, so the next user of the database tries again.
+    void DataModuleCreate(const QString& programFolder, const QStringList& arguments);
+
+    data::Connection ADConnection;
+    // Shared scratch queries: every user sets its SQL afresh and relies on nothing left in them.
+    data::Query qTemp{ADConnection};
+    data::Query qTemp2{ADConnection};
+
+    // Current supplier settings. Writing Dobavitelj loads the others from its DOBAVITELJ row.
+    int Dobavitelj() const { return FDobavitelj; }
+    void setDobavitelj(int value);
+    const QString& Username() const { return FUsername; }
+    void setUsername(const QString& v) { FUsername = v; }
+    const QString& Password() const { return FPassword; }
+    void setPassword(const QString& v) { FPassword = v; }
+    int Partner() const { return FPartner; }
+    void setPartner(int v) { FPartner = v; }
+    const QString& Host() const { return FHost; }
+    void setHost(const QString& v) { FHost = v; }
+    int Port() const { return FPort; }
+    void setPort(int v) { FPort = v; }
+    int Skladisce() const { return FSkladisce; }
+    void setSkladisce(int v) { FSkladisce = v; }
+    const QString& Skladisce_zaloga() const { return FSkladisce_zaloga; }
+    void setSkladisce_zaloga(const QString& v) { FSkladisce_zaloga = v; }
+    int SifriranjeOD() const { return FSifriranjeOD; }
+    void setSifriranjeOD(int v) { FSifriranjeOD = v; }
+    int SifriranjeDO() const { return FSifriranjeDO; }
+    void setSifriranjeDO(int v) { FSifriranjeDO = v; }
+    const QString& Prosto_C1() const { return FProsto_C1; }
+    void setProsto_C1(const QString& v) { FProsto_C1 = v; }
+    const QString& Prosto_C1_Color() const { return FProsto_C1_Color; }
+    void setProsto_C1_Color(const QString& v) { FProsto_C1_Color = v; }
+
+    // The next value of the generator GenName, or -1 on any error.
+    int GetNextGenID(const QString& GenName);
+
+private:
+    QString FUsername, FPassword, FHost, FSkladisce_zaloga, FProsto_C1, FProsto_C1_Color;
+    int FPartner = 0, FPort = 0, FSkladisce = 0, FSifriranjeOD = 0, FSifriranjeDO = 0, FDobavitelj = 0;
+};
+
+// The warehouse literal: the list of warehouse codes as it stands between the quotes of a string
+// literal in the remote article query (''1'',''2''), or the single warehouse when the list is empty.
+QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce);
+
+// Trims every character at or below the blank from both ends.
+QString TrimBlanks(const QString& s);
+
+extern TdmMain* dmMain;
