@@ -1,6 +1,10 @@
 #include "platform/text/Cp1250.h"
 
+#include "tests/CaseName.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 TEST(Cp1250, SlovenianLettersRoundTrip) {
     const QString s = QString::fromUtf8("čšž ČŠŽ ćđ ĆĐ €");
@@ -21,4 +25,47 @@ TEST(Cp1250, CharacterOutsideTheCodePageIsNamed) {
 
 TEST(Cp1250, UnassignedBytesDecodeToReplacement) {
     EXPECT_EQ(text::decodeCp1250(QByteArray("\x81", 1)), QString(QChar(0xFFFD)));
+}
+
+struct BestFitCase {
+    const char* name;
+    friend void PrintTo(const BestFitCase& c, std::ostream* os) { *os << c.name; }
+    QString typed;
+    QByteArray expected;
+};
+
+class BestFit : public testing::TestWithParam<BestFitCase> {};
+
+TEST_P(BestFit, ReplacesWhatTheCodePageLacks) {
+    EXPECT_EQ(text::encodeCp1250BestFit(GetParam().typed), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp1250, BestFit,
+    testing::Values(
+        BestFitCase{"InTheCodePage", QString::fromUtf8("čšž €„“"), QByteArray("\xE8\x9A\x9E \x80\x84\x93")},
+        BestFitCase{"AccentTheCodePageLacks", QString::fromUtf8("ñÅǎ"), QByteArray("nAa")},
+        BestFitCase{"LetterTypedWithCombiningMark", QString::fromUtf8("C\u030Ce\u0301"),
+                    QByteArray("\xC8\xE9")},
+        BestFitCase{"LoneCombiningMark", QString::fromUtf8("\u0301"), QByteArray("?")},
+        BestFitCase{"LetterWithoutDecomposition", QString::fromUtf8("øØħı"), QByteArray("oOhi")},
+        BestFitCase{"FullWidthLetter", QString::fromUtf8("Ａ"), QByteArray("A")},
+        BestFitCase{"ThinSpace", QString::fromUtf8("1\u20092"), QByteArray("1 2")},
+        BestFitCase{"MinusAndHyphens", QString::fromUtf8("\u2212\u2010\u2011"), QByteArray("---")},
+        BestFitCase{"Primes", QString::fromUtf8("5\u2032 3\u2033"), QByteArray("5' 3\"")},
+        BestFitCase{"NoFit", QString::fromUtf8("日本"), QByteArray("??")},
+        BestFitCase{"LigatureIsOneCharacter", QString::fromUtf8("ﬁ"), QByteArray("?")},
+        BestFitCase{"SurrogatePairIsOneCharacter", QString::fromUtf8("a😀b"), QByteArray("a?b")},
+        BestFitCase{"LoneSurrogate", QString(QChar(0xD800)), QByteArray("?")},
+        BestFitCase{"ZeroCharacter", QString(QChar(0)), QByteArray(1, '\0')}),
+    CaseName());
+
+TEST(Cp1250, BestFitAgreesWithExactForEveryCharacterOfTheCodePage) {
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        const QString ch = text::decodeCp1250(byte);
+        if (ch == QString(QChar(0xFFFD)))
+            continue;
+        ASSERT_EQ(text::encodeCp1250BestFit(ch), byte) << "byte " << b;
+    }
 }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <array>
 #include <iconv.h>
+#include <optional>
+#include <utility>
 
 namespace text {
 namespace {
@@ -37,26 +39,112 @@ const Table& table() {
     return t;
 }
 
+// The code point at i (a surrogate pair counts as one) and the number of UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(const QString& s, qsizetype i) {
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, s.at(i + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+std::optional<char> byteOf(char32_t cp) {
+    if (cp > 0xFFFF)
+        return std::nullopt;
+    const Table& t = table();
+    auto it = t.fromUnicode.constFind(char16_t(cp));
+    if (it == t.fromUnicode.cend())
+        return std::nullopt;
+    return char(*it);
+}
+
+// Characters without a decomposition to a letter of the code page, and typographic signs it lacks.
+std::optional<char> typographicFit(char32_t cp) {
+    switch (cp) {
+    case U'ø':
+        return 'o';
+    case U'Ø':
+        return 'O';
+    case U'ħ':
+        return 'h';
+    case U'Ħ':
+        return 'H';
+    case U'ı':
+        return 'i';
+    case U'ŧ':
+        return 't';
+    case U'Ŧ':
+        return 'T';
+    case U'\u2010': // hyphen
+    case U'\u2011': // non-breaking hyphen
+    case U'\u2012': // figure dash
+    case U'\u2043': // hyphen bullet
+    case U'\u2212': // minus sign
+        return '-';
+    case U'\u201B': // reversed single quotation mark
+    case U'\u2032': // prime
+        return '\'';
+    case U'\u201F': // reversed double quotation mark
+    case U'\u2033': // double prime
+        return '"';
+    case U'\u2044': // fraction slash
+    case U'\u2215': // division slash
+        return '/';
+    default:
+        return std::nullopt;
+    }
+}
+
+// A letter with marks the code page lacks becomes its base letter (ñ to n, Å to A); a compatibility
+// form becomes the plain character it stands for (full-width A to A, thin space to space).
+std::optional<char> decomposedFit(char32_t cp) {
+    const QString decomposed = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD);
+    QString base;
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining &&
+            c.category() != QChar::Mark_Enclosing)
+            base.append(c);
+    if (base.size() != 1)
+        return std::nullopt;
+    if (auto b = byteOf(base.at(0).unicode()))
+        return b;
+    return typographicFit(base.at(0).unicode());
+}
+
 } // namespace
 
 QByteArray encodeCp1250(const QString& s) {
-    const Table& t = table();
     QByteArray out;
     out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        auto it = t.fromUnicode.constFind(c.unicode());
-        if (it == t.fromUnicode.cend()) {
-            char32_t cp = c.unicode();
-            if (c.isHighSurrogate() && i + 1 < s.size())
-                cp = QChar::surrogateToUcs4(c, s.at(i + 1));
+    for (qsizetype i = 0; i < s.size();) {
+        const auto [cp, units] = codePointAt(s, i);
+        const auto b = byteOf(cp);
+        if (!b) {
             const QString shown = QString::fromUcs4(&cp, 1);
             throw CodePageError(cp, QStringLiteral("Znak \"%1\" (U+%2) ni v kodni strani WIN1250.")
                                         .arg(shown)
                                         .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'))
                                         .toStdString());
         }
-        out.append(char(*it));
+        out.append(*b);
+        i += units;
+    }
+    return out;
+}
+
+QByteArray encodeCp1250BestFit(const QString& typed) {
+    // Composed first, so that a letter typed as base and mark finds its place in the code page.
+    const QString s = typed.normalized(QString::NormalizationForm_C);
+    QByteArray out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const auto [cp, units] = codePointAt(s, i);
+        std::optional<char> b = byteOf(cp);
+        if (!b)
+            b = typographicFit(cp);
+        if (!b)
+            b = decomposedFit(cp);
+        out.append(b.value_or(DefaultCharacter));
+        i += units;
     }
     return out;
 }

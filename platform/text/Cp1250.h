@@ -18,6 +18,16 @@ public:
 // Exact conversion: throws CodePageError naming the first character WIN1250 lacks.
 QByteArray encodeCp1250(const QString& s);
 
+// The code page's own replacement for a character it cannot show.
+inline constexpr char DefaultCharacter = '?';
+
+// Lossy conversion, as the system's standard Unicode-to-ANSI conversion does it: a character the
+// code page lacks becomes a close fit where there is one (a letter without its accent, a plain
+// dash or quote for a typographic one), otherwise DefaultCharacter. The text is composed first (C
+// and a combining caron is Č); then every character gives exactly one byte, also one written as a
+// surrogate pair.
+QByteArray encodeCp1250BestFit(const QString& s);
+
 // Every byte has a character in WIN1250 except five unassigned ones, which decode to U+FFFD.
 QString decodeCp1250(const QByteArray& bytes);
 

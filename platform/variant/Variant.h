@@ -1,0 +1,104 @@
+#pragma once
+// A value as it travels to and from a supplier's server: empty, null, a number, a Boolean, a text,
+// a date-time, a byte array or an array of values. It is a plain value: a copy is a copy.
+//
+// Date-times are held as QDateTime; their numeric value is the automation date: days since
+// 1899-12-30, the time of day as the fraction.
+//
+// Conversions to text and numbers follow the user's regional settings (pass a QLocale to choose
+// others). Empty converts to "" and 0; a Boolean to "True" / "False" and 1 / 0; a number to an
+// integer with halves going to the even neighbour. Null, an array, a text that is not a number, or
+// a number beyond the target's range cannot be converted and raises VariantError.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace var {
+
+class VariantError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Kind { Empty, Null, Int32, Int64, Double, Bool, Text, DateTime, ByteArray, Array };
+
+// Slovenian name of a kind, as error messages show it.
+QString kindName(Kind kind);
+
+class Variant {
+public:
+    struct NullValue {
+        bool operator==(const NullValue&) const = default;
+    };
+
+    Variant() = default; // empty
+    Variant(NullValue) : v_(NullValue{}) {}
+    Variant(qint32 value) : v_(value) {}
+    Variant(qint64 value) : v_(value) {}
+    Variant(double value) : v_(value) {}
+    Variant(bool value) : v_(value) {}
+    Variant(const QString& value) : v_(value) {}
+    Variant(const QDateTime& value) : v_(value) {}
+    // A string literal would otherwise turn into a Boolean.
+    Variant(const char*) = delete;
+
+    static Variant null() { return Variant(NullValue{}); }
+    // A byte array with bounds 0 to size - 1.
+    static Variant byteArray(QByteArray bytes);
+    // An array of values with bounds lowBound to lowBound + count - 1.
+    static Variant array(std::vector<Variant> elements, qint32 lowBound = 0);
+
+    Kind kind() const { return Kind(v_.index()); }
+    bool isEmpty() const { return kind() == Kind::Empty; }
+    bool isNull() const { return kind() == Kind::Null; }
+    bool isArray() const { return kind() == Kind::ByteArray || kind() == Kind::Array; }
+
+    QString toText(const QLocale& locale = QLocale()) const;
+    qint32 toInt32(const QLocale& locale = QLocale()) const;
+    qint64 toInt64(const QLocale& locale = QLocale()) const;
+    double toDouble(const QLocale& locale = QLocale()) const;
+    // The value of a Boolean; any other kind raises VariantError.
+    bool toBool() const;
+    // The value of a date-time; any other kind raises VariantError.
+    QDateTime toDateTime() const;
+
+    // Bounds of either kind of array; raise VariantError for anything else.
+    qint32 lowBound() const;
+    qint32 highBound() const;
+    qint32 count() const;
+
+    // The bytes of a byte array.
+    const QByteArray& bytes() const;
+    quint8 byteAt(qint32 index) const;
+    // The elements of an array of values, and one of them by its index within the bounds.
+    const std::vector<Variant>& elements() const;
+    const Variant& at(qint32 index) const;
+    Variant& at(qint32 index);
+
+    bool operator==(const Variant&) const = default;
+
+private:
+    struct ElementArray {
+        qint32 lowBound = 0;
+        std::vector<Variant> elements;
+        bool operator==(const ElementArray&) const = default;
+    };
+
+    // Alternatives in the order of Kind.
+    std::variant<std::monostate, NullValue, qint32, qint64, double, bool, QString, QDateTime, QByteArray,
+                 ElementArray>
+        v_;
+    static_assert(std::variant_size_v<decltype(v_)> == size_t(Kind::Array) + 1, "one alternative per Kind");
+
+    [[noreturn]] void cannotConvert(const QString& target) const;
+    // Raises VariantError unless the value is of that kind.
+    void require(Kind expected) const;
+    qint32 checkedOffset(qint32 index) const;
+};
+
+} // namespace var
