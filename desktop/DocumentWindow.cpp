@@ -5,6 +5,7 @@
 
 DocumentWindow::DocumentWindow() {
     setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
 }
 
 void DocumentWindow::showAsDocument(QMdiArea* frame) {

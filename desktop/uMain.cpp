@@ -79,15 +79,18 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::fitFrameToRestoredSize() {
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
     const QSize frame = frameGeometry().size() - size();
-    QSize client = size();
-    if (restoredWholeSize_.width() >= 0)
-        client.setWidth(restoredWholeSize_.width() - frame.width());
-    if (restoredWholeSize_.height() >= 0)
-        client.setHeight(restoredWholeSize_.height() - frame.height());
-    resize(client);
+    if (frame.isNull())
+        return;  // not framed yet
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QSize client = size();
+        if (restoredWholeSize_.width() >= 0)
+            client.setWidth(restoredWholeSize_.width() - frame.width());
+        if (restoredWholeSize_.height() >= 0)
+            client.setHeight(restoredWholeSize_.height() - frame.height());
+        resize(client);
+    }
+    restoredWholeSize_ = QSize(-1, -1);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -95,19 +98,20 @@ void TFormMain::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    // Most platforms know the frame by now; the first activation fits again where the window
-    // manager frames the window only after it is mapped.
     fitFrameToRestoredSize();
     if (maximizeOnShow_)
         setWindowState(windowState() | Qt::WindowMaximized);
+    // Where the window system activates no new window (an X server without a window manager),
+    // the first activation's work still runs once the event loop turns after the first showing.
+    QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
 }
 
 bool TFormMain::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    // Activation of the window arrives as WindowActivate on every platform, the offscreen one
-    // included, after the window is shown.
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        fitFrameToRestoredSize();
         FormActivate();
+    }
     return handled;
 }
 
@@ -117,7 +121,6 @@ void TFormMain::FormActivate() {
     // Set before the upgrade runs: an activation that arrives while it runs must not start it
     // again.
     nadgrajeno = true;
-    fitFrameToRestoredSize();
     NadgradiBazo();
     if (QFileInfo::exists(kCurrentSupplierFile))
         PrikaziOkno<TfrmNarocilo>();

@@ -40,6 +40,10 @@ private:
     template <class AClass> void OdpriOkno();
     template <class AClass> void PrikaziOkno();
 
+    // Sizes the whole window, frame included, to the width and height read from the bounds file,
+    // at the first moment the frame is known: most platforms know it when the window is first
+    // shown, an X11 window manager only once it has framed the window, by its first activation.
+    // A window maximized by then keeps the size it has.
     void fitFrameToRestoredSize();
 
     PictureMdiArea* Image1;
@@ -50,8 +54,8 @@ private:
 
     bool nadgrajeno = false;
     std::function<QString()> upgrade_;
-    // Whole-window width and height read from the bounds file (-1 where none was read), until
-    // the window's frame is known and the window has been sized to them.
+    // Whole-window width and height read from the bounds file (-1 where none was read), kept
+    // until fitFrameToRestoredSize has applied them.
     QSize restoredWholeSize_{-1, -1};
     bool maximizeOnShow_ = false;
     bool shown_ = false;

@@ -392,6 +392,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstActivation,
                                            StartCase{"WithoutCurrentSupplierFile", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Drops the activation events of a window, as a window system without a window manager does
+// not activate it.
+class ActivationBlocker : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowActivate; }
+};
+
+TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
+    writeFile(kCurrentSupplierFile, "any");
+    TFormMain w;
+    ActivationBlocker blocker;
+    w.installEventFilter(&blocker);
+    int upgrades = 0;
+    w.setSchemaUpgrade([&] {
+        ++upgrades;
+        return QStringLiteral("OK");
+    });
+    w.show();
+    ASSERT_TRUE(waitFor([&] { return !documents(w).isEmpty(); }));
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
+}
+
 TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
     writeFile(kCurrentSupplierFile, "any");
     TFormMain w;
