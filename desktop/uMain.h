@@ -9,6 +9,7 @@
 class PictureMdiArea;
 class QAction;
 class QCloseEvent;
+class QMenuBar;
 
 // The main window: the frame of the document windows, of which at most one is open at a time.
 // It keeps its bounds in "nastavitev_okna.vsf" in the current directory, raises the database

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -66,3 +68,21 @@ protected:
         return false;
     }
 };
+
+// Table cases with a `name` member: gtest shows them by that name, in test names and messages.
+namespace testsupport {
+
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct CaseName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return info.param.name;
+    }
+};
+
+}  // namespace testsupport

@@ -17,6 +17,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 const char* const kBoundsFile = "nastavitev_okna.vsf";
 const char* const kCurrentSupplierFile = "NastavitveTrenutnaFirma.kvo";
 const QSize kDesignedClient(1184, 649);
@@ -50,12 +52,25 @@ QList<QWidget*> documents(TFormMain& w) {
     return out;
 }
 
+// The one open document window when it is of class T, else null.
+template <class T> T* onlyDocument(TFormMain& w) {
+    const QList<QWidget*> open = documents(w);
+    return open.size() == 1 ? qobject_cast<T*>(open.first()) : nullptr;
+}
+
 QAction* menuItem(TFormMain& w, const QString& caption) {
     for (QAction* item : w.menuBar()->actions())
         if (item->text() == caption)
             return item;
     ADD_FAILURE() << "no menu item " << caption.toStdString();
     return nullptr;
+}
+
+// Chooses a menu item that opens a document window; returns the one document window open
+// afterwards.
+QWidget* choose(TFormMain& w, const QString& caption) {
+    menuItem(w, caption)->trigger();
+    return onlyDocument<QWidget>(w);
 }
 
 void showAndActivate(QWidget& w) {
@@ -136,8 +151,6 @@ struct RestoreCase {
     int wholeHeight;                 // -1: the designed client height
 };
 
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
-
 class RestoreBounds : public MainWindow, public ::testing::WithParamInterface<RestoreCase> {};
 
 TEST_P(RestoreBounds, AppliesTheValuesBeforeTheFirstBadLine) {
@@ -169,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"HeightMissing", "10\r\n20\r\n800\r\n", QPoint(10, 20), 800, -1},
         RestoreCase{"FlagTwoIsNotMaximized", "10\r\n20\r\n800\r\n600\r\n2\r\n", QPoint(10, 20), 800, 600},
         RestoreCase{"FlagMissing", "10\r\n20\r\n800\r\n600\r\n", QPoint(10, 20), 800, 600}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBounds) {
     writeFile(kBoundsFile, "10\r\n20\r\n800\r\n600\r\n1\r\n");
@@ -225,8 +238,6 @@ struct MinimizedCase {
     bool maximizedFirst;
 };
 
-void PrintTo(const MinimizedCase& c, std::ostream* os) { *os << c.name; }
-
 class ClosingMinimized : public MainWindow, public ::testing::WithParamInterface<MinimizedCase> {};
 
 TEST_P(ClosingMinimized, WritesTheRestoredBoundsAndZero) {
@@ -253,16 +264,15 @@ TEST_P(ClosingMinimized, WritesTheRestoredBoundsAndZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, ClosingMinimized,
                          ::testing::Values(MinimizedCase{"FromNormal", false},
                                            MinimizedCase{"FromMaximized", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(MainWindow, FailedWriteShowsTheErrorAndKeepsEverythingOpen) {
     // A folder in the file's place cannot be written over, not even by root.
     ASSERT_TRUE(QDir().mkdir(kBoundsFile));
     TFormMain w;
     showAndActivate(w);
-    menuItem(w, "Naročila")->trigger();
-    ASSERT_EQ(documents(w).size(), 1);
-    QPointer<QWidget> order = documents(w).first();
+    QPointer<QWidget> order = choose(w, "Naročila");
+    ASSERT_FALSE(order.isNull());
     {
         ModalAnswerer answerer;
         EXPECT_FALSE(w.close());
@@ -282,9 +292,8 @@ TEST_F(MainWindow, FailedWriteShowsTheErrorAndKeepsEverythingOpen) {
 TEST_F(MainWindow, IzhodWritesTheBoundsAndClosesTheDocumentWindow) {
     TFormMain w;
     showAndActivate(w);
-    menuItem(w, "Nastavitve")->trigger();
-    ASSERT_EQ(documents(w).size(), 1);
-    QPointer<QWidget> settings = documents(w).first();
+    QPointer<QWidget> settings = choose(w, "Nastavitve");
+    ASSERT_FALSE(settings.isNull());
     CloseCounter counter(settings);
     menuItem(w, "Izhod")->trigger();
     EXPECT_FALSE(w.isVisible());
@@ -298,26 +307,20 @@ TEST_F(MainWindow, IzhodWritesTheBoundsAndClosesTheDocumentWindow) {
 TEST_F(MainWindow, MenuOpensEachWindowMaximizedAsTheOnlyDocument) {
     TFormMain w;
     showAndActivate(w);
-    menuItem(w, "Naročila")->trigger();
-    ASSERT_EQ(documents(w).size(), 1);
-    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
+    QPointer<QWidget> order = choose(w, "Naročila");
+    ASSERT_NE(qobject_cast<TfrmNarocilo*>(order), nullptr);
     EXPECT_TRUE(documentArea(w)->subWindowList().first()->isMaximized());
 
-    QPointer<QWidget> order = documents(w).first();
     CloseCounter counter(order);
-    menuItem(w, "Nastavitve")->trigger();
+    QPointer<QWidget> settings = choose(w, "Nastavitve");
     // Closed, through its own closing, and freed before the menu item returns.
     EXPECT_EQ(counter.closes, 1);
     EXPECT_TRUE(order.isNull());
-    ASSERT_EQ(documents(w).size(), 1);
-    EXPECT_NE(qobject_cast<TfrmSettings*>(documents(w).first()), nullptr);
+    ASSERT_NE(qobject_cast<TfrmSettings*>(settings), nullptr);
     EXPECT_TRUE(documentArea(w)->subWindowList().first()->isMaximized());
 
-    QPointer<QWidget> settings = documents(w).first();
-    menuItem(w, "Naročila")->trigger();
+    EXPECT_NE(qobject_cast<TfrmNarocilo*>(choose(w, "Naročila")), nullptr);
     EXPECT_TRUE(settings.isNull());
-    ASSERT_EQ(documents(w).size(), 1);
-    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
 }
 
 class ChoosingTheOpenWindow : public MainWindow, public ::testing::WithParamInterface<const char*> {};
@@ -326,13 +329,10 @@ TEST_P(ChoosingTheOpenWindow, ChangesNothing) {
     TFormMain w;
     showAndActivate(w);
     const QString caption = QString::fromUtf8(GetParam());
-    menuItem(w, caption)->trigger();
-    ASSERT_EQ(documents(w).size(), 1);
-    QPointer<QWidget> open = documents(w).first();
+    QPointer<QWidget> open = choose(w, caption);
+    ASSERT_FALSE(open.isNull());
     CloseCounter counter(open);
-    menuItem(w, caption)->trigger();
-    ASSERT_EQ(documents(w).size(), 1);
-    EXPECT_EQ(documents(w).first(), open.data());
+    EXPECT_EQ(choose(w, caption), open.data());
     EXPECT_EQ(counter.closes, 0);
 }
 
@@ -342,15 +342,13 @@ INSTANTIATE_TEST_SUITE_P(MenuItems, ChoosingTheOpenWindow, ::testing::Values("Na
 TEST_F(MainWindow, ClosedDocumentWindowFreesItselfAndCanOpenAgain) {
     TFormMain w;
     showAndActivate(w);
-    menuItem(w, "Naročila")->trigger();
-    ASSERT_EQ(documents(w).size(), 1);
-    QPointer<QWidget> order = documents(w).first();
+    QPointer<QWidget> order = choose(w, "Naročila");
+    ASSERT_FALSE(order.isNull());
     QPointer<QMdiSubWindow> frame = documentArea(w)->subWindowList().first();
     frame->close();
     EXPECT_TRUE(waitFor([&] { return order.isNull() && frame.isNull(); }));
     EXPECT_TRUE(documents(w).isEmpty());
-    menuItem(w, "Naročila")->trigger();
-    EXPECT_EQ(documents(w).size(), 1);
+    EXPECT_NE(qobject_cast<TfrmNarocilo*>(choose(w, "Naročila")), nullptr);
 }
 
 // --- first activation
@@ -359,8 +357,6 @@ struct StartCase {
     const char* name;
     bool currentSupplierFile;
 };
-
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstActivation : public MainWindow, public ::testing::WithParamInterface<StartCase> {};
 
@@ -379,18 +375,16 @@ TEST_P(FirstActivation, UpgradesOnceThenOpensTheOrderWindowWhenASupplierWasChose
     activateAgain(w);
     activateAgain(w);
     EXPECT_EQ(upgrades, 1);
-    if (GetParam().currentSupplierFile) {
-        ASSERT_EQ(documents(w).size(), 1);
-        EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
-    } else {
+    if (GetParam().currentSupplierFile)
+        EXPECT_NE(onlyDocument<TfrmNarocilo>(w), nullptr);
+    else
         EXPECT_TRUE(documents(w).isEmpty());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstActivation,
                          ::testing::Values(StartCase{"WithCurrentSupplierFile", true},
                                            StartCase{"WithoutCurrentSupplierFile", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 // Drops the activation events of a window, as a window system without a window manager does
 // not activate it.
@@ -412,7 +406,7 @@ TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
     w.show();
     ASSERT_TRUE(waitFor([&] { return !documents(w).isEmpty(); }));
     EXPECT_EQ(upgrades, 1);
-    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
+    EXPECT_NE(onlyDocument<TfrmNarocilo>(w), nullptr);
 }
 
 TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
@@ -426,8 +420,7 @@ TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
     });
     showAndActivate(w);
     EXPECT_EQ(upgrades, 1);
-    ASSERT_EQ(documents(w).size(), 1);
-    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
+    EXPECT_NE(onlyDocument<TfrmNarocilo>(w), nullptr);
 }
 
 TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
@@ -441,7 +434,7 @@ TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
     ASSERT_TRUE(waitFor([&] { return !documents(w).isEmpty(); }));
     EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("Napaka pri nadgradnji baze.")});
     EXPECT_EQ(documentsWhileShown, 0);
-    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
+    EXPECT_NE(onlyDocument<TfrmNarocilo>(w), nullptr);
 }
 
 TEST_F(MainWindow, WithoutAnUpgradeTheOrderWindowStillOpens) {
@@ -449,8 +442,7 @@ TEST_F(MainWindow, WithoutAnUpgradeTheOrderWindowStillOpens) {
     ModalAnswerer answerer;
     TFormMain w;
     showAndActivate(w);
-    ASSERT_EQ(documents(w).size(), 1);
-    EXPECT_NE(qobject_cast<TfrmNarocilo*>(documents(w).first()), nullptr);
+    EXPECT_NE(onlyDocument<TfrmNarocilo>(w), nullptr);
     EXPECT_TRUE(answerer.texts.isEmpty());
 }
 

@@ -10,13 +10,13 @@ using windowbounds::WindowBounds;
 
 namespace {
 
+using testsupport::PrintTo;
+
 struct ParseCase {
     const char* name;
     QByteArray contents;
     QList<int> values;
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseBounds : public ::testing::TestWithParam<ParseCase> {};
 
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BeyondIntRange", "10\r\n99999999999\r\n", {10}},
         ParseCase{"EmptyFile", "", {}},
         ParseCase{"LinesAfterTheFifthIgnored", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nxyz\r\n", {1, 2, 3, 4, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(FormatBounds, FiveDecimalLinesEachEndedByCrLf) {
     EXPECT_EQ(windowbounds::formatBounds({10, 20, 800, 600, true}),
