@@ -1,0 +1,7 @@
+#include "desktop/FormFont.h"
+
+QFont formFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}

@@ -1,0 +1,56 @@
+#include "desktop/WindowBoundsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace windowbounds {
+
+namespace {
+constexpr int kValueCount = 5;
+}
+
+QList<int> parseBounds(const QByteArray& contents) {
+    QByteArray text = contents;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    QList<int> values;
+    for (const QByteArray& line : text.split('\n')) {
+        if (values.size() == kValueCount)
+            break;
+        bool ok = false;
+        const int value = line.toInt(&ok, 10);
+        if (!ok)
+            break;
+        values.append(value);
+    }
+    return values;
+}
+
+QByteArray formatBounds(const WindowBounds& b) {
+    QByteArray out;
+    for (int value : {b.left, b.top, b.width, b.height, b.maximized ? 1 : 0})
+        out += QByteArray::number(value) + "\r\n";
+    return out;
+}
+
+QList<int> readBoundsFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseBounds(file.readAll());
+}
+
+bool writeBoundsFile(const QString& path, const WindowBounds& bounds, QString* error) {
+    QSaveFile file(path);
+    // A folder that allows no new files may still hold a writable bounds file.
+    file.setDirectWriteFallback(true);
+    const QByteArray bytes = formatBounds(bounds);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = QStringLiteral("Datoteke \"%1\" ni mogoče zapisati: %2")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString());
+    return false;
+}
+
+}  // namespace windowbounds

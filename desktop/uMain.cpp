@@ -1,0 +1,198 @@
+#include "desktop/uMain.h"
+
+#include "desktop/FormFont.h"
+#include "desktop/PictureMdiArea.h"
+#include "desktop/WindowBoundsFile.h"
+#include "desktop/uNarocilo.h"
+#include "desktop/uNastavitve.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+const QString kBoundsFile = QStringLiteral("nastavitev_okna.vsf");
+const QString kCurrentSupplierFile = QStringLiteral("NastavitveTrenutnaFirma.kvo");
+constexpr QSize kDesignedClientSize(1184, 649);
+
+QAction* addMenuItem(QMenuBar* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+}  // namespace
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FormMain"));
+    setFont(formFont());
+
+    Image1 = new PictureMdiArea(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPicture(QImage(QStringLiteral(":/desktop/images/Image1.jpg")));
+    setCentralWidget(Image1);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Narocilo1 = addMenuItem(MainMenu1, "Narocilo1", QStringLiteral("Naročila"));
+    Nastavitve1 = addMenuItem(MainMenu1, "Nastavitve1", QStringLiteral("Nastavitve"));
+    Izhod1 = addMenuItem(MainMenu1, "Izhod1", QStringLiteral("Izhod"));
+    connect(Narocilo1, &QAction::triggered, this, &TFormMain::Narocilo1Click);
+    connect(Nastavitve1, &QAction::triggered, this, &TFormMain::Nastavitve1Click);
+    connect(Izhod1, &QAction::triggered, this, &TFormMain::Izhod1Click);
+
+    resize(kDesignedClientSize + QSize(0, MainMenu1->sizeHint().height()));
+    FormCreate();
+}
+
+void TFormMain::setSchemaUpgrade(std::function<QString()> upgrade) {
+    upgrade_ = std::move(upgrade);
+}
+
+void TFormMain::FormCreate() {
+    // Each value takes effect as soon as it is read; what follows a bad or missing line keeps
+    // the designed value. Width and height are those of the whole window: until the frame is
+    // known they stand as the client size, and fitFrameToRestoredSize corrects them.
+    const QList<int> v = windowbounds::readBoundsFile(kBoundsFile);
+    if (v.size() > 0)
+        move(v[0], y());
+    if (v.size() > 1)
+        move(x(), v[1]);
+    if (v.size() > 2) {
+        restoredWholeSize_.setWidth(v[2]);
+        resize(v[2], height());
+    }
+    if (v.size() > 3) {
+        restoredWholeSize_.setHeight(v[3]);
+        resize(width(), v[3]);
+    }
+    // Maximized only once shown, so that the restored size, not the client size, is what
+    // un-maximizing returns to.
+    maximizeOnShow_ = v.size() > 4 && v[4] == 1;
+
+    setWindowTitle(QStringLiteral("Kvoro B2B (v. 1.3)"));
+    nadgrajeno = false;
+}
+
+void TFormMain::fitFrameToRestoredSize() {
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        return;  // not framed yet
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QSize client = size();
+        if (restoredWholeSize_.width() >= 0)
+            client.setWidth(restoredWholeSize_.width() - frame.width());
+        if (restoredWholeSize_.height() >= 0)
+            client.setHeight(restoredWholeSize_.height() - frame.height());
+        resize(client);
+    }
+    restoredWholeSize_ = QSize(-1, -1);
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    fitFrameToRestoredSize();
+    if (maximizeOnShow_)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    // Where the window system activates no new window (an X server without a window manager),
+    // the first activation's work still runs once the event loop turns after the first showing.
+    QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
+}
+
+bool TFormMain::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        fitFrameToRestoredSize();
+        FormActivate();
+    }
+    return handled;
+}
+
+void TFormMain::FormActivate() {
+    if (nadgrajeno)
+        return;
+    // Set before the upgrade runs: an activation that arrives while it runs must not start it
+    // again.
+    nadgrajeno = true;
+    NadgradiBazo();
+    if (QFileInfo::exists(kCurrentSupplierFile))
+        PrikaziOkno<TfrmNarocilo>();
+}
+
+void TFormMain::NadgradiBazo() {
+    if (!upgrade_)
+        return;
+    // The upgrade's log window, placed 100 pixels right of and below this window, takes this
+    // place with the upgrade itself; until then a failure is shown in an error box.
+    const QString rez = upgrade_();
+    if (rez != QLatin1String("OK"))
+        QMessageBox::critical(this, windowTitle(), rez);
+}
+
+template <class AClass> void TFormMain::OdpriOkno() {
+    const QList<QMdiSubWindow*> windows = Image1->subWindowList();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        if (qobject_cast<AClass*>(windows[i]->widget()))
+            continue;
+        // Its own closing runs first; then it goes at once, not when the event loop next turns.
+        QPointer<QMdiSubWindow> window = windows[i];
+        window->close();
+        delete window;
+    }
+    PrikaziOkno<AClass>();
+}
+
+template <class AClass> void TFormMain::PrikaziOkno() {
+    // An existing window of the class is left as it is, not brought forward.
+    for (QMdiSubWindow* window : Image1->subWindowList())
+        if (qobject_cast<AClass*>(window->widget()))
+            return;
+    (new AClass)->showAsDocument(Image1);
+}
+
+void TFormMain::Narocilo1Click() {
+    OdpriOkno<TfrmNarocilo>();
+}
+
+void TFormMain::Nastavitve1Click() {
+    OdpriOkno<TfrmSettings>();
+}
+
+void TFormMain::Izhod1Click() {
+    close();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TFormMain::FormClose(QCloseEvent* event) {
+    // A maximized window gives its maximized bounds; a minimized one its restored bounds, whole
+    // window, frame included.
+    QRect whole = frameGeometry();
+    if (isMinimized()) {
+        const QRect client = geometry();
+        whole = normalGeometry().adjusted(whole.left() - client.left(), whole.top() - client.top(),
+                                          whole.right() - client.right(),
+                                          whole.bottom() - client.bottom());
+    }
+    const windowbounds::WindowBounds bounds{whole.x(), whole.y(), whole.width(), whole.height(),
+                                            isMaximized() && !isMinimized()};
+    QString error;
+    if (!windowbounds::writeBoundsFile(kBoundsFile, bounds, &error)) {
+        // The close is abandoned: the window and its document window stay open.
+        QMessageBox::critical(this, windowTitle(), error);
+        event->ignore();
+        return;
+    }
+    for (QMdiSubWindow* window : Image1->subWindowList())
+        window->close();
+    event->accept();
+}

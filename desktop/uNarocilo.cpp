@@ -1,0 +1,5 @@
+#include "desktop/uNarocilo.h"
+
+TfrmNarocilo::TfrmNarocilo() {
+    setObjectName(QStringLiteral("frmNarocilo"));
+}

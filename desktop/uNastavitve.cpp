@@ -1,0 +1,5 @@
+#include "desktop/uNastavitve.h"
+
+TfrmSettings::TfrmSettings() {
+    setObjectName(QStringLiteral("frmSettings"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "desktop/DocumentWindow.h"
+
+// The settings window.
+class TfrmSettings : public DocumentWindow {
+    Q_OBJECT
+public:
+    TfrmSettings();
+};

@@ -1,0 +1,88 @@
+#pragma once
+// Helpers for window tests: a temporary current directory, and answering modal boxes.
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+// Makes a fresh temporary folder the current directory for its lifetime.
+class TempCurrentDir {
+public:
+    TempCurrentDir() : previous_(QDir::currentPath()) {
+        EXPECT_TRUE(dir_.isValid());
+        EXPECT_TRUE(QDir::setCurrent(dir_.path()));
+    }
+    ~TempCurrentDir() { QDir::setCurrent(previous_); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+// While alive, closes every modal window that appears, after calling onShown with it. The texts
+// of the message boxes it closed are kept in order.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget*)> onShown = {}) : onShown_(std::move(onShown)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                texts.append(box->text());
+            if (onShown_)
+                onShown_(modal);
+            modal->close();
+        });
+        timer_.start(10);
+    }
+
+    QStringList texts;
+
+private:
+    std::function<void(QWidget*)> onShown_;
+    QTimer timer_;
+};
+
+// Counts the close events that reach a widget.
+class CloseCounter : public QObject {
+public:
+    explicit CloseCounter(QObject* watched) { watched->installEventFilter(this); }
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+// Table cases with a `name` member: gtest shows them by that name, in test names and messages.
+namespace testsupport {
+
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct CaseName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return info.param.name;
+    }
+};
+
+}  // namespace testsupport
