@@ -1,0 +1,34 @@
+// Program start-up: creates the data modules and the windows in order and runs the event loop
+// until the main window closes.
+
+#include "desktop/uMain.h"
+#include "desktop/uOpozorilo.h"
+#include "store/uDMMain.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+TfrmOpozorilo* frmOpozorilo = nullptr;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+
+    // The local store opens the database at once. A failure is shown and start-up goes on: the
+    // connection reopens on demand, and the schema upgrade reports it again in its log.
+    dmMain = new TdmMain(&app);
+    try {
+        dmMain->DataModuleCreate(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
+                                 app.arguments().mid(1));
+    } catch (const data::DbError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Napaka"), e.message());
+    }
+
+    FormMain = new TFormMain;
+    frmOpozorilo = new TfrmOpozorilo;
+
+    FormMain->show();
+    const int rc = app.exec();
+    delete frmOpozorilo;
+    delete FormMain;
+    return rc;
+}
