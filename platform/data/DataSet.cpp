@@ -1,0 +1,372 @@
+#include "platform/data/DataSet.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+namespace data {
+namespace {
+
+// A name as the engine stores it stands bare; any other is quoted.
+QString identifier(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString paramName(int i) { return QStringLiteral("P%1").arg(i); }
+
+} // namespace
+
+DataSet::DataSet(Connection& connection, QObject* parent)
+    : QObject(parent), m_connection(connection), m_select(connection) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::setTable(const QString& table, const QStringList& fields) {
+    close();
+    m_table = table;
+    m_tableFields = fields;
+    m_updateTable = table;
+    m_keyFields.clear();
+    m_select.setSQL({});
+    dropWrites();
+}
+
+void DataSet::setQuery(const QString& sql, const QString& updateTable, const QStringList& keyFields) {
+    close();
+    m_table.clear();
+    m_tableFields.clear();
+    m_updateTable = updateTable;
+    m_keyFields = keyFields;
+    m_select.setSQL(sql);
+    dropWrites();
+}
+
+void DataSet::dropWrites() {
+    m_key.clear();
+    m_insert.reset();
+    m_update.reset();
+    m_delete.reset();
+}
+
+void DataSet::setParam(const QString& name, const QVariant& value) { m_select.setParam(name, value); }
+
+QString DataSet::selectSql() const {
+    QStringList columns;
+    for (const QString& f : m_tableFields)
+        columns << identifier(f);
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")),
+                           identifier(m_table));
+    if (!m_keyFields.isEmpty()) {
+        QStringList order;
+        for (const QString& k : m_keyFields)
+            order << identifier(k);
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+void DataSet::open() {
+    close();
+    if (!m_table.isEmpty()) {
+        if (m_keyFields.isEmpty()) {
+            Query pk(m_connection, QStringLiteral(
+                "SELECT S.RDB$FIELD_NAME AS FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                "ORDER BY S.RDB$FIELD_POSITION"));
+            pk.setParam(QStringLiteral("T"), m_table);
+            pk.open();
+            for (pk.first(); !pk.eof(); pk.next())
+                m_keyFields << pk.fieldByName(QStringLiteral("FIELD_NAME")).asString().trimmed();
+        }
+        if (m_select.sql().isEmpty())
+            m_select.setSQL(selectSql());
+    }
+    m_select.open();
+    std::vector<FieldDef> fields;
+    for (const Column& c : m_select.columns())
+        fields.push_back(fieldDefOf(c));
+    std::vector<QVariantList> rows;
+    rows.reserve(size_t(m_select.recordCount()));
+    for (int r = 0; r < m_select.recordCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < int(fields.size()); ++c)
+            values << m_select.value(r, c);
+        rows.push_back(std::move(values));
+    }
+    m_select.close();
+    if (fields != m_fields) {
+        m_fields = std::move(fields);
+        dropWrites();
+    }
+    m_rows.reset(int(m_fields.size()), std::move(rows));
+    m_current = m_rows.rowCount() > 0 ? 0 : -1;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    notifyRows();
+    setState(DataSetState::Browse);
+}
+
+void DataSet::close() {
+    if (m_state == DataSetState::Inactive)
+        return;
+    m_rows.clear();
+    m_current = -1;
+    m_modified = false;
+    notifyRows();
+    setState(DataSetState::Inactive);
+}
+
+void DataSet::moveTo(int row) {
+    requireActive();
+    row = qBound(-1, row, recordCount() - 1);
+    if (row < 0 || row == m_current)
+        return;
+    if (isEditing()) {
+        // Cancelling an unchanged new row removes it; it is the last row.
+        checkBrowseMode();
+        row = qMin(row, recordCount() - 1);
+    }
+    setCurrent(row);
+}
+
+int DataSet::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Field DataSet::fieldByName(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(name));
+    return Field(m_fields[size_t(i)].name, m_current >= 0 ? m_rows.value(m_current, i) : QVariant());
+}
+
+void DataSet::setFieldValue(const QString& name, const QVariant& value) {
+    requireEditing();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(name));
+    m_rows.setValue(m_current, i, convertTo(m_fields[size_t(i)], value));
+    m_modified = true;
+    if (!m_disabled && !m_fillingNewRow)
+        emit rowChanged(m_current);
+}
+
+void DataSet::append() {
+    requireActive();
+    checkBrowseMode();
+    m_currentBeforeInsert = m_current;
+    const int row = m_rows.insertRow(recordCount());
+    m_current = row;
+    m_state = DataSetState::Insert;
+    // Controls hear of the new row once it is filled.
+    m_fillingNewRow = true;
+    try {
+        emit newRecord();
+    } catch (...) {
+        m_fillingNewRow = false;
+        m_modified = false;
+        notifyRows();
+        setState(DataSetState::Insert);
+        throw;
+    }
+    m_fillingNewRow = false;
+    m_modified = false;
+    notifyRows();
+    setState(DataSetState::Insert);
+}
+
+void DataSet::edit() {
+    requireActive();
+    if (isEditing())
+        return;
+    requireCurrentRow();
+    m_modified = false;
+    setState(DataSetState::Edit);
+}
+
+void DataSet::post() {
+    requireEditing();
+    writeRow(m_current);
+    m_rows.acceptRow(m_current);
+    m_modified = false;
+    setState(DataSetState::Browse);
+}
+
+void DataSet::cancel() {
+    if (!isEditing())
+        return;
+    const int row = m_current;
+    if (m_rows.revertRow(row)) {
+        m_modified = false;
+        if (!m_disabled)
+            emit rowChanged(row);
+    } else {
+        m_modified = false;
+        m_current = qMin(m_currentBeforeInsert, recordCount() - 1);
+        notifyRows();
+    }
+    setState(DataSetState::Browse);
+}
+
+void DataSet::deleteRecord() {
+    requireActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    requireCurrentRow();
+    m_rows.revertRow(m_current);
+    m_modified = false;
+    resolveKey();
+    if (!m_delete) {
+        QStringList where;
+        for (size_t k = 0; k < m_key.size(); ++k)
+            where << identifier(m_fields[size_t(m_key[k])].name) + QStringLiteral(" = :") + paramName(int(k));
+        m_delete = std::make_unique<Query>(m_connection, QStringLiteral("DELETE FROM %1 WHERE %2").arg(
+                                                             identifier(m_updateTable), where.join(QStringLiteral(" AND "))));
+    }
+    for (size_t k = 0; k < m_key.size(); ++k)
+        m_delete->setParam(paramName(int(k)), m_rows.value(m_current, m_key[k]));
+    // The edit, if any, is over even when the delete fails.
+    m_state = DataSetState::Browse;
+    try {
+        runWrite(*m_delete, true);
+    } catch (...) {
+        if (!m_disabled)
+            emit rowChanged(m_current);
+        setState(DataSetState::Browse);
+        throw;
+    }
+    m_rows.removeRow(m_current);
+    m_current = qMin(m_current, recordCount() - 1);
+    notifyRows();
+    setState(DataSetState::Browse);
+}
+
+void DataSet::checkBrowseMode() {
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void DataSet::disableControls() {
+    if (m_disabled++ == 0)
+        m_stateAtDisable = m_state;
+}
+
+void DataSet::enableControls() {
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    if (m_state != m_stateAtDisable)
+        emit stateChanged();
+    emit rowsReset();
+    emit currentChanged();
+}
+
+void DataSet::requireActive() const {
+    if (!isActive())
+        throw DbError(QStringLiteral("Podatkovni niz ni odprt."));
+}
+
+void DataSet::requireEditing() const {
+    if (!isEditing())
+        throw DbError(QStringLiteral("Podatkovni niz ni v načinu urejanja ali dodajanja."));
+}
+
+void DataSet::requireCurrentRow() const {
+    if (!hasCurrentRow())
+        throw DbError(QStringLiteral("Operacije ni mogoče izvesti na praznem podatkovnem nizu."));
+}
+
+void DataSet::resolveKey() {
+    if (m_updateTable.isEmpty())
+        throw DbError(QStringLiteral("Podatkovni niz nima tabele, v katero bi zapisal spremembe."));
+    if (!m_key.empty())
+        return;
+    for (const QString& k : m_keyFields) {
+        const int i = fieldIndex(k);
+        if (i < 0)
+            throw DbError(QStringLiteral("Ključnega polja '%1' ni med polji podatkovnega niza.").arg(k));
+        m_key.push_back(i);
+    }
+    if (m_key.empty())
+        throw DbError(QStringLiteral("Tabela %1 nima ključa, po katerem bi našel vrstico.").arg(m_updateTable));
+}
+
+void DataSet::writeRow(int row) {
+    resolveKey();
+    const bool inserting = m_rows.state(row) == RowState::Inserted;
+    std::unique_ptr<Query>& q = inserting ? m_insert : m_update;
+    if (!q) {
+        QStringList columns, values, sets, where;
+        for (int i = 0; i < fieldCount(); ++i) {
+            columns << identifier(m_fields[size_t(i)].name);
+            values << QLatin1Char(':') + paramName(i);
+            sets << columns.last() + QStringLiteral(" = ") + values.last();
+        }
+        for (size_t k = 0; k < m_key.size(); ++k)
+            where << identifier(m_fields[size_t(m_key[k])].name) + QStringLiteral(" = :K") + paramName(int(k));
+        const QString table = identifier(m_updateTable);
+        q = std::make_unique<Query>(
+            m_connection, inserting ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+                                    : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                          .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+    }
+    for (int i = 0; i < fieldCount(); ++i)
+        q->setParam(paramName(i), m_rows.value(row, i));
+    if (!inserting)
+        for (size_t k = 0; k < m_key.size(); ++k)
+            q->setParam(QLatin1Char('K') + paramName(int(k)), m_rows.original(row)[m_key[k]]);
+    runWrite(*q, !inserting);
+}
+
+void DataSet::runWrite(Query& q, bool countRows) {
+    if (!countRows) {
+        q.execSQL();
+        return;
+    }
+    // The row is located by its key alone: a write that does not hit exactly one row is undone
+    // (by the caller's transaction when there is one).
+    std::optional<Transaction> own;
+    if (!m_connection.inTransaction())
+        own.emplace(m_connection);
+    q.execSQL();
+    if (q.rowsAffected() != 1)
+        throw DbError(QStringLiteral("Sprememba je zadela %1 vrstic namesto ene; ni shranjena.").arg(q.rowsAffected()));
+    if (own)
+        own->commit();
+}
+
+void DataSet::setState(DataSetState s) {
+    m_state = s;
+    if (!m_disabled)
+        emit stateChanged();
+}
+
+void DataSet::setCurrent(int row) {
+    if (row == m_current)
+        return;
+    m_current = row;
+    if (!m_disabled)
+        emit currentChanged();
+}
+
+void DataSet::notifyRows() {
+    if (m_disabled)
+        return;
+    emit rowsReset();
+    emit currentChanged();
+}
+
+} // namespace data

@@ -1,0 +1,136 @@
+#pragma once
+// A dataset for windows: the rows of a table or a query held in memory, a cursor on them, and the
+// editing of one row at a time.
+//
+// States: Inactive (closed), Browse, Edit (the current row is being changed) and Insert (a new
+// row, appended at the end, is being filled). Changes are buffered in the row until post(), which
+// writes them at once and commits: an INSERT of every field, or an UPDATE of every field that
+// locates the row by the key values it had when it was read. Nothing is re-read after a post, and
+// nothing is checked before it: the database decides. A write that finds no row by its key, or
+// more than one, is undone and reported. Every failure is a DbError with the engine's message;
+// after a failed post the dataset stays in its edit or insert state with the values typed.
+//
+// Signals for controls (grids, editors, navigators) are held back while controls are disabled;
+// newRecord is a dataset event and always comes. Not thread-safe: one thread uses it.
+
+#include "platform/data/FieldDef.h"
+#include "platform/data/Query.h"
+#include "platform/data/RowBuffer.h"
+
+#include <QObject>
+#include <memory>
+
+namespace data {
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(Connection& connection, QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // A table: its given columns (all when none are given) in the order of its primary key; changes
+    // are written back to it, rows located by that key. Closes the dataset.
+    void setTable(const QString& table, const QStringList& fields = {});
+    // A query with named parameters; changes go to updateTable, rows located by keyFields.
+    // Without an update table the rows cannot be written. Closes the dataset.
+    void setQuery(const QString& sql, const QString& updateTable = {}, const QStringList& keyFields = {});
+    void setParam(const QString& name, const QVariant& value);
+
+    void open();  // runs the select and keeps every row; the first row becomes current
+    void close(); // drops the rows and any change not posted
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    DataSetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+
+    int recordCount() const { return m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.rowCount() == 0; }
+    int recNo() const { return m_current; } // the current row, 0-based; -1 when there is none
+    bool hasCurrentRow() const { return m_current >= 0; }
+    void first() { moveTo(0); }
+    void last() { moveTo(recordCount() - 1); }
+    void next() { moveTo(qMin(m_current + 1, recordCount() - 1)); }
+    void prior() { moveTo(qMax(m_current - 1, 0)); }
+    // Makes row current (clamped to the rows there are). Leaving a row being edited posts it when
+    // it was changed and cancels the edit otherwise, as checkBrowseMode does.
+    void moveTo(int row);
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldDef& fieldDef(int index) const { return m_fields[size_t(index)]; }
+    int fieldIndex(const QString& name) const; // -1 when the dataset has no such field
+    // The field of the current row; without a current row its value is NULL. Throws DbError for
+    // a name the dataset does not have.
+    Field fieldByName(const QString& name) const;
+    const QVariant& value(int row, int field) const { return m_rows.value(row, field); }
+    // Stores a value, converted to the field's type, in the row being edited or inserted. Throws
+    // DbError outside those states, for an unknown field, or for a value that does not convert.
+    void setFieldValue(const QString& name, const QVariant& value);
+    bool isModified() const { return m_modified; }
+
+    void append();       // a new row at the end, in insert state; then newRecord
+    void edit();         // the current row into edit state (no effect while editing)
+    void post();         // writes the row being edited or inserted; browse state after
+    void cancel();       // drops the changes; a new row disappears
+    void deleteRecord(); // deletes the current row from the database (in insert state: cancel)
+    // Ends an edit: posts a changed row, cancels an unchanged one. No effect in browse state.
+    void checkBrowseMode();
+
+    // While disabled (calls nest), controls get no signals; when enabled again they get one
+    // reset, and a state change when the state differs from the one at disabling.
+    void disableControls();
+    void enableControls();
+
+signals:
+    void newRecord();          // a row was appended: fill its fields (the row stays unmodified)
+    void stateChanged();       // after open, close, edit, append, post, cancel and delete
+    void rowsReset();          // the rows as a whole changed: read them again
+    void currentChanged();     // another row became current
+    void rowChanged(int row);  // values of one row changed
+
+private:
+    void requireActive() const;
+    void requireEditing() const;
+    void requireCurrentRow() const;
+    void dropWrites(); // the key and the write statements are made again for new fields
+    void resolveKey();
+    void writeRow(int row);
+    void runWrite(Query& q, bool countRows);
+    void setState(DataSetState s);
+    void setCurrent(int row);
+    void notifyRows();
+    QString selectSql() const;
+
+    Connection& m_connection;
+    Query m_select;
+    QString m_table;          // the table named by setTable, else empty
+    QStringList m_tableFields;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    std::vector<int> m_key;   // field indexes of the key
+    std::unique_ptr<Query> m_insert, m_update, m_delete;
+
+    std::vector<FieldDef> m_fields;
+    RowBuffer m_rows;
+    DataSetState m_state = DataSetState::Inactive;
+    int m_current = -1;
+    int m_currentBeforeInsert = -1;
+    bool m_modified = false;
+    bool m_fillingNewRow = false;
+    int m_disabled = 0;
+    DataSetState m_stateAtDisable = DataSetState::Inactive;
+};
+
+// Disables the controls of a dataset for its lifetime.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(DataSet& ds) : m_ds(ds) { m_ds.disableControls(); }
+    ~ControlsDisabled() { m_ds.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    DataSet& m_ds;
+};
+
+} // namespace data

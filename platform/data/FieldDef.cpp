@@ -1,0 +1,178 @@
+#include "platform/data/FieldDef.h"
+
+#include "platform/data/Query.h"
+
+#include <QLocale>
+#include <array>
+#include <firebird/Interface.h>
+#include <limits>
+
+namespace data {
+namespace {
+
+constexpr std::array kTypeNames{"Integer", "LargeInt", "Float", "Boolean", "Text",
+                                "Memo",    "Blob",     "Date",  "Time",    "DateTime"};
+
+[[noreturn]] void cannotConvert(const FieldDef& field, const QVariant& value) {
+    throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče zapisati v polje %2 (%3).")
+                      .arg(value.toString(), field.name, fieldTypeName(field.type)));
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A whole number from a number or from text; text is read in the C locale.
+qint64 toWhole(const FieldDef& field, const QVariant& v) {
+    bool ok = false;
+    qint64 x = 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        ok = d == double(qint64(d));
+        x = qint64(d);
+    } else if (isNumber(v)) {
+        x = v.toLongLong(&ok);
+    } else {
+        x = v.toString().trimmed().toLongLong(&ok);
+    }
+    if (!ok)
+        cannotConvert(field, v);
+    return x;
+}
+
+double toDouble(const FieldDef& field, const QVariant& v) {
+    bool ok = false;
+    double d = 0;
+    if (isNumber(v)) {
+        d = v.toDouble(&ok);
+    } else {
+        const QString s = v.toString().trimmed();
+        d = s.toDouble(&ok);
+        if (!ok)
+            d = QLocale().toDouble(s, &ok);
+    }
+    if (!ok)
+        cannotConvert(field, v);
+    return d;
+}
+
+} // namespace
+
+FieldDef fieldDefOf(const Column& c) {
+    FieldDef f{c.name, FieldType::Text, 0};
+    switch (c.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+        f.type = c.scale < 0 ? FieldType::Float : FieldType::Integer;
+        break;
+    case SQL_INT64:
+        f.type = c.scale < 0 ? FieldType::Float : FieldType::LargeInt;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        f.type = FieldType::Float;
+        break;
+    case SQL_BOOLEAN:
+        f.type = FieldType::Boolean;
+        break;
+    case SQL_TYPE_DATE:
+        f.type = FieldType::Date;
+        break;
+    case SQL_TYPE_TIME:
+        f.type = FieldType::Time;
+        break;
+    case SQL_TIMESTAMP:
+        f.type = FieldType::DateTime;
+        break;
+    case SQL_BLOB:
+        f.type = c.subType == 1 ? FieldType::Memo : FieldType::Blob;
+        break;
+    default:
+        f.type = FieldType::Text;
+        f.size = c.length;
+        break;
+    }
+    return f;
+}
+
+QString fieldTypeName(FieldType type) { return QString::fromLatin1(kTypeNames[size_t(type)]); }
+
+FieldType fieldTypeFromName(const QString& name) {
+    for (size_t i = 0; i < kTypeNames.size(); ++i)
+        if (name == QLatin1String(kTypeNames[i]))
+            return FieldType(i);
+    throw DbError(QStringLiteral("Neznan tip polja '%1'.").arg(name));
+}
+
+QVariant convertTo(const FieldDef& field, const QVariant& value) {
+    if (value.isNull())
+        return {};
+    const bool text = field.type == FieldType::Text || field.type == FieldType::Memo;
+    if (!text && value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return {};
+    switch (field.type) {
+    case FieldType::Integer: {
+        const qint64 x = toWhole(field, value);
+        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+            cannotConvert(field, value);
+        return int(x);
+    }
+    case FieldType::LargeInt:
+        return toWhole(field, value);
+    case FieldType::Float:
+        return toDouble(field, value);
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        return toWhole(field, value) != 0;
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(value.toDouble(), 'g', 15);
+        return value.toString();
+    case FieldType::Blob:
+        return value.toByteArray();
+    case FieldType::Date: {
+        const QDate d = value.typeId() == QMetaType::QString ? QDate::fromString(value.toString().trimmed(), Qt::ISODate)
+                        : value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                                 : value.toDate();
+        if (!d.isValid())
+            cannotConvert(field, value);
+        return d;
+    }
+    case FieldType::Time: {
+        const QTime t = value.typeId() == QMetaType::QString
+                            ? QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs)
+                            : value.toTime();
+        if (!t.isValid())
+            cannotConvert(field, value);
+        return t;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = value.typeId() == QMetaType::QString
+                                 ? QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs)
+                             : value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
+                                                                  : value.toDateTime();
+        if (!dt.isValid())
+            cannotConvert(field, value);
+        return dt;
+    }
+    }
+    cannotConvert(field, value);
+}
+
+} // namespace data

@@ -1,0 +1,304 @@
+#include "TestDb.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+
+#include <gtest/gtest.h>
+
+using data::DataSet;
+using data::DataSetState;
+using data::DbError;
+using data::FieldType;
+using data::Query;
+
+namespace {
+
+const QStringList kSupplierFields{"SIFRA", "HOST", "PORT", "NAZIV", "ZALOGA_NASTAVITEV", "PARTNER_RABAT"};
+
+class DataSetTest : public ::testing::Test {
+protected:
+    testdb::TempDatabase db;
+    data::Connection conn{db.params()};
+    DataSet ds{conn};
+    QStringList events;
+
+    void SetUp() override {
+        QObject::connect(&ds, &DataSet::stateChanged, [this] { events << QStringLiteral("state"); });
+        QObject::connect(&ds, &DataSet::newRecord, [this] { events << QStringLiteral("new"); });
+        QObject::connect(&ds, &DataSet::rowsReset, [this] { events << QStringLiteral("reset"); });
+        QObject::connect(&ds, &DataSet::currentChanged, [this] { events << QStringLiteral("current"); });
+        QObject::connect(&ds, &DataSet::rowChanged, [this](int r) { events << QStringLiteral("row%1").arg(r); });
+    }
+
+    void exec(const QString& sql) {
+        Query q(conn, sql);
+        q.execSQL();
+    }
+    void addSupplier(int sifra, const QString& naziv) {
+        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, CAS_ZADNJE_OSVEZITVE) "
+                            "VALUES (%1, '%2', 'h%1', '2025-01-02 03:04:05')")
+                 .arg(sifra)
+                 .arg(naziv));
+    }
+    // The stored row of a supplier, column by column; empty when there is none.
+    QVariantList stored(int sifra, const QStringList& columns) {
+        Query q(conn, QStringLiteral("SELECT %1 FROM DOBAVITELJ WHERE SIFRA = %2").arg(columns.join(','), QString::number(sifra)));
+        q.open();
+        QVariantList out;
+        if (!q.isEmpty())
+            for (int c = 0; c < columns.size(); ++c)
+                out << q.value(0, c);
+        return out;
+    }
+    void openSuppliers() {
+        ds.setTable(QStringLiteral("DOBAVITELJ"), kSupplierFields);
+        ds.open();
+        events.clear();
+    }
+};
+
+TEST_F(DataSetTest, ATableGivesItsFieldsInKeyOrder) {
+    addSupplier(3, QStringLiteral("Tretji"));
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    ds.setTable(QStringLiteral("DOBAVITELJ"), kSupplierFields);
+    ds.open();
+    EXPECT_EQ(events, (QStringList{"reset", "current", "state"}));
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    ASSERT_EQ(ds.fieldCount(), kSupplierFields.size());
+    EXPECT_EQ(ds.fieldDef(1).name, QStringLiteral("HOST"));
+    EXPECT_EQ(ds.fieldDef(1).type, FieldType::Text);
+    EXPECT_EQ(ds.fieldDef(1).size, 100);
+    EXPECT_EQ(ds.fieldDef(2).type, FieldType::Integer);
+    EXPECT_EQ(ds.fieldDef(5).type, FieldType::Float);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("CAS_ZADNJE_OSVEZITVE")), -1);
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.recNo(), 0);
+    QStringList names;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        ds.moveTo(r);
+        names << ds.fieldByName(QStringLiteral("NAZIV")).asString();
+    }
+    EXPECT_EQ(names, (QStringList{"Prvi", "Drugi", "Tretji"}));
+}
+
+TEST_F(DataSetTest, AnEmptyTableHasNoCurrentRowAndItsFieldsReadNull) {
+    openSuppliers();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_FALSE(ds.hasCurrentRow());
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("HOST")).isNull());
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).asInteger(), 0);
+    EXPECT_THROW(ds.fieldByName(QStringLiteral("NI_TAKEGA")), DbError);
+    EXPECT_THROW(ds.edit(), DbError);
+    EXPECT_THROW(ds.deleteRecord(), DbError);
+}
+
+TEST_F(DataSetTest, AppendFillsTheNewRowThenPostInsertsEveryField) {
+    openSuppliers();
+    QObject::connect(&ds, &DataSet::newRecord, [this] {
+        EXPECT_EQ(ds.state(), DataSetState::Insert);
+        ds.setFieldValue(QStringLiteral("SIFRA"), 42);
+    });
+    ds.append();
+    EXPECT_EQ(events, (QStringList{"new", "reset", "current", "state"}));
+    EXPECT_FALSE(ds.isModified());
+    EXPECT_EQ(ds.recordCount(), 1);
+    ds.setFieldValue(QStringLiteral("HOST"), QStringLiteral("strežnik.si"));
+    ds.setFieldValue(QStringLiteral("PORT"), QStringLiteral(" 211 "));
+    EXPECT_TRUE(ds.isModified());
+    ds.post();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    // Every field is written, so a column left empty is NULL, not its default.
+    EXPECT_EQ(stored(42, {"HOST", "PORT", "NAZIV", "ZALOGA_NASTAVITEV"}),
+              (QVariantList{QStringLiteral("strežnik.si"), 211, QVariant(), QVariant()}));
+}
+
+TEST_F(DataSetTest, PostUpdatesEveryFieldOfTheRowFoundByItsOldKey) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    // Changed behind the dataset's back: the post writes the dataset's value over it.
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'drugje' WHERE SIFRA = 1"));
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 5);
+    ds.setFieldValue(QStringLiteral("PORT"), 8080);
+    ds.post();
+    EXPECT_TRUE(stored(1, {"SIFRA"}).isEmpty());
+    // Columns the dataset does not hold are left as they were.
+    EXPECT_EQ(stored(5, {"NAZIV", "PORT", "CAS_ZADNJE_OSVEZITVE"}),
+              (QVariantList{QStringLiteral("Prvi"), 8080, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))}));
+    // The new key locates the row from now on.
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Peti"));
+    ds.post();
+    EXPECT_EQ(stored(5, {"NAZIV"}), (QVariantList{QStringLiteral("Peti")}));
+}
+
+TEST_F(DataSetTest, NothingIsReadBackAfterAPost) {
+    data::DataSet orders(conn);
+    orders.setQuery(QStringLiteral("SELECT * FROM ZJ_NAR_KUPCI WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"),
+                    QStringLiteral("ZJ_NAR_KUPCI"), {"ID_ZJ_NAR_KUPCI", "SIFRA_DOBAVITELJ"});
+    orders.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), 7);
+    orders.open();
+    orders.append();
+    orders.setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), 0);
+    orders.setFieldValue(QStringLiteral("SIFRA_DOBAVITELJ"), 7);
+    orders.setFieldValue(QStringLiteral("BESEDILO"), QStringLiteral("Opomba čšž"));
+    orders.post();
+    // The trigger gave the stored row a key of its own; the dataset still shows what it wrote.
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger(), 0);
+    orders.open();
+    ASSERT_EQ(orders.recordCount(), 1);
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger(), 1);
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("BESEDILO")).asString(), QStringLiteral("Opomba čšž"));
+}
+
+TEST_F(DataSetTest, CancelGivesBackTheStoredRow) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("spremenjen"));
+    events.clear();
+    ds.cancel();
+    EXPECT_EQ(events, (QStringList{"row0", "state"}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Prvi"));
+    EXPECT_EQ(stored(1, {"NAZIV"}), (QVariantList{QStringLiteral("Prvi")}));
+}
+
+TEST_F(DataSetTest, CancellingANewRowRemovesItAndReturnsToTheRowBefore) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.append();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 3);
+    ds.cancel();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_TRUE(stored(3, {"SIFRA"}).isEmpty());
+}
+
+TEST_F(DataSetTest, DeleteRemovesTheRowFromTheDatabase) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.last();
+    events.clear();
+    ds.deleteRecord();
+    EXPECT_EQ(events, (QStringList{"reset", "current", "state"}));
+    EXPECT_TRUE(stored(2, {"SIFRA"}).isEmpty());
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.recNo(), 0);
+    ds.deleteRecord();
+    EXPECT_FALSE(ds.hasCurrentRow());
+    EXPECT_TRUE(stored(1, {"SIFRA"}).isEmpty());
+}
+
+TEST_F(DataSetTest, DeleteOfANewRowOnlyCancelsIt) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.append();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 1);
+    ds.deleteRecord();
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(stored(1, {"NAZIV"}), (QVariantList{QStringLiteral("Prvi")}));
+}
+
+TEST_F(DataSetTest, AFailedPostKeepsTheRowInItsStateWithTheEnginesMessage) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.append();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 1);
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("dvojnik"));
+    try {
+        ds.post();
+        FAIL() << "a duplicate key was stored";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PK_DOBAVITELJ"))) << qPrintable(e.message());
+    }
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("dvojnik"));
+    ds.setFieldValue(QStringLiteral("SIFRA"), 2);
+    ds.post();
+    EXPECT_EQ(stored(2, {"NAZIV"}), (QVariantList{QStringLiteral("dvojnik")}));
+}
+
+TEST_F(DataSetTest, AWriteThatFindsNoRowIsReportedNotTakenForStored) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    exec(QStringLiteral("DELETE FROM DOBAVITELJ"));
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("izgubljen"));
+    EXPECT_THROW(ds.post(), DbError);
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    ds.cancel();
+    EXPECT_THROW(ds.deleteRecord(), DbError);
+    EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST_F(DataSetTest, LeavingAChangedRowPostsItAndAnUnchangedNewRowIsDropped) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Novi prvi"));
+    ds.next();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(stored(1, {"NAZIV"}), (QVariantList{QStringLiteral("Novi prvi")}));
+    ds.append();
+    ds.first();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.recNo(), 0);
+}
+
+TEST_F(DataSetTest, FieldsChangeOnlyWhileEditingAndOnlyToValuesOfTheirType) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    EXPECT_THROW(ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x")), DbError);
+    ds.edit();
+    EXPECT_THROW(ds.setFieldValue(QStringLiteral("PORT"), QStringLiteral("abc")), DbError);
+    EXPECT_THROW(ds.setFieldValue(QStringLiteral("PORT"), qint64(1) << 40), DbError);
+    ds.setFieldValue(QStringLiteral("PORT"), QStringLiteral(""));
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("PORT")).isNull());
+    ds.setFieldValue(QStringLiteral("PARTNER_RABAT"), QStringLiteral("12.5"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PARTNER_RABAT")).asFloat(), 12.5);
+}
+
+TEST_F(DataSetTest, DisabledControlsHearOnceWhenEnabled) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    {
+        data::ControlsDisabled frozen(ds);
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
+        EXPECT_TRUE(events.isEmpty());
+    }
+    EXPECT_EQ(events, (QStringList{"state", "reset", "current"}));
+    events.clear();
+    {
+        data::ControlsDisabled frozen(ds);
+        ds.cancel();
+        ds.edit();
+    }
+    // The state is the one it was at disabling: no state change.
+    EXPECT_EQ(events, (QStringList{"reset", "current"}));
+}
+
+TEST_F(DataSetTest, ADataSourcePassesOnTheSignalsOfTheDataSetItIsBoundTo) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    data::DataSource source;
+    QStringList heard;
+    QObject::connect(&source, &data::DataSource::stateChanged, [&] { heard << QStringLiteral("state"); });
+    QObject::connect(&source, &data::DataSource::rowChanged, [&](int r) { heard << QStringLiteral("row%1").arg(r); });
+    source.setDataSet(&ds);
+    EXPECT_EQ(heard, (QStringList{"state"}));
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
+    EXPECT_EQ(heard, (QStringList{"state", "state", "row0"}));
+    source.setDataSet(nullptr);
+    heard.clear();
+    ds.cancel();
+    EXPECT_TRUE(heard.isEmpty());
+}
+
+} // namespace
