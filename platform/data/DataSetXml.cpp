@@ -1,0 +1,172 @@
+#include "platform/data/DataSetXml.h"
+
+#include "platform/data/Query.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace data {
+namespace {
+
+const QString kRoot = QStringLiteral("ADBS");
+const QString kVersion = QStringLiteral("1");
+
+// Characters that XML 1.0 can carry.
+bool xmlSafe(const QString& s) {
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            return false;
+        if (u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+QString textOf(FieldType type, const QVariant& v) {
+    switch (type) {
+    case FieldType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldType::Date:
+        return v.toDate().toString(Qt::ISODate);
+    case FieldType::Time:
+        return v.toTime().toString(Qt::ISODateWithMs);
+    case FieldType::DateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    default:
+        return v.toString();
+    }
+}
+
+[[noreturn]] void notOurs(const QString& why) {
+    throw DbError(QStringLiteral("Podatki niso zapis podatkovnega niza v obliki XML: %1").arg(why));
+}
+
+} // namespace
+
+int TableData::fieldIndex(const QString& n) const {
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+TableData tableDataOf(const Query& query, const QString& name) {
+    TableData t;
+    t.name = name;
+    for (const Column& c : query.columns())
+        t.fields.push_back(fieldDefOf(c));
+    for (int r = 0; r < query.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < int(t.fields.size()); ++c)
+            row << query.value(r, c);
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+QByteArray saveDataSetXml(const TableData& table) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(kRoot);
+    w.writeAttribute(QStringLiteral("version"), kVersion);
+    w.writeStartElement(QStringLiteral("Table"));
+    w.writeAttribute(QStringLiteral("name"), table.name);
+    w.writeStartElement(QStringLiteral("Fields"));
+    for (const FieldDef& f : table.fields) {
+        w.writeEmptyElement(QStringLiteral("Field"));
+        w.writeAttribute(QStringLiteral("name"), f.name);
+        w.writeAttribute(QStringLiteral("type"), fieldTypeName(f.type));
+        if (f.size > 0)
+            w.writeAttribute(QStringLiteral("size"), QString::number(f.size));
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("Rows"));
+    for (const QVariantList& row : table.rows) {
+        w.writeStartElement(QStringLiteral("Row"));
+        for (size_t i = 0; i < table.fields.size(); ++i) {
+            const QVariant& v = row[int(i)];
+            if (v.isNull())
+                continue;
+            const FieldDef& f = table.fields[i];
+            w.writeEmptyElement(QStringLiteral("Value"));
+            w.writeAttribute(QStringLiteral("field"), f.name);
+            // Values go into attributes, where line ends and blanks survive the parser; bytes, and
+            // text with characters XML cannot hold, go as Base64.
+            const QString text = textOf(f.type, v);
+            if (f.type == FieldType::Blob)
+                w.writeAttribute(QStringLiteral("base64"), QString::fromLatin1(v.toByteArray().toBase64()));
+            else if (!xmlSafe(text))
+                w.writeAttribute(QStringLiteral("base64"), QString::fromLatin1(text.toUtf8().toBase64()));
+            else
+                w.writeAttribute(QStringLiteral("value"), text);
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+TableData loadDataSetXml(const QByteArray& xml) {
+    QXmlStreamReader r(xml);
+    TableData t;
+    bool root = false, table = false;
+    QVariantList* row = nullptr;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement() && r.name() == QLatin1String("Row"))
+            row = nullptr;
+        if (!r.isStartElement())
+            continue;
+        const auto a = r.attributes();
+        const auto name = r.name();
+        if (!root) {
+            if (name != kRoot)
+                notOurs(QStringLiteral("korenski element je %1").arg(name));
+            root = true;
+        } else if (name == QLatin1String("Table")) {
+            if (table)
+                notOurs(QStringLiteral("več kot ena tabela"));
+            table = true;
+            t.name = a.value(QStringLiteral("name")).toString();
+        } else if (name == QLatin1String("Field")) {
+            FieldDef f;
+            f.name = a.value(QStringLiteral("name")).toString();
+            f.type = fieldTypeFromName(a.value(QStringLiteral("type")).toString());
+            f.size = a.value(QStringLiteral("size")).toInt();
+            if (f.name.isEmpty() || !t.rows.empty())
+                notOurs(QStringLiteral("neveljavna definicija polja"));
+            t.fields.push_back(f);
+        } else if (name == QLatin1String("Row")) {
+            t.rows.emplace_back(QVariantList(int(t.fields.size())));
+            row = &t.rows.back();
+        } else if (name == QLatin1String("Value")) {
+            const int i = t.fieldIndex(a.value(QStringLiteral("field")).toString());
+            if (!row || i < 0)
+                notOurs(QStringLiteral("vrednost zunaj vrstice ali neznanega polja"));
+            const FieldDef& f = t.fields[size_t(i)];
+            QVariant v;
+            if (a.hasAttribute(QStringLiteral("base64"))) {
+                const QByteArray bytes = QByteArray::fromBase64(a.value(QStringLiteral("base64")).toLatin1());
+                v = f.type == FieldType::Blob ? QVariant(bytes) : QVariant(QString::fromUtf8(bytes));
+            } else {
+                v = a.value(QStringLiteral("value")).toString();
+            }
+            (*row)[i] = convertTo(f, v);
+        }
+    }
+    if (r.hasError())
+        notOurs(r.errorString());
+    if (!table)
+        notOurs(QStringLiteral("ni tabele"));
+    return t;
+}
+
+} // namespace data

@@ -1,0 +1,99 @@
+#include "TestDb.h"
+
+#include "platform/data/DataSetXml.h"
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+using data::DbError;
+using data::FieldType;
+using data::TableData;
+
+namespace {
+
+
+TableData everyType() {
+    TableData t;
+    t.name = QStringLiteral("VSE");
+    t.fields = {{"I", FieldType::Integer, 0}, {"L", FieldType::LargeInt, 0}, {"F", FieldType::Float, 0},
+                {"B", FieldType::Boolean, 0}, {"T", FieldType::Text, 20},    {"M", FieldType::Memo, 0},
+                {"X", FieldType::Blob, 0},    {"D", FieldType::Date, 0},     {"H", FieldType::Time, 0},
+                {"DT", FieldType::DateTime, 0}};
+    t.rows.push_back({-7, qint64(1) << 40, 0.1 + 0.2, true, QStringLiteral("  Šifra čšž\r\n\tkonec  "),
+                      QStringLiteral("vrstica 1\nvrstica 2 \x01 <&>\""), QByteArray("\0\xff\x01", 3),
+                      QDate(2024, 2, 29), QTime(23, 59, 58, 999),
+                      QDateTime(QDate(2025, 12, 31), QTime(1, 2, 3, 456))});
+    t.rows.push_back(QVariantList(10));
+    t.rows.push_back({0, qint64(0), 0.0, false, QString(""), QString(""), QByteArray(), QDate(1899, 12, 30),
+                      QTime(0, 0), QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+    return t;
+}
+
+TEST(DataSetXml, EveryTypeAndNullRoundTripsExactly) {
+    const TableData t = everyType();
+    const QByteArray xml = data::saveDataSetXml(t);
+    EXPECT_TRUE(xml.contains("<ADBS")) << xml.constData();
+    const TableData back = data::loadDataSetXml(xml);
+    EXPECT_EQ(back.name, t.name);
+    EXPECT_EQ(back.fields, t.fields);
+    ASSERT_EQ(back.rows.size(), t.rows.size());
+    for (size_t r = 0; r < t.rows.size(); ++r)
+        for (int c = 0; c < int(t.fields.size()); ++c) {
+            EXPECT_EQ(back.rows[r][c].isNull(), t.rows[r][c].isNull()) << r << "," << c;
+            if (!t.rows[r][c].isNull())
+                EXPECT_EQ(back.rows[r][c], t.rows[r][c]) << r << "," << c;
+        }
+}
+
+TEST(DataSetXml, ATableWithoutRowsKeepsItsFields) {
+    TableData t = everyType();
+    t.rows.clear();
+    const TableData back = data::loadDataSetXml(data::saveDataSetXml(t));
+    EXPECT_EQ(back.fields, t.fields);
+    EXPECT_TRUE(back.rows.empty());
+}
+
+struct ForeignCase {
+    const char* name;
+    QByteArray bytes;
+};
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignBytes : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignBytes, AreRefused) { EXPECT_THROW(data::loadDataSetXml(GetParam().bytes), DbError); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignBytes,
+    ::testing::Values(ForeignCase{"Empty", ""}, ForeignCase{"NotXml", "to ni XML"},
+                      ForeignCase{"OtherRoot", "<?xml version=\"1.0\"?><DATAPACKET/>"},
+                      ForeignCase{"RootWithoutTable", "<ADBS version=\"1\"/>"},
+                      ForeignCase{"Truncated", "<ADBS><Table name=\"A\"><Fields><Field name=\"X\" type=\"Integer\"/>"},
+                      ForeignCase{"UnknownType", "<ADBS><Table><Fields><Field name=\"X\" type=\"Kaj\"/></Fields></Table></ADBS>"},
+                      ForeignCase{"ValueOfNoField",
+                                  "<ADBS><Table><Fields/><Rows><Row><Value field=\"X\" value=\"1\"/></Row></Rows></Table></ADBS>"},
+                      ForeignCase{"ValueThatDoesNotConvert",
+                                  "<ADBS><Table><Fields><Field name=\"X\" type=\"Integer\"/></Fields>"
+                                  "<Rows><Row><Value field=\"X\" value=\"abc\"/></Row></Rows></Table></ADBS>"}),
+    CaseName());
+
+TEST(DataSetXml, AQuerysRowsAreSavedAsStored) {
+    testdb::TempDatabase db;
+    data::Connection conn(db.params());
+    data::Query ins(conn, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PARTNER_RABAT, CAS_ZADNJE_OSVEZITVE) "
+                                         "VALUES (3, 'strežnik', 2.5, '2025-06-07 08:09:10.1230')"));
+    ins.execSQL();
+    data::Query q(conn, QStringLiteral("SELECT * FROM DOBAVITELJ"));
+    q.open();
+    const TableData back = data::loadDataSetXml(data::saveDataSetXml(data::tableDataOf(q, QStringLiteral("DOBAVITELJ"))));
+    ASSERT_EQ(back.rows.size(), 1u);
+    ASSERT_EQ(back.fields.size(), q.columns().size());
+    for (int c = 0; c < int(back.fields.size()); ++c) {
+        EXPECT_EQ(back.rows[0][c].isNull(), q.value(0, c).isNull()) << back.fields[size_t(c)].name.toStdString();
+        EXPECT_EQ(back.rows[0][c], q.value(0, c)) << back.fields[size_t(c)].name.toStdString();
+    }
+    EXPECT_EQ(back.rows[0][back.fieldIndex(QStringLiteral("cas_zadnje_osvezitve"))],
+              QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10, 123)));
+}
+
+} // namespace
