@@ -1,0 +1,25 @@
+#pragma once
+// Colours written as text, the way the supplier records keep them: the name of a colour constant
+// ("clNavy"), or an integer, decimal or hexadecimal behind a dollar sign ("$FF0000"), with red in
+// the lowest byte, green in the next and blue in the third.
+
+#include <QColor>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+struct NamedColor {
+    const char* name;
+    QRgb rgb;
+};
+
+// The colour constants, in the order a colour choice lists them.
+const std::vector<NamedColor>& namedColors();
+
+// The colour a text stands for; none for a text that is not a colour (empty text included).
+// Names are matched without regard to case; numbers must lie in 0 .. $FFFFFF.
+std::optional<QColor> colorFromText(const QString& text);
+
+} // namespace ui

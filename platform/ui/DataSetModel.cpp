@@ -1,0 +1,75 @@
+#include "platform/ui/DataSetModel.h"
+
+#include <QLocale>
+
+namespace ui {
+
+QString displayText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QLocale().toString(value.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QDate:
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QTime:
+        return QLocale().toString(value.toTime(), QLocale::ShortFormat);
+    default:
+        return value.toString();
+    }
+}
+
+DataSetModel::DataSetModel(data::DataSource* source, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns)) {
+    connect(source, &data::DataSource::rowsReset, this, &DataSetModel::reset);
+    connect(source, &data::DataSource::rowChanged, this, &DataSetModel::rowChanged);
+    reset();
+}
+
+void DataSetModel::reset() {
+    beginResetModel();
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    m_rows = ds ? ds->recordCount() : 0;
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_columns)
+        m_fieldIndex << (ds ? ds->fieldIndex(c.field) : -1);
+    endResetModel();
+}
+
+void DataSetModel::rowChanged(int row) {
+    if (row >= 0 && row < m_rows)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !ds || index.row() >= ds->recordCount())
+        return {};
+    const int field = m_fieldIndex[index.column()];
+    const QVariant value = field >= 0 ? ds->value(index.row(), field) : QVariant();
+    const bool box = m_columns[index.column()].checkBox;
+    if (role == Qt::DisplayRole && !box)
+        return displayText(value);
+    if (role == Qt::CheckStateRole && box)
+        return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return m_columns[section].caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
+    // Cells are selected, never edited; a check box only shows its value.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace ui

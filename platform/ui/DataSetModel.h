@@ -1,0 +1,50 @@
+#pragma once
+// A read-only table model over the dataset of a data source, for grids. Its columns are declared
+// as a list; each shows one field by name, as text or as a check box (checked for the value 1).
+// Rows are the dataset's rows, a row being inserted included.
+
+#include "platform/data/DataSource.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+namespace ui {
+
+struct GridColumn {
+    QString caption;
+    QString field;
+    int width = 0;         // pixels; 0 leaves the view's default
+    bool visible = true;
+    bool checkBox = false; // shows the value 1 as a ticked box, anything else as a clear one
+};
+
+// A field value as a control shows it: numbers in the user's regional format, date-times in its
+// short format, NULL as empty text.
+QString displayText(const QVariant& value);
+
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DataSetModel(data::DataSource* source, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    const QList<GridColumn>& columns() const { return m_columns; }
+    data::DataSource* source() const { return m_source; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void reset();
+    void rowChanged(int row);
+
+    QPointer<data::DataSource> m_source;
+    QList<GridColumn> m_columns;
+    QList<int> m_fieldIndex; // per column, the dataset's field index or -1
+    int m_rows = 0;          // the row count the views were last told
+};
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+// Editors bound to the fields of a data source's dataset by name. Each editor shows its field of
+// the current row and follows the row and its changes. When the user changes an editor, the
+// dataset goes into edit state (unless it is already editing or inserting) and the field takes
+// the new value at once, buffered in the row until it is posted or cancelled (by a record
+// navigator, or by the window). A value the dataset refuses is shown in the error box and the
+// editors show the row again.
+//
+// Kinds of editor, by class:
+//   QLineEdit       text (a password field is a line edit with a masked echo); text fields limit
+//                   the length, number fields accept only a number
+//   QSpinBox        integer; NULL shows as empty text and the lowest value stands for it
+//   QCheckBox       1 when ticked, 0 when clear; anything but 1 shows clear
+//   ColorChoice     the colour as text (see ColorText.h)
+//   QComboBox       a choice list: each item's data (Qt::UserRole) is the value stored
+//   QLabel          shows the value, never changes it
+// Binding an editor of any other class throws std::invalid_argument.
+
+#include "platform/data/DataSource.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace ui {
+
+class FieldBindings : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldBindings(data::DataSource* source, QObject* parent = nullptr);
+
+    void bind(QWidget* editor, const QString& field);
+
+private:
+    struct Binding {
+        QPointer<QWidget> editor;
+        QString field;
+    };
+    void reload();
+    void load(const Binding& b);
+    void write(QWidget* editor, const QString& field, const QVariant& value);
+
+    QPointer<data::DataSource> m_source;
+    std::vector<Binding> m_bindings;
+    QWidget* m_writing = nullptr; // the editor whose change is being stored keeps its own text
+};
+
+} // namespace ui

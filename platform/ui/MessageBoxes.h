@@ -1,0 +1,31 @@
+#pragma once
+// The message boxes of the windows, and the error box that shows an exception an event handler
+// lets through. Each box is modal and returns when the user closes it.
+
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+namespace ui {
+
+void showMessage(QWidget* parent, const QString& text);     // plain box: the text and OK
+void showInformation(QWidget* parent, const QString& text); // information box with OK
+void showError(QWidget* parent, const QString& text);       // error box with OK
+bool askYesNo(QWidget* parent, const QString& text);        // question box: true for Yes
+
+// Runs work. An exception that it lets through (a database error with the engine's message, any
+// other error with its own) is shown in the error box and goes no further.
+template <class F> void guarded(QWidget* parent, F&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        showError(parent, QString::fromUtf8(e.what()));
+    }
+}
+
+// A file-dialog filter written as description|pattern pairs ("Nastavitvena datoteka|*.set") in the
+// form the file dialogs take ("Nastavitvena datoteka (*.set)"), one filter per pair.
+QStringList nameFilters(const QString& filter);
+
+} // namespace ui

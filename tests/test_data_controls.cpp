@@ -1,0 +1,364 @@
+#include "TestDb.h"
+
+#include "platform/ui/ColorChoice.h"
+#include "platform/ui/ColorText.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldBindings.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/RecordNavigator.h"
+#include "qt_test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QValidator>
+
+#include <gtest/gtest.h>
+
+using data::DataSet;
+using data::DataSetState;
+using ui::RecordNavigator;
+
+namespace {
+
+using testsupport::PrintTo;
+
+// Types text into a widget as key presses, letters beyond ASCII included.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Suppliers 1 "Prvi" (set up) and 2 "Drugi", shown through a data source.
+class Controls : public ::testing::Test {
+protected:
+    testdb::TempDatabase db;
+    data::Connection conn{db.params()};
+    DataSet ds{conn};
+    data::DataSource source{&ds};
+
+    void SetUp() override {
+        exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, PORT, VSE_NASTAVLJENO, PROSTO_C1_COLOR, ZALOGA_NASTAVITEV, "
+             "PARTNER_RABAT) VALUES (1, 'Prvi', 211, 1, 'clNavy', 2, 12.5)");
+        exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, ZALOGA_NASTAVITEV, PROSTO_C1_COLOR) VALUES (2, 'Drugi', NULL, NULL)");
+        ds.setTable(QStringLiteral("DOBAVITELJ"));
+        ds.open();
+    }
+    void exec(const char* sql) {
+        data::Query q(conn, QString::fromUtf8(sql));
+        q.execSQL();
+    }
+    QVariant stored(const QString& column, int sifra) {
+        data::Query q(conn, QStringLiteral("SELECT %1 FROM DOBAVITELJ WHERE SIFRA = %2").arg(column).arg(sifra));
+        q.open();
+        return q.isEmpty() ? QVariant() : q.value(0, 0);
+    }
+};
+
+const QList<ui::GridColumn> kColumns{
+    {QStringLiteral("Šifra"), QStringLiteral("SIFRA"), 0, false},
+    {QStringLiteral("Opis"), QStringLiteral("NAZIV"), 150},
+    {QStringLiteral("Akt."), QStringLiteral("VSE_NASTAVLJENO"), 30, true, true},
+};
+
+// --- grid model and grid
+
+TEST_F(Controls, TheModelShowsTheRowsThroughEveryChange) {
+    ui::DataSetModel model(&source, kColumns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Opis"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Prvi"));
+    EXPECT_EQ(model.index(0, 2).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(model.index(1, 2).data(Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_FALSE(model.index(0, 2).data().isValid());
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+
+    ds.append();
+    ASSERT_EQ(model.rowCount(), 3);
+    ds.setFieldValue(QStringLiteral("SIFRA"), 3);
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Tretji"));
+    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("Tretji"));
+    ds.post();
+    ds.first();
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Prvi*"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Prvi*"));
+    ds.cancel();
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Prvi"));
+    ds.deleteRecord();
+    EXPECT_EQ(model.rowCount(), 2);
+    ds.close();
+    EXPECT_EQ(model.rowCount(), 0);
+    ds.open();
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST_F(Controls, TheGridAndTheCurrentRowFollowEachOther) {
+    ui::DataGrid grid(&source, kColumns);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.columnWidth(1), 150);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    grid.selectRow(1);
+    EXPECT_EQ(ds.recNo(), 1);
+    ds.first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    ds.append();
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    ds.cancel();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST_F(Controls, ARowThatCannotBePostedKeepsTheGridOnIt) {
+    ui::DataGrid grid(&source, kColumns);
+    ds.append();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 1); // a key that is taken
+    ModalAnswerer answerer;
+    grid.selectRow(0);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ"))) << qPrintable(answerer.texts.first());
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+}
+
+// --- editor bindings
+
+struct EditorCase {
+    const char* name;
+    const char* field;
+    std::function<QWidget*()> make;
+    QString shownForFirstRow;                   // what the editor shows for supplier 1
+    std::function<void(QWidget*)> userChange;   // what the user does
+    QVariant stored;                            // the value the field then holds
+};
+void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
+
+QString shown(QWidget* w) {
+    if (auto* c = qobject_cast<ui::ColorChoice*>(w))
+        return c->colorText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* l = qobject_cast<QLineEdit*>(w))
+        return l->text();
+    if (auto* s = qobject_cast<QSpinBox*>(w))
+        return s->text();
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked() ? QStringLiteral("ticked") : QStringLiteral("clear");
+    return qobject_cast<QLabel*>(w)->text();
+}
+
+QComboBox* stockChoice() {
+    auto* c = new QComboBox;
+    c->addItem(QStringLiteral("Prikaži številčno zalogo"), 0);
+    c->addItem(QStringLiteral("Prikaži zalogo"), 1);
+    c->addItem(QStringLiteral("Skrij zalogo"), 2);
+    return c;
+}
+
+class Editors : public Controls, public ::testing::WithParamInterface<EditorCase> {};
+
+TEST_P(Editors, ShowTheFieldAndStoreWhatTheUserChangesInEditState) {
+    const EditorCase& c = GetParam();
+    std::unique_ptr<QWidget> editor(c.make());
+    ui::FieldBindings bindings(&source);
+    bindings.bind(editor.get(), QString::fromLatin1(c.field));
+    EXPECT_EQ(shown(editor.get()), c.shownForFirstRow);
+    ds.last();
+    const QString secondRow = shown(editor.get());
+    ds.first();
+    EXPECT_EQ(shown(editor.get()), c.shownForFirstRow);
+
+    c.userChange(editor.get());
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.fieldByName(QString::fromLatin1(c.field)).value(), c.stored);
+    ds.post();
+    EXPECT_EQ(stored(QString::fromLatin1(c.field), 1), c.stored);
+    ds.last();
+    EXPECT_EQ(shown(editor.get()), secondRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Editors,
+    ::testing::Values(
+        EditorCase{"LineEdit", "NAZIV", [] { return new QLineEdit; }, QStringLiteral("Prvi"),
+                   [](QWidget* w) { typeText(w, QStringLiteral(" čšž")); }, QStringLiteral("Prvi čšž")},
+        EditorCase{"MaskedLineEdit", "APASSWORD",
+                   [] {
+                       auto* e = new QLineEdit;
+                       e->setEchoMode(QLineEdit::Password);
+                       return e;
+                   },
+                   QString(), [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("skrito")); }, QStringLiteral("skrito")},
+        EditorCase{"SpinBox", "PORT", [] { return new QSpinBox; }, QStringLiteral("211"),
+                   [](QWidget* w) {
+                       static_cast<QSpinBox*>(w)->selectAll();
+                       QTest::keyClicks(w, QStringLiteral("8080"));
+                   },
+                   8080},
+        EditorCase{"CheckBox", "VSE_NASTAVLJENO", [] { return new QCheckBox; }, QStringLiteral("ticked"),
+                   [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); }, 0},
+        EditorCase{"ChoiceList", "ZALOGA_NASTAVITEV", [] { return stockChoice(); }, QStringLiteral("Skrij zalogo"),
+                   [](QWidget* w) { QTest::keyClick(w, Qt::Key_Up); }, 1},
+        EditorCase{"ColorChoice", "PROSTO_C1_COLOR", [] { return new ui::ColorChoice; }, QStringLiteral("clNavy"),
+                   [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); }, QStringLiteral("clPurple")}),
+    testsupport::CaseName());
+
+TEST_F(Controls, NullShowsEmptyEditors) {
+    ds.last(); // supplier 2: everything but the key and the name is NULL
+    QSpinBox spin;
+    QCheckBox check;
+    QComboBox* choice = stockChoice();
+    ui::ColorChoice colors;
+    QLabel label;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&spin, QStringLiteral("PORT"));
+    bindings.bind(&check, QStringLiteral("VSE_NASTAVLJENO"));
+    bindings.bind(choice, QStringLiteral("ZALOGA_NASTAVITEV"));
+    bindings.bind(&colors, QStringLiteral("PROSTO_C1_COLOR"));
+    bindings.bind(&label, QStringLiteral("PARTNER_RABAT"));
+    EXPECT_EQ(spin.text().trimmed(), QString());
+    EXPECT_FALSE(check.isChecked());
+    EXPECT_EQ(choice->currentIndex(), -1);
+    EXPECT_EQ(colors.currentIndex(), -1);
+    EXPECT_EQ(label.text(), QString());
+    ds.first();
+    EXPECT_EQ(label.text(), QStringLiteral("12.5"));
+    delete choice;
+}
+
+TEST_F(Controls, LineEditsTakeTheLimitsOfTheirFields) {
+    QLineEdit host, port;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&host, QStringLiteral("HOST"));
+    bindings.bind(&port, QStringLiteral("PORT"));
+    EXPECT_EQ(host.maxLength(), 100);
+    ASSERT_NE(port.validator(), nullptr);
+    QTest::keyClicks(&port, QStringLiteral("x9"));
+    EXPECT_EQ(port.text(), QStringLiteral("2119"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).asInteger(), 2119);
+}
+
+TEST_F(Controls, AValueTheDataSetRefusesIsShownAndTheEditorShowsTheRowAgain) {
+    ds.close(); // a closed dataset takes no values
+    QLineEdit naziv;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&naziv, QStringLiteral("NAZIV"));
+    ModalAnswerer answerer;
+    QTest::keyClicks(&naziv, QStringLiteral("x"));
+    EXPECT_EQ(answerer.texts, (QStringList{QStringLiteral("Podatkovni niz ni odprt.")}));
+    EXPECT_EQ(naziv.text(), QString());
+}
+
+TEST_F(Controls, AnEditorOfAnotherKindCannotBeBound) {
+    QWidget plain;
+    ui::FieldBindings bindings(&source);
+    EXPECT_THROW(bindings.bind(&plain, QStringLiteral("NAZIV")), std::invalid_argument);
+}
+
+// --- record navigator
+
+TEST_F(Controls, TheNavigatorAppendsPostsAndCancels) {
+    RecordNavigator nav(&source);
+    auto enabled = [&] {
+        QString s;
+        for (auto b : {RecordNavigator::Append, RecordNavigator::Delete, RecordNavigator::Post, RecordNavigator::Cancel})
+            s += nav.button(b)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    EXPECT_EQ(enabled(), QStringLiteral("1100"));
+    nav.button(RecordNavigator::Append)->click();
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(enabled(), QStringLiteral("1111"));
+    ds.setFieldValue(QStringLiteral("SIFRA"), 9);
+    nav.button(RecordNavigator::Post)->click();
+    EXPECT_EQ(stored(QStringLiteral("SIFRA"), 9), 9);
+    EXPECT_EQ(enabled(), QStringLiteral("1100"));
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
+    nav.button(RecordNavigator::Cancel)->click();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("NAZIV")).isNull());
+    ds.close();
+    EXPECT_EQ(enabled(), QStringLiteral("0000"));
+}
+
+TEST_F(Controls, TheNavigatorDeletesOnlyAfterYes) {
+    RecordNavigator nav(&source);
+    {
+        ModalAnswerer no; // closing the question answers No
+        nav.button(RecordNavigator::Delete)->click();
+        EXPECT_EQ(no.texts, (QStringList{QStringLiteral("Ali želite zbrisati zapis?")}));
+    }
+    EXPECT_EQ(ds.recordCount(), 2);
+    ModalAnswerer yes([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
+    nav.button(RecordNavigator::Delete)->click();
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_FALSE(stored(QStringLiteral("SIFRA"), 1).isValid());
+}
+
+TEST_F(Controls, AFailedPostIsShownInTheErrorBox) {
+    RecordNavigator nav(&source);
+    ds.append();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 2);
+    ModalAnswerer answerer;
+    nav.button(RecordNavigator::Post)->click();
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ")));
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+}
+
+// --- colour texts and filters
+
+struct ColorCase {
+    const char* name;
+    QString text;
+    std::optional<QColor> color;
+};
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
+
+class ColorTexts : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorTexts, ReadAsTheRecordsWriteThem) { EXPECT_EQ(ui::colorFromText(GetParam().text), GetParam().color); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColorTexts,
+    ::testing::Values(ColorCase{"Name", QStringLiteral("clNavy"), QColor(0, 0, 128)},
+                      ColorCase{"NameInOtherCase", QStringLiteral("CLRED"), QColor(255, 0, 0)},
+                      ColorCase{"DecimalRedInLowestByte", QStringLiteral("255"), QColor(255, 0, 0)},
+                      ColorCase{"DecimalBlue", QStringLiteral("16711680"), QColor(0, 0, 255)},
+                      ColorCase{"Hexadecimal", QStringLiteral("$00FF00"), QColor(0, 255, 0)},
+                      ColorCase{"Empty", QString(), std::nullopt},
+                      ColorCase{"NotAColour", QStringLiteral("modra"), std::nullopt},
+                      ColorCase{"TooLarge", QStringLiteral("16777216"), std::nullopt},
+                      ColorCase{"Negative", QStringLiteral("-1"), std::nullopt}),
+    testsupport::CaseName());
+
+TEST(ColorChoice, ShowsAStoredNumberAsAnEntryOfItsOwn) {
+    ui::ColorChoice c;
+    const int listed = c.count();
+    c.setColorText(QStringLiteral("clRed"));
+    EXPECT_EQ(c.colorText(), QStringLiteral("clRed"));
+    c.setColorText(QStringLiteral("8421504"));
+    EXPECT_EQ(c.count(), listed + 1);
+    EXPECT_EQ(c.colorText(), QStringLiteral("8421504"));
+    c.setColorText(QString());
+    EXPECT_EQ(c.count(), listed);
+    EXPECT_EQ(c.currentIndex(), -1);
+}
+
+TEST(NameFilters, PairsBecomeFilters) {
+    EXPECT_EQ(ui::nameFilters(QStringLiteral("Nastavitvena datoteka|*.set")),
+              (QStringList{QStringLiteral("Nastavitvena datoteka (*.set)")}));
+    EXPECT_EQ(ui::nameFilters(QStringLiteral("A|*.a;*.b|Vse|*.*")),
+              (QStringList{QStringLiteral("A (*.a *.b)"), QStringLiteral("Vse (*.*)")}));
+}
+
+} // namespace
