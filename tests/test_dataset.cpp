@@ -67,7 +67,7 @@ TEST_F(DataSetTest, ATableGivesItsFieldsInKeyOrder) {
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     ASSERT_EQ(ds.fieldCount(), kSupplierFields.size());
     EXPECT_EQ(ds.fieldDef(1).name, QStringLiteral("HOST"));
-    EXPECT_EQ(ds.fieldDef(1).type, FieldType::Text);
+    EXPECT_EQ(ds.fieldDef(1).type, FieldType::String);
     EXPECT_EQ(ds.fieldDef(1).size, 100);
     EXPECT_EQ(ds.fieldDef(2).type, FieldType::Integer);
     EXPECT_EQ(ds.fieldDef(5).type, FieldType::Float);

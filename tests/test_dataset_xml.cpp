@@ -16,7 +16,7 @@ TableData everyType() {
     TableData t;
     t.name = QStringLiteral("VSE");
     t.fields = {{"I", FieldType::Integer, 0}, {"L", FieldType::LargeInt, 0}, {"F", FieldType::Float, 0},
-                {"B", FieldType::Boolean, 0}, {"T", FieldType::Text, 20},    {"M", FieldType::Memo, 0},
+                {"B", FieldType::Boolean, 0}, {"T", FieldType::String, 20},    {"M", FieldType::Memo, 0},
                 {"X", FieldType::Blob, 0},    {"D", FieldType::Date, 0},     {"H", FieldType::Time, 0},
                 {"DT", FieldType::DateTime, 0}};
     t.rows.push_back({-7, qint64(1) << 40, 0.1 + 0.2, true, QStringLiteral("  Šifra čšž\r\n\tkonec  "),

@@ -11,6 +11,19 @@ namespace {
 const QString kRoot = QStringLiteral("ADBS");
 const QString kVersion = QStringLiteral("1");
 
+// The names of the field types in the file, by the type's number.
+const char* const kTypeNames[] = {"", "String", "Integer", "LargeInt", "Float", "Boolean",
+                                  "Date", "Time", "DateTime", "Blob", "Memo"};
+
+QString typeName(FieldType type) { return QString::fromLatin1(kTypeNames[int(type)]); }
+
+FieldType typeFromName(const QString& name) {
+    for (int i = int(FieldType::String); i <= int(FieldType::Memo); ++i)
+        if (name == QLatin1String(kTypeNames[i]))
+            return FieldType(i);
+    throw DbError(QStringLiteral("Neznan tip polja '%1'.").arg(name));
+}
+
 // Characters that XML 1.0 can carry.
 bool xmlSafe(const QString& s) {
     for (const QChar c : s) {
@@ -80,7 +93,7 @@ QByteArray saveDataSetXml(const TableData& table) {
     for (const FieldDef& f : table.fields) {
         w.writeEmptyElement(QStringLiteral("Field"));
         w.writeAttribute(QStringLiteral("name"), f.name);
-        w.writeAttribute(QStringLiteral("type"), fieldTypeName(f.type));
+        w.writeAttribute(QStringLiteral("type"), typeName(f.type));
         if (f.size > 0)
             w.writeAttribute(QStringLiteral("size"), QString::number(f.size));
     }
@@ -139,7 +152,7 @@ TableData loadDataSetXml(const QByteArray& xml) {
         } else if (name == QLatin1String("Field")) {
             FieldDef f;
             f.name = a.value(QStringLiteral("name")).toString();
-            f.type = fieldTypeFromName(a.value(QStringLiteral("type")).toString());
+            f.type = typeFromName(a.value(QStringLiteral("type")).toString());
             f.size = a.value(QStringLiteral("size")).toInt();
             if (f.name.isEmpty() || !t.rows.empty())
                 notOurs(QStringLiteral("neveljavna definicija polja"));

@@ -3,19 +3,14 @@
 #include "platform/data/Query.h"
 
 #include <QLocale>
-#include <array>
 #include <firebird/Interface.h>
 #include <limits>
 
 namespace data {
 namespace {
 
-constexpr std::array kTypeNames{"Integer", "LargeInt", "Float", "Boolean", "Text",
-                                "Memo",    "Blob",     "Date",  "Time",    "DateTime"};
-
 [[noreturn]] void cannotConvert(const FieldDef& field, const QVariant& value) {
-    throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče zapisati v polje %2 (%3).")
-                      .arg(value.toString(), field.name, fieldTypeName(field.type)));
+    throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče zapisati v polje %2.").arg(value.toString(), field.name));
 }
 
 bool isNumber(const QVariant& v) {
@@ -72,7 +67,7 @@ double toDouble(const FieldDef& field, const QVariant& v) {
 } // namespace
 
 FieldDef fieldDefOf(const Column& c) {
-    FieldDef f{c.name, FieldType::Text, 0};
+    FieldDef f{c.name, FieldType::String, 0};
     switch (c.sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
@@ -102,26 +97,17 @@ FieldDef fieldDefOf(const Column& c) {
         f.type = c.subType == 1 ? FieldType::Memo : FieldType::Blob;
         break;
     default:
-        f.type = FieldType::Text;
+        f.type = FieldType::String;
         f.size = c.length;
         break;
     }
     return f;
 }
 
-QString fieldTypeName(FieldType type) { return QString::fromLatin1(kTypeNames[size_t(type)]); }
-
-FieldType fieldTypeFromName(const QString& name) {
-    for (size_t i = 0; i < kTypeNames.size(); ++i)
-        if (name == QLatin1String(kTypeNames[i]))
-            return FieldType(i);
-    throw DbError(QStringLiteral("Neznan tip polja '%1'.").arg(name));
-}
-
 QVariant convertTo(const FieldDef& field, const QVariant& value) {
     if (value.isNull())
         return {};
-    const bool text = field.type == FieldType::Text || field.type == FieldType::Memo;
+    const bool text = field.type == FieldType::String || field.type == FieldType::Memo;
     if (!text && value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
         return {};
     switch (field.type) {
@@ -139,7 +125,7 @@ QVariant convertTo(const FieldDef& field, const QVariant& value) {
         if (value.typeId() == QMetaType::Bool)
             return value;
         return toWhole(field, value) != 0;
-    case FieldType::Text:
+    case FieldType::String:
     case FieldType::Memo:
         if (value.typeId() == QMetaType::Double)
             return QString::number(value.toDouble(), 'g', 15);

@@ -10,23 +10,24 @@ namespace data {
 
 struct Column;
 
-enum class FieldType {
-    Integer,  // 32-bit integer (int)
-    LargeInt, // 64-bit integer (qint64)
-    Float,    // double
-    Boolean,  // bool
-    Text,     // QString of at most size characters
-    Memo,     // QString of any length (a text BLOB)
-    Blob,     // QByteArray (a binary BLOB)
-    Date,     // QDate
-    Time,     // QTime
-    DateTime, // QDateTime, local time, milliseconds
+// The numbers are part of the binary storage format.
+enum class FieldType : quint8 {
+    String = 1,   // QString of at most size characters
+    Integer = 2,  // 32-bit integer (int)
+    LargeInt = 3, // 64-bit integer (qint64)
+    Float = 4,    // double
+    Boolean = 5,  // bool
+    Date = 6,     // QDate
+    Time = 7,     // QTime
+    DateTime = 8, // QDateTime, local time, milliseconds
+    Blob = 9,     // QByteArray (a binary BLOB)
+    Memo = 10,    // QString of any length (a text BLOB)
 };
 
 struct FieldDef {
     QString name;
-    FieldType type = FieldType::Text;
-    int size = 0; // characters of a Text field; 0 for the other types
+    FieldType type = FieldType::String;
+    int size = 0; // characters of a String field; 0 for the other types
 
     bool operator==(const FieldDef&) const = default;
 };
@@ -34,13 +35,8 @@ struct FieldDef {
 // The field type of a result column of the engine.
 FieldDef fieldDefOf(const Column& column);
 
-// A stable name of each type ("Integer", "Text", ...) and back; fieldTypeFromName throws DbError
-// for a name it does not know.
-QString fieldTypeName(FieldType type);
-FieldType fieldTypeFromName(const QString& name);
-
 // value as a value of the field's type. A null value stays null, and so does empty text given to a
-// field of another type than Text or Memo. Throws DbError naming the field when the value does not
+// field of another type than String or Memo. Throws DbError naming the field when the value does not
 // convert (text that is not a number, a number out of the 32-bit range, ...).
 QVariant convertTo(const FieldDef& field, const QVariant& value);
 

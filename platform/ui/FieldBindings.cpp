@@ -32,7 +32,7 @@ void fitLineEdit(QLineEdit* edit, const data::FieldDef* field) {
         edit->setValidator(new QRegularExpressionValidator(*pattern, edit));
     else if (!pattern && validator)
         edit->setValidator(nullptr);
-    edit->setMaxLength(field && field->type == data::FieldType::Text && field->size > 0 ? field->size : 32767);
+    edit->setMaxLength(field && field->type == data::FieldType::String && field->size > 0 ? field->size : 32767);
 }
 
 } // namespace
