@@ -1,5 +1,155 @@
+// The settings window: supplier records, lock, tab visibility and the checks of a supplier's
+// settings. The file and console tools are in uNastavitveDatoteka.cpp.
+
 #include "desktop/uNastavitve.h"
 
-TfrmSettings::TfrmSettings() {
+#include "platform/ui/ColorChoice.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldBindings.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/RecordNavigator.h"
+#include "store/uDMMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString kUnlockPassword = QStringLiteral("kolpirta!");
+
+// The columns of the supplier table, in the order the window knows them.
+const QStringList kSupplierFields{
+    "SIFRA",         "HOST",          "PORT",           "NAZIV",           "SIFRIRANJE_OD",    "SIFRIRANJE_DO",
+    "SKLADISCE",     "PARTNER",       "PARTNER_NAZIV",  "KOMERCIALIST",    "PARTNER_RABAT",    "S_MESTO",
+    "VSE_NASTAVLJENO", "AUSERNAME",   "APASSWORD",      "PRODAJALNA",      "PRODAJALNA_NAZIV", "SKLADISCE_ZALOGA",
+    "ZALOGA_NASTAVITEV", "PROSTO_C1", "PROSTO_C1_COLOR", "SKRIJ_RABATE"};
+
+// Runs a click handler of the window; what it lets through goes to the error box.
+template <class Handler> void onClick(QAbstractButton* button, TfrmSettings* window, Handler handler) {
+    QObject::connect(button, &QAbstractButton::clicked, window, [=] { ui::guarded(window, handler); });
+}
+
+} // namespace
+
+TfrmSettings::TfrmSettings() : tDobavitelj(dmMain->ADConnection), qTemp(dmMain->ADConnection) {
     setObjectName(QStringLiteral("frmSettings"));
+    tDobavitelj.setObjectName(QStringLiteral("tDobavitelj"));
+    tDobavitelj.setTable(QStringLiteral("DOBAVITELJ"), kSupplierFields);
+    buildLayout();
+    bindEditors();
+
+    connect(&tDobavitelj, &data::DataSet::newRecord, this, &TfrmSettings::tDobaviteljNewRecord);
+    connect(&dsDobavitelj, &data::DataSource::stateChanged, this, &TfrmSettings::dsDobaviteljStateChange);
+    onClick(btnOdkleni, this, [this] { btnOdkleniClick(); });
+    connect(edtPassOdklep, &QLineEdit::returnPressed, btnOdkleni, &QPushButton::click);
+    onClick(btnIzvoz, this, [this] { btnIzvozClick(); });
+    onClick(btnUvoz, this, [this] { btnUvozClick(); });
+    onClick(cxButton3, this, [this] { cxButton3Click(); });
+
+    ui::guarded(this, [this] { FormCreate(); });
+}
+
+TfrmSettings::~TfrmSettings() = default;
+
+void TfrmSettings::bindEditors() {
+    auto* bindings = new ui::FieldBindings(&dsDobavitelj, this);
+    const std::pair<QWidget*, const char*> editors[] = {
+        {edtHost, "HOST"},
+        {edtPort, "PORT"},
+        {edtUporabnik, "AUSERNAME"},
+        {edtGeslo, "APASSWORD"},
+        {edtPartner, "PARTNER"},
+        {lblPartnerNaziv, "PARTNER_NAZIV"},
+        {edtProdajalna, "PRODAJALNA"},
+        {lblProdajalnaNaziv, "PRODAJALNA_NAZIV"},
+        {edtOpis, "NAZIV"},
+        {edtSifriranjeOd, "SIFRIRANJE_OD"},
+        {edtSifriranjeDo, "SIFRIRANJE_DO"},
+        {edtKomercialist, "KOMERCIALIST"},
+        {edtSkladisce, "SKLADISCE"},
+        {edtSkladisceZaloga, "SKLADISCE_ZALOGA"},
+        {edtPrikazZaloge, "ZALOGA_NASTAVITEV"},
+        {lblPartnerRabat, "PARTNER_RABAT"},
+        {edtDodatnoPolje, "PROSTO_C1"},
+        {cbDodatnoPoljeColor, "PROSTO_C1_COLOR"},
+        {cbSkrijRabat, "SKRIJ_RABATE"},
+    };
+    for (const auto& [editor, field] : editors)
+        bindings->bind(editor, QLatin1String(field));
+}
+
+void TfrmSettings::FormCreate() {
+    SetZaklenjeno(true);
+    tDobavitelj.close();
+    tDobavitelj.open();
+    pcMain->setCurrentWidget(tsSettings);
+}
+
+void TfrmSettings::SetZaklenjeno(bool value) {
+    FZaklenjeno = value;
+    const bool unlocked = !value;
+    pnlOdklep->setVisible(value);
+    pcMain->setTabVisible(pcMain->indexOf(tsSql), unlocked);
+    // The description stays editable either way.
+    QWidget* const lockable[] = {edtHost,         edtPort,         edtUporabnik,       edtGeslo,
+                                 edtPartner,      edtProdajalna,   edtSifriranjeOd,    edtSifriranjeDo,
+                                 edtKomercialist, edtSkladisce,    edtSkladisceZaloga, edtPrikazZaloge,
+                                 edtDodatnoPolje, cbDodatnoPoljeColor, cbSkrijRabat};
+    for (QWidget* w : lockable)
+        w->setEnabled(unlocked);
+    cxDBNavigator1->button(ui::RecordNavigator::Append)->setVisible(unlocked);
+    btnIzvoz->setVisible(unlocked);
+}
+
+void TfrmSettings::btnOdkleniClick() {
+    if (edtPassOdklep->text() == kUnlockPassword)
+        SetZaklenjeno(false);
+    edtPassOdklep->clear();
+}
+
+void TfrmSettings::dsDobaviteljStateChange() {
+    const bool hasRow = tDobavitelj.hasCurrentRow();
+    pcMain->setTabVisible(pcMain->indexOf(tsSettings), hasRow);
+    pcMain->setTabVisible(pcMain->indexOf(tsSql), hasRow && !FZaklenjeno);
+    if (hasRow)
+        pcMain->setCurrentWidget(tsSettings);
+}
+
+void TfrmSettings::tDobaviteljNewRecord() {
+    tDobavitelj.setFieldValue(QStringLiteral("SIFRA"), dmMain->GetNextGenID(QStringLiteral("DOBAVITELJ_GEN")));
+}
+
+bool TfrmSettings::PreveriNastavitve() {
+    auto text = [this](const char* field) { return tDobavitelj.fieldByName(QLatin1String(field)).asString().trimmed(); };
+    auto refuse = [this](const QString& message) {
+        ui::showInformation(this, message);
+        return false;
+    };
+    if (tDobavitelj.isEditing())
+        return refuse(QStringLiteral("Nastavitve je potrebno shraniti!"));
+    if (text("HOST").isEmpty())
+        return refuse(QStringLiteral("Vpišite gostitelja (host)"));
+    if (text("PORT").isEmpty())
+        return refuse(QStringLiteral("Vpišite vtičnik (port)"));
+    if (text("AUSERNAME").isEmpty())
+        return refuse(QStringLiteral("Vpišite uporabniško ime (username)"));
+    if (text("APASSWORD").isEmpty())
+        return refuse(QStringLiteral("Vpišite geslo (password)"));
+    int partner = 0;
+    try {
+        partner = tDobavitelj.fieldByName(QStringLiteral("PARTNER")).asInteger();
+    } catch (const data::DbError&) {
+        partner = 0;
+    }
+    if (partner <= 0)
+        return refuse(QStringLiteral("Vpišite šifro partnerja!"));
+    return true;
 }

@@ -1,10 +1,91 @@
 #pragma once
+// The settings window: the supplier records, their connection test and account set-up, the lock
+// that a fixed password lifts, the export and import of one supplier's settings file, and a
+// console that runs SQL on the local database. It works on the local store's connection (dmMain
+// must exist) and frees itself when closed.
 
 #include "desktop/DocumentWindow.h"
+#include "platform/data/DataSource.h"
 
-// The settings window.
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace ui {
+class ColorChoice;
+class DataGrid;
+class RecordNavigator;
+} // namespace ui
+
 class TfrmSettings : public DocumentWindow {
     Q_OBJECT
 public:
     TfrmSettings();
+    ~TfrmSettings() override;
+
+private:
+    void buildLayout();
+    void bindEditors();
+
+    void FormCreate();
+    void SetZaklenjeno(bool value);
+    void btnOdkleniClick();
+    void dsDobaviteljStateChange();
+    void tDobaviteljNewRecord();
+    bool PreveriNastavitve();
+    void btnIzvozClick();
+    void btnUvozClick();
+    void cxButton3Click();
+
+    // The supplier table and the console's query, on the local store's connection.
+    data::DataSet tDobavitelj;
+    data::DataSource dsDobavitelj{&tDobavitelj};
+    data::Query qTemp;
+    bool FZaklenjeno = true;
+
+    QWidget* pnlOdklep;
+    QLineEdit* edtPassOdklep;
+    QPushButton* btnOdkleni;
+    QPushButton* btnIzvoz;
+    QPushButton* btnUvoz;
+    ui::RecordNavigator* cxDBNavigator1;
+    ui::DataGrid* gridDobavitelj;
+
+    QTabWidget* pcMain;
+    QWidget* tsSettings;
+    QWidget* tsSql;
+
+    QLineEdit* edtHost;
+    QSpinBox* edtPort;
+    QLineEdit* edtUporabnik;
+    QLineEdit* edtGeslo;
+    QSpinBox* edtPartner;
+    QLabel* lblPartnerNaziv;
+    QSpinBox* edtProdajalna;
+    QLabel* lblProdajalnaNaziv;
+    QPushButton* cxButton2;
+    QLineEdit* edtOpis;
+    QSpinBox* edtSifriranjeOd;
+    QSpinBox* edtSifriranjeDo;
+    QLineEdit* edtKomercialist;
+    QSpinBox* edtSkladisce;
+    QLineEdit* edtSkladisceZaloga;
+    QComboBox* edtPrikazZaloge;
+    QLabel* lblPartnerRabat;
+    QLineEdit* edtDodatnoPolje;
+    ui::ColorChoice* cbDodatnoPoljeColor;
+    QCheckBox* cbSkrijRabat;
+    QPushButton* cxButton1;
+
+    QPlainTextEdit* cxMemoSql;
+    QPushButton* cxButton3;
+
+    QFileDialog* SaveDialog1;
+    QFileDialog* OpenDialog1;
 };

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// gtest shows a text as the text, in its messages and in lists of texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 // Makes a fresh temporary folder the current directory for its lifetime.
 class TempCurrentDir {
 public:

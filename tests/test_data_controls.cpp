@@ -139,7 +139,6 @@ struct EditorCase {
     std::function<void(QWidget*)> userChange;   // what the user does
     QVariant stored;                            // the value the field then holds
 };
-void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
 
 QString shown(QWidget* w) {
     if (auto* c = qobject_cast<ui::ColorChoice*>(w))
@@ -322,7 +321,6 @@ struct ColorCase {
     QString text;
     std::optional<QColor> color;
 };
-void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorTexts : public ::testing::TestWithParam<ColorCase> {};
 

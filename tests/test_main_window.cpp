@@ -2,6 +2,7 @@
 #include "desktop/uNarocilo.h"
 #include "desktop/uNastavitve.h"
 
+#include "LocalStore.h"
 #include "qt_test_support.h"
 
 #include <QFile>
@@ -94,6 +95,7 @@ bool waitFor(const std::function<bool()>& done) {
 class MainWindow : public ::testing::Test {
 protected:
     TempCurrentDir dir;
+    LocalStore store; // the settings window works on it
 };
 
 TEST_F(MainWindow, FrameMenuAndCaption) {

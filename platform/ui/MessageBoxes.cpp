@@ -8,9 +8,12 @@ namespace ui {
 namespace {
 
 QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons buttons) {
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton escape = QMessageBox::NoButton) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (escape != QMessageBox::NoButton)
+        box.setEscapeButton(escape);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -28,9 +31,9 @@ void showError(QWidget* parent, const QString& text) {
     showBox(parent, QMessageBox::Critical, QStringLiteral("Napaka"), text, QMessageBox::Ok);
 }
 
-bool askYesNo(QWidget* parent, const QString& text) {
-    return showBox(parent, QMessageBox::Question, QStringLiteral("Potrditev"), text,
-                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool askYesNo(QWidget* parent, const QString& text, bool closeAnswersYes) {
+    return showBox(parent, QMessageBox::Question, QStringLiteral("Potrditev"), text, QMessageBox::Yes | QMessageBox::No,
+                   closeAnswersYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 QStringList nameFilters(const QString& filter) {

@@ -12,7 +12,9 @@ namespace ui {
 void showMessage(QWidget* parent, const QString& text);     // plain box: the text and OK
 void showInformation(QWidget* parent, const QString& text); // information box with OK
 void showError(QWidget* parent, const QString& text);       // error box with OK
-bool askYesNo(QWidget* parent, const QString& text);        // question box: true for Yes
+// Question box with Yes and No: true for Yes. Closing the box (Escape, the frame's close button)
+// answers No, or Yes when closeAnswersYes is set.
+bool askYesNo(QWidget* parent, const QString& text, bool closeAnswersYes = false);
 
 // Runs work. An exception that it lets through (a database error with the engine's message, any
 // other error with its own) is shown in the error box and goes no further.

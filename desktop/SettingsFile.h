@@ -1,0 +1,16 @@
+#pragma once
+// The text of a supplier settings file (".set"): bytes in Base64, standard alphabet with "="
+// padding, a CR LF after every 76 characters counted over the whole text. The last line, shorter
+// than 76 characters, has no line end; a text whose length is a multiple of 76 ends with CR LF.
+
+#include <QByteArray>
+#include <optional>
+
+namespace settingsfile {
+
+QByteArray encode(const QByteArray& bytes);
+// The bytes back. Every character that is neither in the Base64 alphabet nor "=" is ignored
+// (line ends, blanks, a byte-order mark); none when what remains is not Base64.
+std::optional<QByteArray> decode(const QByteArray& text);
+
+} // namespace settingsfile

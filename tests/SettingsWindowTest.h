@@ -1,0 +1,116 @@
+#pragma once
+// The settings window on a fresh local store, with helpers to reach its controls, to put supplier
+// rows into the database and to answer its dialogs.
+
+#include "LocalStore.h"
+#include "qt_test_support.h"
+
+#include "desktop/uNastavitve.h"
+#include "platform/ui/RecordNavigator.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+// A supplier row as a complete set-up leaves it: every column has a value.
+inline const char* const kFullSupplier =
+    "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, SIFRIRANJE_OD, SIFRIRANJE_DO, SKLADISCE, PARTNER, "
+    "S_MESTO, VSE_NASTAVLJENO, PARTNER_NAZIV, PARTNER_RABAT, KOMERCIALIST, AUSERNAME, APASSWORD, PRODAJALNA, "
+    "PRODAJALNA_NAZIV, SKLADISCE_ZALOGA, ZALOGA_NASTAVITEV, PROSTO_C1, PROSTO_C1_COLOR, SKRIJ_RABATE, "
+    "CAS_ZADNJE_OSVEZITVE) VALUES (%1, 'strežnik.si', 211, '%2', 100, 200, 3, 5, 9, 1, 'Partner Čevljar d.o.o.', "
+    "12.5, 'K1', 'uporabnik', 'geslo', 7, 'Trgovina Šiška', '1, 4, 44', 1, 'PROSTO', 'clNavy', 1, "
+    "'2025-03-04 05:06:07.8900')";
+
+// How the dialogs of one action are answered: file dialogs choose file (or are cancelled when it
+// is empty), question boxes get answer (or are closed).
+struct DialogScript {
+    QString file;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    QStringList fileDialogTitles;
+    QStringList proposedNames; // the file name each file dialog proposed
+
+    void operator()(QWidget* modal) {
+        if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+            fileDialogTitles << d->windowTitle();
+            // The dialog's own file-name field: selectFile leaves it alone while it has the focus.
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            proposedNames << (name ? name->text() : QString());
+            if (file.isEmpty()) {
+                d->reject();
+            } else {
+                if (name)
+                    name->setText(file);
+                static_cast<QDialog*>(d)->accept(); // QFileDialog::accept checks the name first
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* b = box->button(answer))
+                b->click();
+        }
+    }
+};
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    TempCurrentDir dir;
+    LocalStore store;
+    std::unique_ptr<TfrmSettings> window;
+
+    // New suppliers take keys above those the tests give their rows.
+    SettingsWindowTest() { exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100")); }
+
+    void openWindow() {
+        window = std::make_unique<TfrmSettings>();
+        window->resize(1100, 700);
+        window->show();
+    }
+    template <class T> T* child(const char* name) const {
+        T* c = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void exec(const QString& sql) {
+        data::Query q(store.dm.ADConnection, sql);
+        q.execSQL();
+    }
+    void addFullSupplier(int sifra, const QString& naziv) { exec(QString::fromUtf8(kFullSupplier).arg(sifra).arg(naziv)); }
+    // The stored row of a supplier: each column by name; empty when there is no such row.
+    QVariantMap stored(int sifra) {
+        data::Query q(store.dm.ADConnection, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = %1").arg(sifra));
+        q.open();
+        QVariantMap row;
+        if (!q.isEmpty())
+            for (int c = 0; c < int(q.columns().size()); ++c)
+                row.insert(q.columns()[size_t(c)].name, q.value(0, c));
+        return row;
+    }
+    int supplierCount() {
+        data::Query q(store.dm.ADConnection, QStringLiteral("SELECT COUNT(*) FROM DOBAVITELJ"));
+        q.open();
+        return q.value(0, 0).toInt();
+    }
+
+    QTabWidget* tabs() const { return child<QTabWidget>("pcMain"); }
+    bool tabShown(const char* page) const { return tabs()->isTabVisible(tabs()->indexOf(child<QWidget>(page))); }
+    QTableView* grid() const { return child<QTableView>("gridDobavitelj"); }
+    QToolButton* navigator(ui::RecordNavigator::Button b) const {
+        return child<ui::RecordNavigator>("cxDBNavigator1")->button(b);
+    }
+    void click(const char* button) { child<QAbstractButton>(button)->click(); }
+    void typePassword(const QString& text) {
+        auto* edit = child<QLineEdit>("edtPassOdklep");
+        edit->setText(text);
+    }
+    void unlock() {
+        typePassword(QStringLiteral("kolpirta!"));
+        click("btnOdkleni");
+    }
+};

@@ -1,0 +1,434 @@
+// The settings window's settings file (export and import) and its SQL console.
+#include "SettingsWindowTest.h"
+
+#include "desktop/SettingsFile.h"
+#include "platform/data/DataSetXml.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+namespace {
+
+using testsupport::PrintTo;
+
+// The columns an import copies from the file; the others it never takes.
+const QStringList kCopied{"HOST",          "PORT",          "AUSERNAME",        "APASSWORD",   "PARTNER",
+                          "PRODAJALNA",    "NAZIV",         "SIFRIRANJE_OD",    "SIFRIRANJE_DO", "SKLADISCE",
+                          "SKLADISCE_ZALOGA", "ZALOGA_NASTAVITEV", "PROSTO_C1", "PROSTO_C1_COLOR", "SKRIJ_RABATE"};
+const QStringList kNotCopied{"KOMERCIALIST", "PARTNER_NAZIV", "PARTNER_RABAT", "PRODAJALNA_NAZIV", "S_MESTO",
+                             "CAS_ZADNJE_OSVEZITVE"};
+
+const QString kQuestion = QStringLiteral("Ali naj dodam nov zapis?\r\nČe izberete \"Ne\" boste prepisali obstoječega!");
+const QString kCannotImport = QStringLiteral("Ne morem uvoziti datoteke!");
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Leaves a column out of a table.
+void dropColumn(data::TableData& t, const char* name) {
+    const int i = t.fieldIndex(QLatin1String(name));
+    t.fields.erase(t.fields.begin() + i);
+    for (QVariantList& row : t.rows)
+        row.removeAt(i);
+}
+
+void setValue(data::TableData& t, const char* name, const QVariant& v) { t.rows[0][t.fieldIndex(QLatin1String(name))] = v; }
+
+class SettingsFileTest : public SettingsWindowTest {
+protected:
+    QString path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    // Exports the selected supplier of the unlocked window to file; returns the message texts.
+    QStringList exportTo(const QString& file, DialogScript* seen = nullptr) {
+        DialogScript script;
+        script.file = file;
+        ModalAnswerer answerer(std::ref(script));
+        click("btnIzvoz");
+        if (seen)
+            *seen = script;
+        return answerer.texts;
+    }
+    // Imports file, answering the question with answer; returns the message texts.
+    QStringList importFrom(const QString& file, QMessageBox::StandardButton answer = QMessageBox::NoButton) {
+        DialogScript script;
+        script.file = file;
+        script.answer = answer;
+        ModalAnswerer answerer(std::ref(script));
+        click("btnUvoz");
+        return answerer.texts;
+    }
+    // A settings file of supplier 1's stored row, changed by edit first.
+    void writeSettingsFile(const QString& file, const std::function<void(data::TableData&)>& edit) {
+        data::Query q(store.dm.ADConnection, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = 1"));
+        q.open();
+        data::TableData t = data::tableDataOf(q, QStringLiteral("DOBAVITELJ"));
+        edit(t);
+        writeFile(file, settingsfile::encode(data::saveDataSetXml(t)));
+    }
+    // A row is being edited or added: the navigator offers Post.
+    bool editing() const { return navigator(ui::RecordNavigator::Post)->isEnabled(); }
+};
+
+// --- the file's text
+
+TEST(SettingsFileText, LinesOf76CharactersEachEndedByCrLf) {
+    EXPECT_EQ(settingsfile::encode(QByteArray(57, 'x')), QByteArray(QByteArray(57, 'x').toBase64() + "\r\n"));
+    const QByteArray b58 = QByteArray(58, 'y').toBase64();
+    ASSERT_EQ(b58.size(), 80);
+    EXPECT_EQ(settingsfile::encode(QByteArray(58, 'y')), b58.left(76) + "\r\n" + b58.mid(76));
+    EXPECT_EQ(settingsfile::encode(QByteArray(114, 'z')).count("\r\n"), 2);
+    EXPECT_TRUE(settingsfile::encode(QByteArray()).isEmpty());
+}
+
+struct TextCase {
+    const char* name;
+    std::function<QByteArray(QByteArray)> change;
+};
+
+class ChangedText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ChangedText, DecodesToTheSameBytes) {
+    QByteArray bytes(300, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    EXPECT_EQ(settingsfile::decode(GetParam().change(settingsfile::encode(bytes))), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedText,
+    ::testing::Values(TextCase{"AsWritten", [](QByteArray t) { return t; }},
+                      TextCase{"LfOnly", [](QByteArray t) { return t.replace("\r\n", "\n"); }},
+                      TextCase{"NoLineEnds", [](QByteArray t) { return t.replace("\r\n", ""); }},
+                      TextCase{"BlanksAndByteOrderMark",
+                               [](QByteArray t) { return "\xEF\xBB\xBF" + t.replace("\r\n", " \t\r\n ") + "\r\n"; }}),
+    testsupport::CaseName());
+
+// --- export
+
+TEST_F(SettingsFileTest, ExportWritesTheStoredRowWithEveryColumn) {
+    addFullSupplier(1, QStringLiteral("Dobavitelj Čšž"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET S_MESTO = NULL, PROSTO_C1 = NULL WHERE SIFRA = 1"));
+    openWindow();
+    unlock();
+    const QString file = path("izvoz.set");
+    DialogScript seen;
+    EXPECT_TRUE(exportTo(file, &seen).isEmpty());
+    EXPECT_EQ(seen.fileDialogTitles, QStringList{QStringLiteral("Izberite datoteko")});
+    EXPECT_EQ(seen.proposedNames, QStringList{QStringLiteral("Dobavitelj Čšž")});
+    EXPECT_EQ(child<QFileDialog>("SaveDialog1")->nameFilters(), QStringList{QStringLiteral("Nastavitvena datoteka (*.set)")});
+
+    const QByteArray text = readFile(file);
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_GT(lines.size(), 2);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], lines[i].left(76) + "\r") << "line " << i;
+    EXPECT_LT(lines.last().size(), 76);
+    EXPECT_FALSE(lines.last().endsWith('\r'));
+    EXPECT_FALSE(text.contains('\0'));
+
+    const std::optional<QByteArray> xml = settingsfile::decode(text);
+    ASSERT_TRUE(xml);
+    EXPECT_TRUE(xml->contains("<ADBS"));
+    const data::TableData t = data::loadDataSetXml(*xml);
+    ASSERT_EQ(t.rows.size(), 1u);
+    const QVariantMap row = stored(1);
+    EXPECT_EQ(int(t.fields.size()), row.size());
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const int i = t.fieldIndex(it.key());
+        ASSERT_GE(i, 0) << qPrintable(it.key());
+        EXPECT_EQ(t.rows[0][i].isNull(), it.value().isNull()) << qPrintable(it.key());
+        EXPECT_EQ(t.rows[0][i], it.value()) << qPrintable(it.key());
+    }
+    EXPECT_EQ(t.rows[0][t.fieldIndex("CAS_ZADNJE_OSVEZITVE")], QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 890)));
+    EXPECT_EQ(t.rows[0][t.fieldIndex("NAZIV")], QStringLiteral("Dobavitelj Čšž"));
+}
+
+TEST_F(SettingsFileTest, ExportReplacesAFileWithoutAskingAndACancelWritesNothing) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    unlock();
+    const QString file = path("obstaja.set");
+    writeFile(file, "staro");
+    EXPECT_TRUE(exportTo(file).isEmpty());
+    EXPECT_TRUE(settingsfile::decode(readFile(file)));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'drugo'"));
+    writeFile(file, "staro");
+    EXPECT_TRUE(exportTo(QString()).isEmpty());
+    EXPECT_EQ(readFile(file), QByteArray("staro"));
+}
+
+TEST_F(SettingsFileTest, ExportTakesTheRowAsStoredNotAsShown) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    unlock();
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET HOST = 'novi.si'"));
+    const QString file = path("izvoz.set");
+    exportTo(file);
+    const data::TableData t = data::loadDataSetXml(*settingsfile::decode(readFile(file)));
+    EXPECT_EQ(t.rows[0][t.fieldIndex("HOST")], QStringLiteral("novi.si"));
+}
+
+// --- import
+
+TEST_F(SettingsFileTest, ImportWithYesAddsANewSupplierWithANewKey) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 50"));
+    openWindow();
+    unlock();
+    const QString file = path("prvi.set");
+    exportTo(file);
+    EXPECT_EQ(importFrom(file, QMessageBox::Yes), QStringList{kQuestion});
+    EXPECT_FALSE(editing());
+    const QVariantMap source = stored(1), added = stored(51);
+    ASSERT_FALSE(added.isEmpty());
+    for (const QString& c : kCopied)
+        EXPECT_EQ(added.value(c), source.value(c)) << qPrintable(c);
+    for (const QString& c : kNotCopied)
+        EXPECT_TRUE(added.value(c).isNull()) << qPrintable(c);
+    EXPECT_EQ(added.value("VSE_NASTAVLJENO"), 0);
+    EXPECT_EQ(grid()->model()->rowCount(), 2);
+}
+
+TEST_F(SettingsFileTest, ImportWithNoOverwritesTheSelectedSupplierButKeepsWhatItOwns) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, KOMERCIALIST, PARTNER_NAZIV, PARTNER_RABAT, "
+                        "PRODAJALNA_NAZIV, S_MESTO, VSE_NASTAVLJENO, AUSERNAME, CAS_ZADNJE_OSVEZITVE) VALUES "
+                        "(2, 'Drugi', 'K2', 'Drugi partner', 3.5, 'Druga trgovina', 4, 1, 'drugi', '2024-01-01')"));
+    openWindow();
+    unlock();
+    const QString file = path("prvi.set");
+    exportTo(file);
+    const QVariantMap before = stored(2);
+    grid()->selectRow(1);
+    EXPECT_EQ(importFrom(file, QMessageBox::No), QStringList{kQuestion});
+    const QVariantMap source = stored(1), after = stored(2);
+    for (const QString& c : kCopied)
+        EXPECT_EQ(after.value(c), source.value(c)) << qPrintable(c);
+    for (const QString& c : kNotCopied)
+        EXPECT_EQ(after.value(c), before.value(c)) << qPrintable(c);
+    EXPECT_EQ(after.value("VSE_NASTAVLJENO"), 0);
+    EXPECT_EQ(supplierCount(), 2);
+}
+
+TEST_F(SettingsFileTest, ClosingTheQuestionAddsANewSupplier) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    unlock();
+    const QString file = path("prvi.set");
+    exportTo(file);
+    EXPECT_EQ(importFrom(file), QStringList{kQuestion});
+    EXPECT_EQ(supplierCount(), 2);
+    EXPECT_EQ(stored(1).value("VSE_NASTAVLJENO"), 1);
+}
+
+TEST_F(SettingsFileTest, ExportDeleteAndImportIntoAnEmptyTableAsksNothing) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    unlock();
+    const QString file = path("prvi.set");
+    exportTo(file);
+    const QVariantMap source = stored(1);
+    {
+        ModalAnswerer yes([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
+        navigator(ui::RecordNavigator::Delete)->click();
+    }
+    ASSERT_EQ(supplierCount(), 0);
+    // Import needs no unlock.
+    window.reset();
+    openWindow();
+    EXPECT_TRUE(importFrom(file).isEmpty());
+    ASSERT_EQ(supplierCount(), 1);
+    EXPECT_EQ(grid()->model()->rowCount(), 1);
+    EXPECT_TRUE(tabShown("tsSettings"));
+    data::Query q(store.dm.ADConnection, QStringLiteral("SELECT SIFRA FROM DOBAVITELJ"));
+    q.open();
+    const QVariantMap back = stored(q.value(0, 0).toInt());
+    for (const QString& c : kCopied)
+        EXPECT_EQ(back.value(c), source.value(c)) << qPrintable(c);
+}
+
+TEST_F(SettingsFileTest, LineEndsOfTheFileDoNotMatter) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    unlock();
+    const QString file = path("prvi.set");
+    exportTo(file);
+    writeFile(file, readFile(file).replace("\r\n", "\n"));
+    importFrom(file, QMessageBox::Yes);
+    writeFile(file, readFile(file).replace("\n", ""));
+    importFrom(file, QMessageBox::Yes);
+    ASSERT_EQ(supplierCount(), 3);
+    EXPECT_EQ(stored(101).value("HOST"), stored(1).value("HOST"));
+    EXPECT_EQ(stored(102).value("HOST"), stored(1).value("HOST"));
+}
+
+struct SkrijCase {
+    const char* name;
+    std::function<void(data::TableData&)> edit;
+    int imported;
+};
+
+class HideDiscounts : public SettingsFileTest, public ::testing::WithParamInterface<SkrijCase> {};
+
+TEST_P(HideDiscounts, IsOneOnlyWhenTheFileSaysOne) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    const QString file = path("skrij.set");
+    writeSettingsFile(file, GetParam().edit);
+    openWindow();
+    importFrom(file, QMessageBox::No);
+    EXPECT_EQ(stored(1).value("SKRIJ_RABATE"), GetParam().imported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HideDiscounts,
+    ::testing::Values(SkrijCase{"One", [](data::TableData&) {}, 1},
+                      SkrijCase{"Null", [](data::TableData& t) { setValue(t, "SKRIJ_RABATE", QVariant()); }, 0},
+                      SkrijCase{"Absent", [](data::TableData& t) { dropColumn(t, "SKRIJ_RABATE"); }, 0},
+                      SkrijCase{"Two", [](data::TableData& t) { setValue(t, "SKRIJ_RABATE", 2); }, 0}),
+    testsupport::CaseName());
+
+TEST_F(SettingsFileTest, ColumnsThatDoNotConvertArePassedOverUnlessTheyMatter) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, AUSERNAME, PARTNER) VALUES (2, 'Drugi', 'drugi', 8)"));
+    const QString file = path("delno.set");
+    writeSettingsFile(file, [](data::TableData& t) {
+        dropColumn(t, "AUSERNAME");
+        t.fields[size_t(t.fieldIndex("PARTNER"))].type = data::FieldType::String;
+        setValue(t, "PARTNER", QStringLiteral("ni število"));
+        setValue(t, "NAZIV", QVariant());
+    });
+    openWindow();
+    grid()->selectRow(1);
+    importFrom(file, QMessageBox::No);
+    const QVariantMap after = stored(2);
+    EXPECT_EQ(after.value("AUSERNAME"), QStringLiteral("drugi"));
+    EXPECT_EQ(after.value("PARTNER"), 8);
+    EXPECT_EQ(after.value("NAZIV"), QStringLiteral("Drugi"));
+    EXPECT_EQ(after.value("HOST"), QStringLiteral("strežnik.si"));
+}
+
+struct AbortCase {
+    const char* name;
+    const char* column;
+    bool remove; // the column is left out of the file, else it is NULL there
+    bool hostCopied;
+};
+
+class AbortingColumn : public SettingsFileTest, public ::testing::WithParamInterface<AbortCase> {};
+
+TEST_P(AbortingColumn, StopsTheImportWithTheRowLeftUnposted) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    const QString file = path("slab.set");
+    writeSettingsFile(file, [](data::TableData& t) {
+        if (GetParam().remove)
+            dropColumn(t, GetParam().column);
+        else
+            setValue(t, GetParam().column, QVariant());
+    });
+    exec(QStringLiteral("DELETE FROM DOBAVITELJ"));
+    openWindow();
+    const QStringList texts = importFrom(file);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QLatin1String(GetParam().column))) << qPrintable(texts.first());
+    // Added, not stored.
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(grid()->model()->rowCount(), 1);
+    EXPECT_EQ(supplierCount(), 0);
+    EXPECT_EQ(child<QLineEdit>("edtHost")->text(), GetParam().hostCopied ? QStringLiteral("strežnik.si") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbortingColumn,
+                         ::testing::Values(AbortCase{"HostMissing", "HOST", true, false},
+                                           AbortCase{"PortNull", "PORT", false, true},
+                                           AbortCase{"PasswordMissing", "APASSWORD", true, true}),
+                         testsupport::CaseName());
+
+struct DamagedCase {
+    const char* name;
+    std::function<QByteArray(const QByteArray& goodXml)> content;
+};
+
+class DamagedFile : public SettingsFileTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFile, IsRefusedAndChangesNothing) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    data::Query q(store.dm.ADConnection, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = 1"));
+    q.open();
+    const QByteArray xml = data::saveDataSetXml(data::tableDataOf(q, QStringLiteral("DOBAVITELJ")));
+    const QString file = path("poskodovana.set");
+    writeFile(file, GetParam().content(xml));
+    openWindow();
+    const QVariantMap before = stored(1);
+    EXPECT_EQ(importFrom(file, QMessageBox::No), QStringList{kCannotImport});
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(supplierCount(), 1);
+    EXPECT_EQ(stored(1), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFile,
+    ::testing::Values(
+        DamagedCase{"Empty", [](const QByteArray&) { return QByteArray(); }},
+        DamagedCase{"NotBase64", [](const QByteArray&) { return QByteArray("To ni nastavitvena datoteka!"); }},
+        DamagedCase{"PlainXmlNotEncoded", [](const QByteArray& xml) { return xml; }},
+        DamagedCase{"Base64OfOtherText", [](const QByteArray&) { return settingsfile::encode("besedilo"); }},
+        DamagedCase{"Truncated", [](const QByteArray& xml) { return settingsfile::encode(xml.left(xml.size() / 2)); }},
+        DamagedCase{"NoRow",
+                    [](const QByteArray& xml) {
+                        data::TableData t = data::loadDataSetXml(xml);
+                        t.rows.clear();
+                        return settingsfile::encode(data::saveDataSetXml(t));
+                    }}),
+    testsupport::CaseName());
+
+TEST_F(SettingsFileTest, TheOpenDialogHasItsTitleAndCancellingDoesNothing) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    DialogScript script;
+    ModalAnswerer answerer(std::ref(script));
+    click("btnUvoz");
+    EXPECT_EQ(script.fileDialogTitles, QStringList{QStringLiteral("Izberite datoteko za uvoz")});
+    EXPECT_TRUE(answerer.texts.isEmpty());
+    EXPECT_EQ(child<QFileDialog>("OpenDialog1")->nameFilters(), QStringList{QStringLiteral("Nastavitvena datoteka (*.set)")});
+    EXPECT_EQ(supplierCount(), 1);
+}
+
+// --- SQL console
+
+TEST_F(SettingsFileTest, TheConsoleRunsAStatementWithoutAskingAndRefreshesNothing) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    openWindow();
+    unlock();
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSql"));
+    child<QPlainTextEdit>("cxMemoSql")->setPlainText(QStringLiteral("delete from dobavitelj"));
+    ModalAnswerer answerer;
+    click("cxButton3");
+    EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("Uspešno izvedeno!")});
+    EXPECT_EQ(supplierCount(), 0);
+    EXPECT_EQ(grid()->model()->rowCount(), 1);
+}
+
+TEST_F(SettingsFileTest, AFailingStatementShowsTheEnginesMessageAndTheConsoleGoesOn) {
+    openWindow();
+    unlock();
+    auto* memo = child<QPlainTextEdit>("cxMemoSql");
+    memo->setPlainText(QStringLiteral("update NI_TABELE set X = 1"));
+    ModalAnswerer answerer;
+    click("cxButton3");
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("NI_TABELE"))) << qPrintable(answerer.texts.first());
+    memo->setPlainText(QStringLiteral("insert into DOBAVITELJ (SIFRA, NAZIV) values (7, 'Sedmi')"));
+    click("cxButton3");
+    EXPECT_EQ(answerer.texts.last(), QStringLiteral("Uspešno izvedeno!"));
+    EXPECT_EQ(stored(7).value("NAZIV"), QStringLiteral("Sedmi"));
+}
+
+} // namespace
