@@ -292,9 +292,15 @@ TEST_F(Controls, TheNavigatorAppendsPostsAndCancels) {
 TEST_F(Controls, TheNavigatorDeletesOnlyAfterYes) {
     RecordNavigator nav(&source);
     {
-        ModalAnswerer no; // closing the question answers No
+        QStringList buttons;
+        ModalAnswerer no([&](QWidget* w) { // closing the question answers No
+            for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
+                buttons << b->text();
+        });
         nav.button(RecordNavigator::Delete)->click();
         EXPECT_EQ(no.texts, (QStringList{QStringLiteral("Ali želite zbrisati zapis?")}));
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Da"), QStringLiteral("Ne")}));
     }
     EXPECT_EQ(ds.recordCount(), 2);
     ModalAnswerer yes([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });

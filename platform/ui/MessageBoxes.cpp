@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -12,6 +13,11 @@ QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, con
                                     QMessageBox::StandardButton escape = QMessageBox::NoButton) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // The questions name their answers ("Če izberete \"Ne\" ..."), so the buttons speak Slovenian.
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("Da"));
+    if (QAbstractButton* no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("Ne"));
     if (escape != QMessageBox::NoButton)
         box.setEscapeButton(escape);
     return QMessageBox::StandardButton(box.exec());
