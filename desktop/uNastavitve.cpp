@@ -8,6 +8,7 @@
 #include "platform/ui/FieldBindings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/RecordNavigator.h"
+#include "platform/ui/SpinEdit.h"
 #include "store/uDMMain.h"
 
 #include <QCheckBox>
@@ -17,7 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
+
 #include <QTabWidget>
 #include <QToolButton>
 

@@ -14,13 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 
 namespace ui {
 class ColorChoice;
 class DataGrid;
 class RecordNavigator;
+class SpinEdit;
 } // namespace ui
 
 class TfrmSettings : public DocumentWindow {
@@ -62,19 +62,19 @@ private:
     QWidget* tsSql;
 
     QLineEdit* edtHost;
-    QSpinBox* edtPort;
+    ui::SpinEdit* edtPort;
     QLineEdit* edtUporabnik;
     QLineEdit* edtGeslo;
-    QSpinBox* edtPartner;
+    ui::SpinEdit* edtPartner;
     QLabel* lblPartnerNaziv;
-    QSpinBox* edtProdajalna;
+    ui::SpinEdit* edtProdajalna;
     QLabel* lblProdajalnaNaziv;
     QPushButton* cxButton2;
     QLineEdit* edtOpis;
-    QSpinBox* edtSifriranjeOd;
-    QSpinBox* edtSifriranjeDo;
+    ui::SpinEdit* edtSifriranjeOd;
+    ui::SpinEdit* edtSifriranjeDo;
     QLineEdit* edtKomercialist;
-    QSpinBox* edtSkladisce;
+    ui::SpinEdit* edtSkladisce;
     QLineEdit* edtSkladisceZaloga;
     QComboBox* edtPrikazZaloge;
     QLabel* lblPartnerRabat;

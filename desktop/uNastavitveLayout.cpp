@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include "platform/ui/SpinEdit.h"
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -111,13 +111,13 @@ void TfrmSettings::buildLayout() {
 
     // Tab "Nastavitve": the connection and account in a framed group, the rest below it.
     edtHost = named<QLineEdit>("edtHost");
-    edtPort = named<QSpinBox>("edtPort");
+    edtPort = named<ui::SpinEdit>("edtPort");
     edtUporabnik = named<QLineEdit>("edtUporabnik");
     edtGeslo = named<QLineEdit>("edtGeslo");
     edtGeslo->setEchoMode(QLineEdit::Password);
-    edtPartner = named<QSpinBox>("edtPartner");
+    edtPartner = named<ui::SpinEdit>("edtPartner");
     lblPartnerNaziv = named<QLabel>("lblPartnerNaziv");
-    edtProdajalna = named<QSpinBox>("edtProdajalna");
+    edtProdajalna = named<ui::SpinEdit>("edtProdajalna");
     lblProdajalnaNaziv = named<QLabel>("lblProdajalnaNaziv");
     cxButton2 = button("cxButton2", QStringLiteral("1. Test nastavitev"));
     auto* group = new QGroupBox;
@@ -133,10 +133,10 @@ void TfrmSettings::buildLayout() {
     groupColumn->addWidget(cxButton2, 0, Qt::AlignLeft);
 
     edtOpis = named<QLineEdit>("edtOpis");
-    edtSifriranjeOd = named<QSpinBox>("edtSifriranjeOd");
-    edtSifriranjeDo = named<QSpinBox>("edtSifriranjeDo");
+    edtSifriranjeOd = named<ui::SpinEdit>("edtSifriranjeOd");
+    edtSifriranjeDo = named<ui::SpinEdit>("edtSifriranjeDo");
     edtKomercialist = named<QLineEdit>("edtKomercialist");
-    edtSkladisce = named<QSpinBox>("edtSkladisce");
+    edtSkladisce = named<ui::SpinEdit>("edtSkladisce");
     edtSkladisceZaloga = named<QLineEdit>("edtSkladisceZaloga");
     edtPrikazZaloge = named<QComboBox>("edtPrikazZaloge");
     edtPrikazZaloge->addItem(QStringLiteral("Prikaži številčno zalogo"), 0);

@@ -6,6 +6,7 @@
 #include "platform/ui/FieldBindings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/RecordNavigator.h"
+#include "platform/ui/SpinEdit.h"
 #include "qt_test_support.h"
 
 #include <QAbstractItemModelTester>
@@ -196,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                        return e;
                    },
                    QString(), [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("skrito")); }, QStringLiteral("skrito")},
-        EditorCase{"SpinBox", "PORT", [] { return new QSpinBox; }, QStringLiteral("211"),
+        EditorCase{"SpinEdit", "PORT", [] { return new ui::SpinEdit; }, QStringLiteral("211"),
                    [](QWidget* w) {
-                       static_cast<QSpinBox*>(w)->selectAll();
+                       static_cast<ui::SpinEdit*>(w)->selectAll();
                        QTest::keyClicks(w, QStringLiteral("8080"));
                    },
                    8080},
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Controls, NullShowsEmptyEditors) {
     ds.last(); // supplier 2: everything but the key and the name is NULL
-    QSpinBox spin;
+    ui::SpinEdit spin;
     QCheckBox check;
     QComboBox* choice = stockChoice();
     ui::ColorChoice colors;
@@ -223,7 +224,7 @@ TEST_F(Controls, NullShowsEmptyEditors) {
     bindings.bind(choice, QStringLiteral("ZALOGA_NASTAVITEV"));
     bindings.bind(&colors, QStringLiteral("PROSTO_C1_COLOR"));
     bindings.bind(&label, QStringLiteral("PARTNER_RABAT"));
-    EXPECT_EQ(spin.text().trimmed(), QString());
+    EXPECT_EQ(spin.text(), QString());
     EXPECT_FALSE(check.isChecked());
     EXPECT_EQ(choice->currentIndex(), -1);
     EXPECT_EQ(colors.currentIndex(), -1);
@@ -231,6 +232,23 @@ TEST_F(Controls, NullShowsEmptyEditors) {
     ds.first();
     EXPECT_EQ(label.text(), QStringLiteral("12.5"));
     delete choice;
+}
+
+TEST_F(Controls, AnEmptySpinEditIsNullAndStepsFromZero) {
+    ds.last();
+    ui::SpinEdit spin;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&spin, QStringLiteral("PORT"));
+    EXPECT_TRUE(spin.isEmpty());
+    spin.stepUp();
+    EXPECT_EQ(spin.text(), QStringLiteral("0"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).value(), 0);
+    spin.selectAll();
+    QTest::keyClick(&spin, Qt::Key_Delete);
+    EXPECT_EQ(spin.text(), QString());
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("PORT")).isNull());
+    QTest::keyClicks(&spin, QStringLiteral("12"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).value(), 12);
 }
 
 TEST_F(Controls, LineEditsTakeTheLimitsOfTheirFields) {

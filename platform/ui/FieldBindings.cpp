@@ -11,7 +11,6 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <limits>
 #include <stdexcept>
 
 namespace ui {
@@ -58,8 +57,6 @@ void FieldBindings::bind(QWidget* editor, const QString& field) {
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         connect(line, &QLineEdit::textEdited, this, [=, this](const QString& text) { write(line, field, text); });
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        spin->setSpecialValueText(QStringLiteral(" "));
         connect(spin, &QSpinBox::valueChanged, this, [=, this](int v) {
             write(spin, field, v == spin->minimum() ? QVariant() : QVariant(v));
         });

@@ -9,7 +9,7 @@
 // Kinds of editor, by class:
 //   QLineEdit       text (a password field is a line edit with a masked echo); text fields limit
 //                   the length, number fields accept only a number
-//   QSpinBox        integer; NULL shows as empty text and the lowest value stands for it
+//   QSpinBox        integer; its lowest value stands for NULL (a SpinEdit shows it empty)
 //   QCheckBox       1 when ticked, 0 when clear; anything but 1 shows clear
 //   ColorChoice     the colour as text (see ColorText.h)
 //   QComboBox       a choice list: each item's data (Qt::UserRole) is the value stored
