@@ -302,3 +302,96 @@ TEST_F(DataSetTest, ADataSourcePassesOnTheSignalsOfTheDataSetItIsBoundTo) {
 }
 
 } // namespace
+
+// --- derived fields: order lines that look up their article and compute their value
+
+class DerivedFields : public DataSetTest {
+protected:
+    DataSet articles{conn};
+    DataSet lines{conn};
+    QStringList lineEvents;
+
+    void SetUp() override {
+        exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'A1', 'Vijak', 2.5)"));
+        exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'B2', 'Matica', 4)"));
+        exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 9, 'A1', 3)"));
+        exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 9, 'X9', 2)"));
+        articles.setQuery(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = 1"));
+        articles.open();
+        lines.setQuery(QStringLiteral("SELECT AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA FROM ZJ_NAR_KUPCI_KNJ ORDER BY AUTO_ID"),
+                       QStringLiteral("ZJ_NAR_KUPCI_KNJ"), {"AUTO_ID"});
+        lines.addLookupField({"NAZIV_ART", FieldType::String, 40}, QStringLiteral("SIFRA"), &articles,
+                             QStringLiteral("SIFRA"), QStringLiteral("NAZIV"));
+        lines.addLookupField({"prodajna_cena", FieldType::Float, 0}, QStringLiteral("SIFRA"), &articles,
+                             QStringLiteral("SIFRA"), QStringLiteral("PRODAJNA_CENA"));
+        lines.addCalculatedField({"prodajna_vrednost", FieldType::Float, 0});
+        lines.addCalculatedField({"RecNo", FieldType::Integer, 0});
+        lines.setCalcFields([](data::CalcRow& r) {
+            r.setValue(QStringLiteral("prodajna_vrednost"), r.fieldByName(QStringLiteral("KOLICINA")).asFloat() *
+                                                              r.fieldByName(QStringLiteral("prodajna_cena")).asFloat());
+            r.setValue(QStringLiteral("RecNo"), r.row() + 1);
+        });
+        lines.open();
+        QObject::connect(&lines, &DataSet::rowsReset, [this] { lineEvents << QStringLiteral("reset"); });
+        QObject::connect(&lines, &DataSet::rowChanged, [this](int r) { lineEvents << QStringLiteral("row%1").arg(r); });
+    }
+    QVariant at(int row, const char* field) const { return lines.value(row, lines.fieldIndex(QLatin1String(field))); }
+};
+
+TEST_F(DerivedFields, AreFilledForEveryRowAfterTheDataFields) {
+    ASSERT_EQ(lines.fieldCount(), 8);
+    EXPECT_FALSE(lines.isDerived(3));
+    EXPECT_TRUE(lines.isDerived(4));
+    EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Vijak"));
+    EXPECT_EQ(at(0, "prodajna_vrednost"), 7.5);
+    EXPECT_EQ(at(0, "RecNo"), 1);
+    // An article that is not there: the lookups are NULL and count as 0.
+    EXPECT_TRUE(at(1, "NAZIV_ART").isNull());
+    EXPECT_EQ(at(1, "prodajna_vrednost"), 0.0);
+    EXPECT_EQ(at(1, "RecNo"), 2);
+}
+
+TEST_F(DerivedFields, FollowChangesOfTheRowAndAreNeverWritten) {
+    lines.last();
+    lines.edit();
+    lines.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("B2"));
+    EXPECT_EQ(at(1, "NAZIV_ART"), QStringLiteral("Matica"));
+    EXPECT_EQ(at(1, "prodajna_vrednost"), 8.0);
+    EXPECT_EQ(lineEvents, (QStringList{"row1"}));
+    lines.setFieldValue(QStringLiteral("KOLICINA"), 5);
+    EXPECT_EQ(at(1, "prodajna_vrednost"), 20.0);
+    EXPECT_THROW(lines.setFieldValue(QStringLiteral("NAZIV_ART"), QStringLiteral("x")), data::DbError);
+    lines.post();
+    lines.open();
+    EXPECT_EQ(at(1, "prodajna_vrednost"), 20.0);
+    lines.edit();
+    lines.setFieldValue(QStringLiteral("KOLICINA"), 1);
+    lines.cancel();
+    EXPECT_EQ(at(1, "prodajna_vrednost"), 20.0);
+}
+
+TEST_F(DerivedFields, ANewRowIsComputedOnceFilled) {
+    QObject::connect(&lines, &DataSet::newRecord, [this] {
+        lines.setFieldValue(QStringLiteral("AUTO_ID"), 3);
+        lines.setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), 9);
+        lines.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("A1"));
+        lines.setFieldValue(QStringLiteral("KOLICINA"), 1);
+    });
+    lines.append();
+    EXPECT_EQ(at(2, "prodajna_vrednost"), 2.5);
+    EXPECT_EQ(at(2, "RecNo"), 3);
+    lines.post();
+}
+
+TEST_F(DerivedFields, FollowTheLookupDataSet) {
+    exec(QStringLiteral("UPDATE ZJ_ARTIKEL SET PRODAJNA_CENA = 3 WHERE SIFRA = 'A1'"));
+    EXPECT_EQ(at(0, "prodajna_vrednost"), 7.5);
+    articles.open();
+    EXPECT_EQ(at(0, "prodajna_vrednost"), 9.0);
+    EXPECT_TRUE(lineEvents.contains(QStringLiteral("reset")));
+}
+
+TEST_F(DerivedFields, OnlyCalculatedFieldsTakeCalculatedValues) {
+    lines.setCalcFields([](data::CalcRow& r) { r.setValue(QStringLiteral("NAZIV_ART"), QStringLiteral("x")); });
+    EXPECT_THROW(lines.open(), data::DbError);
+}

@@ -98,11 +98,18 @@ void DataSet::open() {
         rows.push_back(std::move(values));
     }
     m_select.close();
-    if (fields != m_fields) {
-        m_fields = std::move(fields);
+    const bool sameData = int(fields.size()) == m_dataFieldCount &&
+                          std::equal(fields.begin(), fields.end(), m_fields.begin());
+    if (!sameData)
         dropWrites();
-    }
+    m_dataFieldCount = int(fields.size());
+    m_fields = std::move(fields);
+    for (const Derived& d : m_derived)
+        m_fields.push_back(d.def);
+    for (QVariantList& row : rows)
+        row.resize(int(m_fields.size()));
     m_rows.reset(int(m_fields.size()), std::move(rows));
+    deriveAll();
     m_current = m_rows.rowCount() > 0 ? 0 : -1;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -152,8 +159,11 @@ void DataSet::setFieldValue(const QString& name, const QVariant& value) {
     const int i = fieldIndex(name);
     if (i < 0)
         throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(name));
+    if (isDerived(i))
+        throw DbError(QStringLiteral("Polje '%1' je izračunano in ga ni mogoče spreminjati.").arg(name));
     m_rows.setValue(m_current, i, convertTo(m_fields[size_t(i)], value));
     m_modified = true;
+    derive(m_current);
     if (!m_disabled && !m_fillingNewRow)
         emit rowChanged(m_current);
 }
@@ -178,6 +188,7 @@ void DataSet::append() {
     }
     m_fillingNewRow = false;
     m_modified = false;
+    derive(row);
     notifyRows();
     setState(DataSetState::Insert);
 }
@@ -205,6 +216,7 @@ void DataSet::cancel() {
     const int row = m_current;
     if (m_rows.revertRow(row)) {
         m_modified = false;
+        derive(row);
         if (!m_disabled)
             emit rowChanged(row);
     } else {
@@ -309,7 +321,7 @@ void DataSet::writeRow(int row) {
     std::unique_ptr<Query>& q = inserting ? m_insert : m_update;
     if (!q) {
         QStringList columns, values, sets, where;
-        for (int i = 0; i < fieldCount(); ++i) {
+        for (int i = 0; i < m_dataFieldCount; ++i) {
             columns << identifier(m_fields[size_t(i)].name);
             values << QLatin1Char(':') + paramName(i);
             sets << columns.last() + QStringLiteral(" = ") + values.last();
@@ -323,7 +335,7 @@ void DataSet::writeRow(int row) {
                                     : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                           .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
     }
-    for (int i = 0; i < fieldCount(); ++i)
+    for (int i = 0; i < m_dataFieldCount; ++i)
         q->setParam(paramName(i), m_rows.value(row, i));
     if (!inserting)
         for (size_t k = 0; k < m_key.size(); ++k)

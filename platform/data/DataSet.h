@@ -18,11 +18,30 @@
 #include "platform/data/RowBuffer.h"
 
 #include <QObject>
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace data {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+class DataSet;
+
+// One row of a dataset while its calculated fields are computed.
+class CalcRow {
+public:
+    int row() const { return m_row; } // 0-based
+    Field fieldByName(const QString& name) const;
+    // Sets a calculated field; throws DbError for any other field.
+    void setValue(const QString& calculatedField, const QVariant& value);
+
+private:
+    friend class DataSet;
+    CalcRow(DataSet& ds, int row) : m_ds(ds), m_row(row) {}
+    DataSet& m_ds;
+    int m_row;
+};
 
 class DataSet : public QObject {
     Q_OBJECT
@@ -37,6 +56,18 @@ public:
     // Without an update table the rows cannot be written. Closes the dataset.
     void setQuery(const QString& sql, const QString& updateTable = {}, const QStringList& keyFields = {});
     void setParam(const QString& name, const QVariant& value);
+
+    // Derived fields, listed after the data fields and never written to the database; declared
+    // before open(). A lookup field holds resultField of the row of lookup whose lookupKeyField
+    // equals this row's keyField (NULL when no row has it), and follows lookup's changes.
+    void addLookupField(const FieldDef& field, const QString& keyField, DataSet* lookup,
+                        const QString& lookupKeyField, const QString& resultField);
+    // A calculated field takes the value that the calc-fields handler gives it.
+    void addCalculatedField(const FieldDef& field);
+    // Runs for a row whenever it is read, changed, appended or given back by cancel, and for every
+    // row when a lookup dataset changes; the lookup fields are already filled.
+    void setCalcFields(std::function<void(CalcRow&)> handler) { m_calcFields = std::move(handler); }
+    bool isDerived(int field) const { return field >= m_dataFieldCount; }
 
     void open();  // runs the select and keeps every row; the first row becomes current
     void close(); // drops the rows and any change not posted
@@ -64,7 +95,8 @@ public:
     Field fieldByName(const QString& name) const;
     const QVariant& value(int row, int field) const { return m_rows.value(row, field); }
     // Stores a value, converted to the field's type, in the row being edited or inserted. Throws
-    // DbError outside those states, for an unknown field, or for a value that does not convert.
+    // DbError outside those states, for an unknown or derived field, or for a value that does not
+    // convert.
     void setFieldValue(const QString& name, const QVariant& value);
     bool isModified() const { return m_modified; }
 
@@ -89,6 +121,17 @@ signals:
     void rowChanged(int row);  // values of one row changed
 
 private:
+    friend class CalcRow;
+    struct Derived {
+        FieldDef def;
+        bool lookup = false;
+        QString keyField, lookupKeyField, resultField;
+        QPointer<DataSet> source;
+    };
+    void derive(int row);
+    void deriveAll();
+    void lookupChanged();
+
     void requireActive() const;
     void requireEditing() const;
     void requireCurrentRow() const;
@@ -110,7 +153,10 @@ private:
     std::vector<int> m_key;   // field indexes of the key
     std::unique_ptr<Query> m_insert, m_update, m_delete;
 
-    std::vector<FieldDef> m_fields;
+    std::vector<FieldDef> m_fields; // the data fields of the select, then the derived fields
+    int m_dataFieldCount = 0;
+    std::vector<Derived> m_derived;
+    std::function<void(CalcRow&)> m_calcFields;
     RowBuffer m_rows;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;

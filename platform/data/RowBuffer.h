@@ -33,6 +33,9 @@ public:
 
     // Stores one value; an unchanged row keeps its old values and becomes modified.
     void setValue(int row, int column, const QVariant& value);
+    // Stores a value derived from the others (a calculated or looked-up field): the row's state
+    // does not change.
+    void setDerived(int row, int column, const QVariant& value) { m_rows[size_t(row)].values[column] = value; }
     // A new row of NULLs at position row (rowCount() appends); returns its index.
     int insertRow(int row);
     void removeRow(int row);
