@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kLeftPanelWidth = 260;
 constexpr int kEditorWidth = 260;
+constexpr int kNumberWidth = 120;
 
 template <class W> W* named(const char* name, QWidget* parent = nullptr) {
     auto* w = new W(parent);
@@ -40,7 +42,7 @@ QPushButton* button(const char* name, const QString& caption) {
 
 // A row of a form: the caption, the editor and, when given, a widget beside the editor.
 void addRow(QFormLayout* form, const QString& caption, QWidget* editor, QWidget* beside = nullptr) {
-    editor->setMaximumWidth(kEditorWidth);
+    editor->setMaximumWidth(qobject_cast<ui::SpinEdit*>(editor) ? kNumberWidth : kEditorWidth);
     if (!beside) {
         form->addRow(caption, editor);
         return;
@@ -49,7 +51,8 @@ void addRow(QFormLayout* form, const QString& caption, QWidget* editor, QWidget*
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(editor);
-    row->addWidget(beside, 1);
+    row->addWidget(beside);
+    row->addStretch();
     form->addRow(caption, pair);
 }
 
@@ -100,6 +103,7 @@ void TfrmSettings::buildLayout() {
                                                      {QStringLiteral("Opis"), QStringLiteral("NAZIV"), 180},
                                                      {QStringLiteral("Akt."), QStringLiteral("VSE_NASTAVLJENO"), 34, true, true}});
     gridDobavitelj->setObjectName(QStringLiteral("gridDobavitelj"));
+    gridDobavitelj->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto* left = new QWidget;
     left->setFixedWidth(kLeftPanelWidth);
     auto* leftColumn = new QVBoxLayout(left);
@@ -146,6 +150,7 @@ void TfrmSettings::buildLayout() {
     edtDodatnoPolje = named<QLineEdit>("edtDodatnoPolje");
     cbDodatnoPoljeColor = new ui::ColorChoice;
     cbDodatnoPoljeColor->setObjectName(QStringLiteral("cbDodatnoPoljeColor"));
+    cbDodatnoPoljeColor->setMaximumWidth(kEditorWidth / 2);
     cbSkrijRabat = named<QCheckBox>("cbSkrijRabat");
     cxButton1 = button("cxButton1", QStringLiteral("2. Aktiviraj in nastavi potrebne parametre"));
     auto* form = new QFormLayout;
