@@ -21,7 +21,8 @@ protected:
     data::Connection conn{db.params()};
 
     bool tableExists(const char* name) {
-        data::Query q(conn, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"));
+        data::Query q(conn,
+                      QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"));
         q.setParam(QStringLiteral("N"), QString::fromLatin1(name));
         q.open();
         return q.value(0, 0).toInt() == 1;
@@ -30,14 +31,20 @@ protected:
 
 TEST_F(ScriptTest, RunsTheRootAndThenTheSubScriptsItCallsInOrder) {
     Script script(conn, {
-        {QStringLiteral("Root"), QStringLiteral("CREATE TABLE T_LOG (SEQ INTEGER, TXT VARCHAR(10))"),
-         {QStringLiteral("Second"), QStringLiteral("First")}},
-        {QStringLiteral("First"), QStringLiteral("INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'F1');\n"
-                                                 "INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'F2');"), {}},
-        {QStringLiteral("Second"), QStringLiteral("INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'S1')"),
-         {QStringLiteral("Leaf")}},
-        {QStringLiteral("Leaf"), QStringLiteral("INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'L1')"), {}},
-    });
+                            {QStringLiteral("Root"),
+                             QStringLiteral("CREATE TABLE T_LOG (SEQ INTEGER, TXT VARCHAR(10))"),
+                             {QStringLiteral("Second"), QStringLiteral("First")}},
+                            {QStringLiteral("First"),
+                             QStringLiteral("INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'F1');\n"
+                                            "INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'F2');"),
+                             {}},
+                            {QStringLiteral("Second"),
+                             QStringLiteral("INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'S1')"),
+                             {QStringLiteral("Leaf")}},
+                            {QStringLiteral("Leaf"),
+                             QStringLiteral("INSERT INTO T_LOG VALUES (GEN_ID(DOBAVITELJ_GEN, 1), 'L1')"),
+                             {}},
+                        });
     EXPECT_EQ(script.validate().size(), 5);
     script.execute();
     data::Query q(conn, QStringLiteral("SELECT TXT FROM T_LOG ORDER BY SEQ"));
@@ -49,12 +56,14 @@ TEST_F(ScriptTest, RunsTheRootAndThenTheSubScriptsItCallsInOrder) {
 
 TEST_F(ScriptTest, ValidationReadsEveryStatementAndRunsNone) {
     Script script(conn, {
-        {QStringLiteral("Root"), {}, {QStringLiteral("A")}},
-        {QStringLiteral("A"), QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
-                                             "CREATE TRIGGER T_A_BI FOR T_A BEFORE INSERT AS\n"
-                                             "begin\n  if (new.X is null) then new.X = 1;\nend;\n"
-                                             "DROP TABLE NOT_THERE;"), {}},
-    });
+                            {QStringLiteral("Root"), {}, {QStringLiteral("A")}},
+                            {QStringLiteral("A"),
+                             QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
+                                            "CREATE TRIGGER T_A_BI FOR T_A BEFORE INSERT AS\n"
+                                            "begin\n  if (new.X is null) then new.X = 1;\nend;\n"
+                                            "DROP TABLE NOT_THERE;"),
+                             {}},
+                        });
     const QStringList statements = script.validate();
     ASSERT_EQ(statements.size(), 3);
     EXPECT_TRUE(statements[1].startsWith(QStringLiteral("CREATE TRIGGER")));
@@ -80,12 +89,12 @@ const QString kFirst = QStringLiteral("CREATE TABLE T_FIRST (X INTEGER)");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenScript,
-    ::testing::Values(
-        BrokenCase{"CallOfAMissingSubScript", {{QStringLiteral("Root"), kFirst, {QStringLiteral("Missing")}}}},
-        BrokenCase{"SubScriptCallingItsCaller",
-                   {{QStringLiteral("Root"), kFirst, {QStringLiteral("A")}},
-                    {QStringLiteral("A"), {}, {QStringLiteral("Root")}}}},
-        BrokenCase{"NoRoot", {}}),
+    ::testing::Values(BrokenCase{"CallOfAMissingSubScript",
+                                 {{QStringLiteral("Root"), kFirst, {QStringLiteral("Missing")}}}},
+                      BrokenCase{"SubScriptCallingItsCaller",
+                                 {{QStringLiteral("Root"), kFirst, {QStringLiteral("A")}},
+                                  {QStringLiteral("A"), {}, {QStringLiteral("Root")}}}},
+                      BrokenCase{"NoRoot", {}}),
     testsupport::CaseName());
 
 struct StatementCase {
@@ -97,7 +106,9 @@ struct StatementCase {
 class DropOfMissingObject : public ScriptTest, public ::testing::WithParamInterface<StatementCase> {};
 
 TEST_P(DropOfMissingObject, IsPassedOver) {
-    Script script(conn, {{QStringLiteral("Root"), GetParam().sql + QStringLiteral(";\nCREATE TABLE T_AFTER (X INTEGER);"), {}}});
+    Script script(conn, {{QStringLiteral("Root"),
+                          GetParam().sql + QStringLiteral(";\nCREATE TABLE T_AFTER (X INTEGER);"),
+                          {}}});
     EXPECT_NO_THROW(script.execute());
     EXPECT_TRUE(tableExists("T_AFTER"));
 }
@@ -105,7 +116,8 @@ TEST_P(DropOfMissingObject, IsPassedOver) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DropOfMissingObject,
     ::testing::Values(
-        StatementCase{"Constraint", "alter table ZJ_NAR_KUPCI_KNJ drop constraint FK_ZJ_NAR_KUPC_ZJ_NAR_KUPC"},
+        StatementCase{"Constraint",
+                      "alter table ZJ_NAR_KUPCI_KNJ drop constraint FK_ZJ_NAR_KUPC_ZJ_NAR_KUPC"},
         StatementCase{"Index", "drop index I_OLD"},
         StatementCase{"Procedure", "drop procedure GET_NEXT_NAROCILO_SIFRA"},
         StatementCase{"Column", "ALTER TABLE DOBAVITELJ drop SIFRIRANJE_NASLEDNJA_ST"},
@@ -121,9 +133,10 @@ class FailingStatement : public ScriptTest, public ::testing::WithParamInterface
 
 TEST_P(FailingStatement, StopsTheScriptWithTheEnginesMessage) {
     const QString sql = GetParam().sql;
-    Script script(conn, {{QStringLiteral("Root"), {}, {QStringLiteral("A"), QStringLiteral("B")}},
-                         {QStringLiteral("A"), QStringLiteral("CREATE TABLE T_BEFORE (X INTEGER);\n") + sql, {}},
-                         {QStringLiteral("B"), QStringLiteral("CREATE TABLE T_AFTER (X INTEGER)"), {}}});
+    Script script(conn,
+                  {{QStringLiteral("Root"), {}, {QStringLiteral("A"), QStringLiteral("B")}},
+                   {QStringLiteral("A"), QStringLiteral("CREATE TABLE T_BEFORE (X INTEGER);\n") + sql, {}},
+                   {QStringLiteral("B"), QStringLiteral("CREATE TABLE T_AFTER (X INTEGER)"), {}}});
     QString message;
     try {
         script.execute();

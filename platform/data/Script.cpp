@@ -14,8 +14,8 @@ constexpr intptr_t kConstraintNotFound = 336068738;
 
 // The engine's codes for an object to drop that is not there.
 constexpr intptr_t kNotFound[] = {
-    isc_dsql_table_not_found, isc_dsql_view_not_found, isc_dyn_column_does_not_exist, kConstraintNotFound,
-    isc_dyn_index_not_found,  isc_dyn_proc_not_found,  isc_dyn_trig_not_found,        isc_gennotdef,
+    isc_dsql_table_not_found, isc_dsql_view_not_found,     isc_dyn_column_does_not_exist, kConstraintNotFound,
+    isc_dyn_index_not_found,  isc_dyn_proc_not_found,      isc_dyn_trig_not_found,        isc_gennotdef,
     isc_dyn_domain_not_found, isc_dyn_exception_not_found, isc_dyn_func_not_found,
 };
 
@@ -26,7 +26,8 @@ const SubScript* find(const std::vector<SubScript>& subScripts, const QString& n
     return nullptr;
 }
 
-void collect(const std::vector<SubScript>& subScripts, const SubScript& s, QStringList& path, QStringList& out) {
+void collect(const std::vector<SubScript>& subScripts, const SubScript& s, QStringList& path,
+             QStringList& out) {
     path << s.name;
     out << splitSqlScript(s.sql);
     for (const QString& name : s.calls) {

@@ -12,8 +12,8 @@ namespace data {
 
 struct SubScript {
     QString name;
-    QString sql;        // its own statements, run first
-    QStringList calls;  // sub-scripts run after them, in this order
+    QString sql;       // its own statements, run first
+    QStringList calls; // sub-scripts run after them, in this order
 };
 
 class Script {
