@@ -4,6 +4,7 @@
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
 #include "store/uDMMain.h"
+#include "store/uUpgradeDatabase.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     }
 
     FormMain = new TFormMain;
+    FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
     frmOpozorilo = new TfrmOpozorilo;
 
     FormMain->show();

@@ -3,6 +3,7 @@
 // and the settings of the current supplier.
 
 #include "platform/data/Query.h"
+#include "store/UpgradeScript.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,6 +24,8 @@ public:
     // Shared scratch queries: every user sets its SQL afresh and relies on nothing left in them.
     data::Query qTemp{ADConnection};
     data::Query qTemp2{ADConnection};
+    // The schema step to version 5, run by the upgrade window.
+    data::Script scriptUpgrade{ADConnection, UpgradeScriptTo5()};
 
     // Current supplier settings. Writing Dobavitelj loads the others from its DOBAVITELJ row.
     int Dobavitelj() const { return FDobavitelj; }
