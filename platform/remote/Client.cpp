@@ -193,6 +193,7 @@ void Parameter::require(ParamKind kind, bool directionFits, const char* notThisW
 
 void Parameter::set(ParamKind kind, Value v) {
     require(kind, isSent(info_.direction), "pošilja");
+    owned_.reset();
     value_ = std::move(v);
 }
 

@@ -80,6 +80,10 @@ public:
 
     const Value& value() const { return value_; }
 
+    // Makes the value the owner of an object that the caller handed over with it: it is freed
+    // when the parameter gets another value or the command goes.
+    template <class T> void adopt(std::unique_ptr<T> object) { owned_ = std::shared_ptr<void>(std::move(object)); }
+
 private:
     friend class Command;
     Parameter(ParamInfo info, int ordinal) : info_(std::move(info)), ordinal_(ordinal) {}
@@ -91,6 +95,7 @@ private:
     ParamInfo info_;
     int ordinal_;
     Value value_;
+    std::shared_ptr<void> owned_;
 };
 
 class Command {
@@ -114,7 +119,8 @@ public:
     // hold the server's answer. ServerError when the server reports an error; then no value changes.
     void executeUpdate();
 
-    // Makes the command the owner of an object: it is freed at the next execution or with the command.
+    // Makes the command the owner of an object received from a call: it is freed at the next
+    // execution or with the command.
     template <class T> void freeOnExecute(std::unique_ptr<T> object) {
         if (object)
             owned_.push_back(std::shared_ptr<void>(std::move(object)));
