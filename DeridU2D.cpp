@@ -3,6 +3,7 @@
 
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
+#include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     }
 
     FormMain = new TFormMain;
+    dmSync = new TdmSync(dmMain, &app);
     frmOpozorilo = new TfrmOpozorilo;
 
     FormMain->show();
