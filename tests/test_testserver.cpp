@@ -233,22 +233,29 @@ TEST(DemoSupplier, IsAddedOnceToTheClientsDatabase) {
     EXPECT_EQ(q.fieldByName("SKLADISCE_ZALOGA").asString(), "1, 2");
 }
 
+// Starts the program and returns what it printed up to the line that it listens, with its port.
+std::pair<QString, QString> startProgram(QProcess& server, const QStringList& arguments) {
+    server.start(testdb::programFolder() + QStringLiteral("testserver"), arguments);
+    if (!server.waitForStarted(remotetest::kPatienceMs))
+        return {};
+    QString out;
+    while (!out.contains("posluša") && server.waitForReadyRead(60000))
+        out += QString::fromUtf8(server.readAllStandardOutput());
+    const auto port = QRegularExpression(QStringLiteral("posluša na 127\\.0\\.0\\.1:(\\d+)")).match(out);
+    return {out + QString::fromUtf8(server.readAllStandardError()), port.captured(1)};
+}
+
 TEST(TestServerProgram, ServesOnThePortItNamesAndRegistersTheDemoSupplier) {
     testdb::TempDatabase client;
     QTemporaryDir data;
     QProcess server;
-    server.start(testdb::programFolder() + QStringLiteral("testserver"),
-                 {"--port", "0", "--articles", "5", "--data", data.path(), "--register", client.path, "--until-eof"});
-    ASSERT_TRUE(server.waitForStarted(remotetest::kPatienceMs));
-    QString out;
-    while (!out.contains("posluša") && server.waitForReadyRead(60000))
-        out += QString::fromUtf8(server.readAllStandardOutput());
-    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(out);
-    ASSERT_TRUE(port.hasMatch()) << qPrintable(out + server.readAllStandardError());
+    const auto [out, port] = startProgram(
+        server, {"--port", "0", "--articles", "5", "--data", data.path(), "--register", client.path, "--until-eof"});
+    ASSERT_FALSE(port.isEmpty()) << qPrintable(out);
     EXPECT_TRUE(out.contains("dodan v")) << qPrintable(out);
 
     remote::Connection c;
-    c.params() << "HostName=127.0.0.1" << "Port=" + port.captured(1);
+    c.params() << "HostName=127.0.0.1" << "Port=" + port;
     c.setConnected(true);
     TBrimoRemoteMethodsClient proxy(&c);
     QString rez;
@@ -264,6 +271,16 @@ TEST(TestServerProgram, ServesOnThePortItNamesAndRegistersTheDemoSupplier) {
     c.setConnected(false);
 
     server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished(remotetest::kPatienceMs));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+}
+
+TEST(TestServerProgram, EndsInOrderOnATerminationSignal) {
+    QProcess server;
+    const auto [out, port] = startProgram(server, {"--port", "0", "--articles", "3"});
+    ASSERT_FALSE(port.isEmpty()) << qPrintable(out);
+    server.terminate();
     ASSERT_TRUE(server.waitForFinished(remotetest::kPatienceMs));
     EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server.exitCode(), 0);

@@ -1,6 +1,6 @@
 // The supplier test server: answers the client's remote calls on loopback from a database of its
-// own with a demo catalogue, until it is stopped: by Ctrl+C or a termination signal (the database
-// engine's own handler ends the program), or, with --until-eof, when its standard input closes.
+// own with a demo catalogue, until it is stopped: by Ctrl+C or a termination signal, or, with
+// --until-eof, when its standard input closes. Either way it closes its database and ends in order.
 
 #include "platform/data/FbClient.h"
 #include "testserver/DemoSupplier.h"
@@ -9,7 +9,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,9 +34,29 @@ void quitAtEndOfInput(QCoreApplication& app) {
     });
 }
 
+// Ctrl+C and a termination signal end the event loop, so that the server closes its database and
+// removes a temporary folder. The signals are blocked in every thread (the database engine's
+// threads inherit the mask) and taken by one thread of ours that waits for them: a handler of
+// the engine's own, or a signal arriving in one of its threads, would shut the engine down under
+// the running server. Call first thing, before any other thread starts.
+void quitOnStopSignals() {
+    static sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stopSignals, s);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread([] {
+        int received = 0;
+        while (sigwait(&stopSignals, &received) != 0) {
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    quitOnStopSignals();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Testni strežnik dobavitelja."));
