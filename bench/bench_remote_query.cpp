@@ -23,10 +23,13 @@ namespace {
 // The article query as the code-list refresh sends it: partner 17, warehouses 1 and 2, all articles.
 const char* const kArticleQuery =
     " select dszc.*, a.ENOTA, a.NAZIV2, a.GRUPA, a.STOPNJA_DDV, a.PRODAJNA_CENA, a.KOLICINA, a.IDENT, "
-    "a.BLAGOVNA_SKUPINA , cast('' as char(60)) as PROSTO_C1 from zj_dobi_artikle_zalogo_in_cene(17,'''1'',''2''',"
+    "a.BLAGOVNA_SKUPINA , cast('' as char(60)) as PROSTO_C1 from "
+    "zj_dobi_artikle_zalogo_in_cene(17,'''1'',''2''',"
     "  current_timestamp, '') dszc   left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA";
 
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
 
 } // namespace
 
@@ -34,12 +37,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int articles = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int runs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
-    const QString library = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const QString library =
+        data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 
     QElapsedTimer t;
     t.start();
-    remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
-    std::printf("test server with %d articles ready in %.2f s (port %u)\n", articles, seconds(t), server.port());
+    remote::ServerThread server(
+        [&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
+    std::printf("test server with %d articles ready in %.2f s (port %u)\n", articles, seconds(t),
+                server.port());
 
     double queryAlone = 0;
     // Where the server's time goes: the query alone, and its rows into a memory table, on an
@@ -64,8 +70,9 @@ int main(int argc, char** argv) {
         var::Variant packet = var::Variant::null();
         QString rez;
         t.restart();
-        sync.odpri_q(account.partner, QStringLiteral("127.0.0.1"), server.port(), QString::fromUtf8(account.user),
-                     QString::fromUtf8(account.password), QString::fromLatin1(kArticleQuery), packet, rez, false);
+        sync.odpri_q(account.partner, QStringLiteral("127.0.0.1"), server.port(),
+                     QString::fromUtf8(account.user), QString::fromUtf8(account.password),
+                     QString::fromLatin1(kArticleQuery), packet, rez, false);
         const double call = seconds(t);
         if (rez != QLatin1String("OK")) {
             std::fprintf(stderr, "remote query failed: %s\n", qPrintable(rez));
@@ -89,7 +96,8 @@ int main(int argc, char** argv) {
         std::printf("  remote query until the packet has arrived: %.3f s\n", call);
         std::printf("  decode into the memory table:              %.3f s\n", load);
         std::printf("  whole remote query: %.3f s = %.0f rows/s\n", total, n / total);
-        std::printf("  without the server's query (encode, transfer, decode): %.3f s = %.0f rows/s\n", wire, n / wire);
+        std::printf("  without the server's query (encode, transfer, decode): %.3f s = %.0f rows/s\n", wire,
+                    n / wire);
         std::printf("  the format alone: save %.0f rows/s, load %.0f rows/s\n", n / encode, n / load);
         if (again.bytes().size() != bytes)
             std::fprintf(stderr, "  the table saved again differs in size\n");

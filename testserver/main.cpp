@@ -49,7 +49,8 @@ void quitOnStopSignals() {
         int received = 0;
         while (sigwait(&stopSignals, &received) != 0) {
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
     }).detach();
 }
 
@@ -61,16 +62,18 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Testni strežnik dobavitelja."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Vrata na 127.0.0.1 (0: prosta)."), QStringLiteral("vrata"),
-                      QStringLiteral("0")});
-    parser.addOption({QStringLiteral("articles"), QStringLiteral("Število artiklov v katalogu."), QStringLiteral("n"),
-                      QStringLiteral("200")});
-    parser.addOption({QStringLiteral("data"),
-                      QStringLiteral("Mapa za bazo strežnika; baza se ob zagonu naredi na novo (privzeto začasna mapa)."),
-                      QStringLiteral("mapa")});
-    parser.addOption({QStringLiteral("register"),
-                      QStringLiteral("Lokalna baza odjemalca, ki dobi dobavitelja za ta strežnik, če ga še nima."),
-                      QStringLiteral("baza")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Vrata na 127.0.0.1 (0: prosta)."),
+                      QStringLiteral("vrata"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("articles"), QStringLiteral("Število artiklov v katalogu."),
+                      QStringLiteral("n"), QStringLiteral("200")});
+    parser.addOption(
+        {QStringLiteral("data"),
+         QStringLiteral("Mapa za bazo strežnika; baza se ob zagonu naredi na novo (privzeto začasna mapa)."),
+         QStringLiteral("mapa")});
+    parser.addOption(
+        {QStringLiteral("register"),
+         QStringLiteral("Lokalna baza odjemalca, ki dobi dobavitelja za ta strežnik, če ga še nima."),
+         QStringLiteral("baza")});
     parser.addOption({QStringLiteral("until-eof"), QStringLiteral("Konča se, ko se zapre standardni vhod.")});
     parser.process(app);
 
@@ -81,11 +84,13 @@ int main(int argc, char** argv) {
         std::fputs("Vrata ali število artiklov niso pravilni.\n", stderr);
         return 2;
     }
-    const QString library = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const QString library =
+        data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     try {
         testserver::SupplierServer server(library, articles, parser.value(QStringLiteral("data")));
         if (!server.listen(QHostAddress::LocalHost, quint16(port))) {
-            std::fprintf(stderr, "Strežnik ne more poslušati na vratih %u: %s\n", port, qPrintable(server.errorString()));
+            std::fprintf(stderr, "Strežnik ne more poslušati na vratih %u: %s\n", port,
+                         qPrintable(server.errorString()));
             return 1;
         }
         if (parser.isSet(QStringLiteral("register"))) {
@@ -94,11 +99,15 @@ int main(int argc, char** argv) {
             client.database = parser.value(QStringLiteral("register"));
             const auto [sifra, added] = testserver::registerDemoSupplier(client, server.port());
             say(added ? QStringLiteral("Dobavitelj %1 dodan v %2.").arg(sifra).arg(client.database)
-                      : QStringLiteral("Dobavitelj %1 v %2 že kaže na ta strežnik.").arg(sifra).arg(client.database));
+                      : QStringLiteral("Dobavitelj %1 v %2 že kaže na ta strežnik.")
+                            .arg(sifra)
+                            .arg(client.database));
         }
         if (parser.isSet(QStringLiteral("until-eof")))
             quitAtEndOfInput(app);
-        say(QStringLiteral("Testni strežnik posluša na 127.0.0.1:%1 (%2 artiklov).").arg(server.port()).arg(articles));
+        say(QStringLiteral("Testni strežnik posluša na 127.0.0.1:%1 (%2 artiklov).")
+                .arg(server.port())
+                .arg(articles));
         return app.exec();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
