@@ -3,6 +3,7 @@
 
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
+#include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "store/uUpgradeDatabase.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     }
 
     FormMain = new TFormMain;
+    dmSync = new TdmSync(dmMain, &app);
     FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
     frmOpozorilo = new TfrmOpozorilo;
 

@@ -87,8 +87,8 @@ void DataSet::open() {
     }
     m_select.open();
     std::vector<FieldDef> fields;
-    for (const Column& c : m_select.columns())
-        fields.push_back(fieldDefOf(c));
+    for (int c = 0; c < int(m_select.columns().size()); ++c)
+        fields.push_back(fieldDefOf(m_select, c));
     std::vector<QVariantList> rows;
     rows.reserve(size_t(m_select.recordCount()));
     for (int r = 0; r < m_select.recordCount(); ++r) {

@@ -69,8 +69,8 @@ int TableData::fieldIndex(const QString& n) const {
 TableData tableDataOf(const Query& query, const QString& name) {
     TableData t;
     t.name = name;
-    for (const Column& c : query.columns())
-        t.fields.push_back(fieldDefOf(c));
+    for (int c = 0; c < int(query.columns().size()); ++c)
+        t.fields.push_back(fieldDefOf(query, c));
     for (int r = 0; r < query.recordCount(); ++r) {
         QVariantList row;
         for (int c = 0; c < int(t.fields.size()); ++c)

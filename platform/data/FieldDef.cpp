@@ -66,9 +66,19 @@ double toDouble(const FieldDef& field, const QVariant& v) {
 
 } // namespace
 
-FieldDef fieldDefOf(const Column& c) {
+FieldDef fieldDefOf(const Query& q, int column) {
+    const Column& c = q.columns()[size_t(column)];
     FieldDef f{c.name, FieldType::String, 0};
     switch (c.sqlType) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        f.size = c.length;
+        for (int row = 0; row < q.recordCount(); ++row)
+            if (q.value(row, column).typeId() == QMetaType::QByteArray) {
+                f = FieldDef{c.name, FieldType::Blob, 0};
+                break;
+            }
+        break;
     case SQL_SHORT:
     case SQL_LONG:
         f.type = c.scale < 0 ? FieldType::Float : FieldType::Integer;
@@ -78,7 +88,6 @@ FieldDef fieldDefOf(const Column& c) {
         break;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT:
         f.type = FieldType::Float;
         break;
     case SQL_BOOLEAN:
@@ -97,9 +106,8 @@ FieldDef fieldDefOf(const Column& c) {
         f.type = c.subType == 1 ? FieldType::Memo : FieldType::Blob;
         break;
     default:
-        f.type = FieldType::String;
-        f.size = c.length;
-        break;
+        throw DbError(
+            QStringLiteral("Stolpca %1 ni mogoče prenesti: nepodprt tip %2.").arg(c.name).arg(c.sqlType));
     }
     return f;
 }

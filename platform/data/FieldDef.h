@@ -8,7 +8,7 @@
 
 namespace data {
 
-struct Column;
+class Query;
 
 // The numbers are part of the binary storage format.
 enum class FieldType : quint8 {
@@ -32,8 +32,9 @@ struct FieldDef {
     bool operator==(const FieldDef&) const = default;
 };
 
-// The field type of a result column of the engine.
-FieldDef fieldDefOf(const Column& column);
+// The field type of a column of an open query: by its engine type; text in octets is bytes (Blob).
+// Throws DbError for a type that has no field type.
+FieldDef fieldDefOf(const Query& query, int column);
 
 // value as a value of the field's type. A null value stays null, and so does empty text given to a
 // field of another type than String or Memo. Throws DbError naming the field when the value does not

@@ -1,0 +1,427 @@
+#include "platform/data/MemTable.h"
+
+#include "platform/stream/ByteCodec.h"
+
+#include <QDate>
+#include <QTime>
+#include <firebird/Interface.h>
+#include <limits>
+#include <zlib.h>
+
+namespace data {
+namespace {
+
+constexpr char kMagic[4] = {'D', 'S', 'E', 'T'};
+constexpr quint16 kVersion = 1;
+// Magic, version, flags, length, CRC-32 of the body.
+constexpr qsizetype kHeaderSize = 16;
+// A field definition takes at least its name's count, its type and its size.
+constexpr qsizetype kMinFieldBytes = 4 + 1 + 4;
+constexpr qint64 kMillisecondsPerDay = 86400000;
+
+quint32 crc32Of(const char* data, qsizetype n) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (n > 0) {
+        const uInt chunk = uInt(qMin<qsizetype>(n, std::numeric_limits<uInt>::max()));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), chunk);
+        data += chunk;
+        n -= chunk;
+    }
+    return quint32(crc);
+}
+
+[[noreturn]] void damaged(const QString& detail) {
+    throw DbError(QStringLiteral("Podatkovni tok je poškodovan: %1").arg(detail));
+}
+
+[[noreturn]] void truncated(qsizetype available, qsizetype needed) {
+    throw DbError(
+        QStringLiteral("Podatkovni tok je prikrajšan: ima %1 bajtov, nabor podatkov jih potrebuje %2.")
+            .arg(available)
+            .arg(needed));
+}
+
+bool isValidType(quint8 t) {
+    return t >= quint8(FieldType::String) && t <= quint8(FieldType::Memo);
+}
+
+[[noreturn]] void cannotStore(const FieldDef& f, const QVariant& v) {
+    throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče shraniti v polje %2 (%3).")
+                      .arg(v.toString(), f.name, fieldTypeName(f.type)));
+}
+
+// The value as its field's type holds it; an invalid date or time counts as NULL.
+QVariant toFieldValue(const FieldDef& f, const QVariant& v) {
+    if (v.isNull())
+        return QVariant();
+    const int t = v.typeId();
+    const bool integral = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+                          t == QMetaType::Short || t == QMetaType::Bool;
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        if (t == QMetaType::QByteArray || !v.canConvert<QString>())
+            cannotStore(f, v);
+        return v.toString();
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+        if (!integral && t != QMetaType::ULongLong)
+            cannotStore(f, v);
+        bool ok = false;
+        const qlonglong x = v.toLongLong(&ok);
+        if (!ok ||
+            (t == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max())))
+            cannotStore(f, v);
+        if (f.type == FieldType::LargeInt)
+            return x;
+        if (x < std::numeric_limits<qint32>::min() || x > std::numeric_limits<qint32>::max())
+            cannotStore(f, v);
+        return int(x);
+    }
+    case FieldType::Float:
+        if (!integral && t != QMetaType::Double && t != QMetaType::Float && t != QMetaType::ULongLong)
+            cannotStore(f, v);
+        return v.toDouble();
+    case FieldType::Boolean:
+        if (!integral)
+            cannotStore(f, v);
+        return v.toBool();
+    case FieldType::Date:
+        if (t == QMetaType::QDate)
+            return v.toDate().isValid() ? v : QVariant();
+        if (t == QMetaType::QDateTime)
+            return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
+        cannotStore(f, v);
+    case FieldType::Time:
+        if (t == QMetaType::QTime)
+            return v.toTime().isValid() ? v : QVariant();
+        cannotStore(f, v);
+    case FieldType::DateTime:
+        if (t == QMetaType::QDateTime)
+            return v.toDateTime().isValid() ? v : QVariant();
+        if (t == QMetaType::QDate)
+            return v.toDate().isValid() ? QVariant(v.toDate().startOfDay()) : QVariant();
+        cannotStore(f, v);
+    case FieldType::Blob:
+        if (t != QMetaType::QByteArray)
+            cannotStore(f, v);
+        return v;
+    }
+    cannotStore(f, v);
+}
+
+void writeValue(io::ByteWriter& w, FieldType type, const QVariant& v) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        w.text(v.toString());
+        break;
+    case FieldType::Integer:
+        w.i32(v.toInt());
+        break;
+    case FieldType::LargeInt:
+        w.i64(v.toLongLong());
+        break;
+    case FieldType::Float:
+        w.f64(v.toDouble());
+        break;
+    case FieldType::Boolean:
+        w.u8(v.toBool() ? 1 : 0);
+        break;
+    case FieldType::Date:
+        w.i64(v.toDate().toJulianDay());
+        break;
+    case FieldType::Time:
+        w.u32(quint32(v.toTime().msecsSinceStartOfDay()));
+        break;
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        w.i64(dt.date().toJulianDay());
+        w.u32(quint32(dt.time().msecsSinceStartOfDay()));
+        break;
+    }
+    case FieldType::Blob:
+        w.bytes(v.toByteArray());
+        break;
+    }
+}
+
+QDate readDate(io::ByteReader& r) {
+    const QDate d = QDate::fromJulianDay(r.i64());
+    if (!d.isValid())
+        damaged(QStringLiteral("neveljaven datum."));
+    return d;
+}
+
+QTime readTime(io::ByteReader& r) {
+    const quint32 ms = r.u32();
+    if (ms >= kMillisecondsPerDay)
+        damaged(QStringLiteral("neveljaven čas."));
+    return QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
+QVariant readValue(io::ByteReader& r, FieldType type) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return r.text();
+    case FieldType::Integer:
+        return r.i32();
+    case FieldType::LargeInt:
+        return qlonglong(r.i64());
+    case FieldType::Float:
+        return r.f64();
+    case FieldType::Boolean: {
+        const quint8 b = r.u8();
+        if (b > 1)
+            damaged(QStringLiteral("logična vrednost %1.").arg(b));
+        return b == 1;
+    }
+    case FieldType::Date:
+        return readDate(r);
+    case FieldType::Time:
+        return readTime(r);
+    case FieldType::DateTime: {
+        const QDate d = readDate(r);
+        return QDateTime(d, readTime(r));
+    }
+    case FieldType::Blob:
+        return r.bytes();
+    }
+    return QVariant();
+}
+
+} // namespace
+
+QString fieldTypeName(FieldType type) {
+    switch (type) {
+    case FieldType::String:
+        return QStringLiteral("besedilo");
+    case FieldType::Integer:
+        return QStringLiteral("celo število");
+    case FieldType::LargeInt:
+        return QStringLiteral("veliko celo število");
+    case FieldType::Float:
+        return QStringLiteral("realno število");
+    case FieldType::Boolean:
+        return QStringLiteral("logična vrednost");
+    case FieldType::Date:
+        return QStringLiteral("datum");
+    case FieldType::Time:
+        return QStringLiteral("čas");
+    case FieldType::DateTime:
+        return QStringLiteral("datum in čas");
+    case FieldType::Blob:
+        return QStringLiteral("bajti");
+    case FieldType::Memo:
+        return QStringLiteral("dolgo besedilo");
+    }
+    return QString();
+}
+
+void MemTable::addField(const QString& name, FieldType type, int size) {
+    if (!rows_.empty())
+        throw DbError(QStringLiteral("Polja %1 ni mogoče dodati tabeli, ki že ima vrstice.").arg(name));
+    if (size < 0)
+        throw DbError(QStringLiteral("Polje %1 ima negativno velikost.").arg(name));
+    fields_.push_back(FieldDef{name, type, type == FieldType::String ? size : 0});
+}
+
+int MemTable::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void MemTable::appendRow(QVariantList values) {
+    if (values.size() != qsizetype(fields_.size()))
+        throw DbError(QStringLiteral("Vrstica ima %1 vrednosti, tabela pa %2 polj.")
+                          .arg(values.size())
+                          .arg(fields_.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        values[i] = toFieldValue(fields_[size_t(i)], values[i]);
+    rows_.push_back(std::move(values));
+}
+
+void MemTable::clear() {
+    fields_.clear();
+    rows_.clear();
+    row_ = 0;
+}
+
+Field MemTable::fieldByName(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(name));
+    if (eof())
+        throw DbError(QStringLiteral("Ni tekoče vrstice za polje '%1'.").arg(name));
+    return Field(fields_[size_t(i)].name, rows_[size_t(row_)][i]);
+}
+
+QByteArray MemTable::save() const {
+    if (fields_.size() > std::numeric_limits<quint16>::max())
+        throw DbError(QStringLiteral("Tabela ima preveč polj za shranjevanje."));
+    QByteArray out;
+    io::ByteWriter w(out);
+    w.raw(kMagic, 4);
+    w.u16(kVersion);
+    w.u16(0);
+    w.u32(0); // length, filled in below
+    w.u32(0); // CRC-32, filled in below
+    w.u16(quint16(fields_.size()));
+    for (const FieldDef& f : fields_) {
+        w.text(f.name);
+        w.u8(quint8(f.type));
+        w.u32(quint32(f.size));
+    }
+    w.u32(quint32(rows_.size()));
+    const qsizetype maskBytes = (qsizetype(fields_.size()) + 7) / 8;
+    QByteArray mask;
+    for (const QVariantList& row : rows_) {
+        mask.fill('\0', maskBytes);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (row[qsizetype(i)].isNull())
+                mask[qsizetype(i / 8)] = char(mask[qsizetype(i / 8)] | (1 << (i % 8)));
+        w.raw(mask);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (!row[qsizetype(i)].isNull())
+                writeValue(w, fields_[i].type, row[qsizetype(i)]);
+    }
+    if (out.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        throw DbError(QStringLiteral("Tabela je prevelika za shranjevanje (več kot 4 GiB)."));
+    QByteArray head;
+    io::ByteWriter h(head);
+    h.u32(quint32(out.size()));
+    h.u32(crc32Of(out.constData() + kHeaderSize, out.size() - kHeaderSize));
+    out.replace(8, 8, head);
+    return out;
+}
+
+qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
+    const qsizetype available = bytes.size() - offset;
+    if (available < kHeaderSize) {
+        if (available >= 4 && bytes.mid(offset, 4) != QByteArray(kMagic, 4))
+            throw DbError(QStringLiteral("Podatki niso nabor podatkov v našem zapisu."));
+        truncated(available, kHeaderSize);
+    }
+    io::ByteReader h(bytes, offset);
+    if (h.raw(4) != QByteArray(kMagic, 4))
+        throw DbError(QStringLiteral("Podatki niso nabor podatkov v našem zapisu."));
+    const quint16 version = h.u16();
+    if (version != kVersion)
+        throw DbError(
+            QStringLiteral("Zapis nabora podatkov različice %1 ni podprt (podprta je različica %2).")
+                .arg(version)
+                .arg(kVersion));
+    if (h.u16() != 0)
+        damaged(QStringLiteral("neznane zastavice v glavi."));
+    const qsizetype length = qsizetype(h.u32());
+    const quint32 crc = h.u32();
+    if (length < kHeaderSize)
+        damaged(QStringLiteral("dolžina %1 je krajša od glave.").arg(length));
+    if (length > available)
+        truncated(available, length);
+    const char* body = bytes.constData() + offset + kHeaderSize;
+    if (crc32Of(body, length - kHeaderSize) != crc)
+        damaged(QStringLiteral("kontrolna vsota se ne ujema."));
+
+    const QByteArray bodyBytes = QByteArray::fromRawData(body, length - kHeaderSize);
+    io::ByteReader r(bodyBytes);
+    std::vector<FieldDef> fields;
+    std::vector<QVariantList> rows;
+    try {
+        const quint16 fieldCount = r.u16();
+        if (fieldCount > r.remaining() / kMinFieldBytes)
+            damaged(QStringLiteral("%1 polj ne more biti v %2 bajtih.").arg(fieldCount).arg(r.remaining()));
+        fields.reserve(fieldCount);
+        for (quint16 i = 0; i < fieldCount; ++i) {
+            FieldDef f;
+            f.name = r.text();
+            const quint8 type = r.u8();
+            if (!isValidType(type))
+                damaged(QStringLiteral("polje %1 ima neznano vrsto %2.").arg(f.name).arg(type));
+            f.type = FieldType(type);
+            const quint32 size = r.u32();
+            if (size > quint32(std::numeric_limits<int>::max()))
+                damaged(QStringLiteral("polje %1 ima neveljavno velikost.").arg(f.name));
+            f.size = int(size);
+            fields.push_back(std::move(f));
+        }
+        const quint32 rowCount = r.u32();
+        const qsizetype maskBytes = (qsizetype(fieldCount) + 7) / 8;
+        if (rowCount > 0 && (maskBytes == 0 || qsizetype(rowCount) > r.remaining() / maskBytes))
+            damaged(QStringLiteral("%1 vrstic ne more biti v %2 bajtih.").arg(rowCount).arg(r.remaining()));
+        rows.reserve(rowCount);
+        for (quint32 n = 0; n < rowCount; ++n) {
+            const QByteArray mask = r.raw(maskBytes);
+            QVariantList row;
+            row.reserve(fieldCount);
+            for (quint16 i = 0; i < fieldCount; ++i) {
+                if (mask[i / 8] & (1 << (i % 8)))
+                    row.append(QVariant());
+                else
+                    row.append(readValue(r, fields[i].type));
+            }
+            rows.push_back(std::move(row));
+        }
+        if (!r.atEnd())
+            damaged(QStringLiteral("za zadnjo vrstico je še %1 bajtov.").arg(r.remaining()));
+    } catch (const io::StreamError& e) {
+        damaged(QString::fromStdString(e.what()));
+    }
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    row_ = 0;
+    return length;
+}
+
+void MemTable::saveToStream(io::MemoryStream& stream) const {
+    stream.write(save());
+}
+
+void MemTable::loadFromStream(io::MemoryStream& stream) {
+    const qint64 start = stream.position();
+    if (start > stream.size())
+        truncated(0, kHeaderSize);
+    stream.seek(start + loadFrom(stream.data(), qsizetype(start)));
+}
+
+var::Variant MemTable::data() const {
+    return var::Variant::byteArray(save());
+}
+
+void MemTable::setData(const var::Variant& packet) {
+    if (packet.isNull() || packet.isEmpty()) {
+        clear();
+        return;
+    }
+    if (packet.kind() != var::Kind::ByteArray)
+        throw DbError(
+            QStringLiteral("Podatkovni paket ni polje bajtov, temveč %1.").arg(var::kindName(packet.kind())));
+    const QByteArray& bytes = packet.bytes();
+    MemTable loaded;
+    const qsizetype length = loaded.loadFrom(bytes, 0);
+    if (length != bytes.size())
+        damaged(QStringLiteral("za naborom podatkov je še %1 bajtov.").arg(bytes.size() - length));
+    *this = std::move(loaded);
+}
+
+void MemTable::loadFromQuery(const Query& query) {
+    MemTable t;
+    for (int c = 0; c < int(query.columns().size()); ++c) {
+        const FieldDef f = fieldDefOf(query, c);
+        t.addField(f.name, f.type, f.size);
+    }
+    t.rows_.reserve(size_t(query.recordCount()));
+    for (int row = 0; row < query.recordCount(); ++row) {
+        QVariantList values;
+        values.reserve(t.fieldCount());
+        for (int c = 0; c < t.fieldCount(); ++c)
+            values.append(query.value(row, c));
+        t.appendRow(std::move(values));
+    }
+    *this = std::move(t);
+}
+
+} // namespace data

@@ -1,0 +1,318 @@
+#include "platform/remote/Client.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace remote {
+
+// The open TCP connection: sends one request and waits for its answer.
+class Link {
+public:
+    explicit Link(int callTimeoutMs) : callTimeoutMs_(callTimeoutMs) {}
+    ~Link() { close(); }
+
+    void open(const QString& host, int port, int connectTimeoutMs);
+    void close();
+    bool isOpen() const { return socket_.state() == QAbstractSocket::ConnectedState && !broken_; }
+
+    // Sends the request and returns the answer; a Failure answer becomes ServerError. Any other
+    // error leaves the link broken: later calls refuse to run.
+    Message call(const Message& request, int timeoutMs);
+
+    int callTimeoutMs() const { return callTimeoutMs_; }
+    void setCallTimeoutMs(int ms) { callTimeoutMs_ = ms; }
+
+private:
+    void send(const QByteArray& payload, QDeadlineTimer deadline, int idleMs);
+    QByteArray receive(QDeadlineTimer deadline, int idleMs);
+    [[noreturn]] void fail(const QString& message);
+    QString socketError(int waitedMs) const;
+
+    QTcpSocket socket_;
+    FrameDecoder decoder_{kMaxReplyFrame};
+    int callTimeoutMs_;
+    bool broken_ = false;
+};
+
+// How long one wait may last: the idle limit, cut to what is left before the deadline.
+int waitFor(int idleMs, const QDeadlineTimer& deadline) {
+    if (deadline.isForever())
+        return idleMs;
+    return int(qMin<qint64>(idleMs, qMax<qint64>(0, deadline.remainingTime())));
+}
+
+QString Link::socketError(int waitedMs) const {
+    switch (socket_.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Povezava je bila zavrnjena.");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Strežnika ni mogoče najti.");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("Strežnik je prekinil povezavo.");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("Strežnik se ni odzval v %1 s.").arg(waitedMs / 1000.0);
+    default:
+        return socket_.errorString();
+    }
+}
+
+void Link::fail(const QString& message) {
+    broken_ = true;
+    socket_.abort();
+    throw RemoteError(message);
+}
+
+void Link::open(const QString& host, int port, int connectTimeoutMs) {
+    if (host.isEmpty())
+        throw RemoteError(QStringLiteral("Strežnik ni podan."));
+    if (port <= 0 || port > 65535)
+        throw RemoteError(QStringLiteral("Vrata %1 niso veljavna.").arg(port));
+    const QDeadlineTimer deadline(connectTimeoutMs);
+    socket_.connectToHost(host, quint16(port));
+    if (!socket_.waitForConnected(connectTimeoutMs))
+        fail(socketError(connectTimeoutMs));
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const Message answer = call(Hello{}, int(qMax<qint64>(1, deadline.remainingTime())));
+    const auto* welcome = std::get_if<Welcome>(&answer);
+    if (!welcome)
+        fail(QStringLiteral("Strežnik je na pozdrav odgovoril z: %1.").arg(messageName(answer)));
+    if (welcome->version != kProtocolVersion)
+        fail(QStringLiteral("Strežnik govori različico protokola %1, odjemalec %2.")
+                 .arg(welcome->version)
+                 .arg(kProtocolVersion));
+}
+
+void Link::close() {
+    if (socket_.state() == QAbstractSocket::UnconnectedState)
+        return;
+    socket_.disconnectFromHost();
+    if (socket_.state() != QAbstractSocket::UnconnectedState)
+        socket_.waitForDisconnected(1000);
+    socket_.abort();
+}
+
+void Link::send(const QByteArray& payload, QDeadlineTimer deadline, int idleMs) {
+    socket_.write(frameHeader(payload.size()));
+    socket_.write(payload);
+    while (socket_.bytesToWrite() > 0) {
+        const int wait = waitFor(idleMs, deadline);
+        if (!socket_.waitForBytesWritten(wait))
+            fail(socketError(wait));
+    }
+}
+
+QByteArray Link::receive(QDeadlineTimer deadline, int idleMs) {
+    for (;;) {
+        std::optional<QByteArray> payload;
+        try {
+            payload = decoder_.next();
+        } catch (const ProtocolError& e) {
+            fail(e.message());
+        }
+        if (payload)
+            return *payload;
+        if (socket_.bytesAvailable() == 0) {
+            const int wait = waitFor(idleMs, deadline);
+            if (!socket_.waitForReadyRead(wait)) {
+                if (socket_.error() == QAbstractSocket::SocketTimeoutError)
+                    fail(QStringLiteral("Strežnik ni odgovoril v %1 s.").arg(wait / 1000.0));
+                fail(decoder_.pending() > 0 ? QStringLiteral("Strežnik je prekinil povezavo sredi odgovora.")
+                                            : socketError(wait));
+            }
+        }
+        decoder_.feed(socket_.readAll());
+    }
+}
+
+Message Link::call(const Message& request, int timeoutMs) {
+    if (!isOpen())
+        throw RemoteError(QStringLiteral("Povezava s strežnikom ni odprta."));
+    // The idle limit applies to each wait; the deadline only to the greeting, which has one of its own.
+    const QDeadlineTimer deadline = std::holds_alternative<Hello>(request)
+                                        ? QDeadlineTimer(timeoutMs)
+                                        : QDeadlineTimer(QDeadlineTimer::Forever);
+    send(encodeMessage(request), deadline, timeoutMs);
+    Message answer;
+    try {
+        answer = decodeMessage(receive(deadline, timeoutMs));
+    } catch (const ProtocolError& e) {
+        fail(e.message());
+    }
+    if (const auto* failure = std::get_if<Failure>(&answer))
+        throw ServerError(failure->message);
+    return answer;
+}
+
+// ---- Connection ---------------------------------------------------------------------------
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    setConnected(false);
+}
+
+QString Connection::param(const QString& name) const {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : params_)
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+void Connection::setConnected(bool connected) {
+    if (!connected) {
+        link_.reset();
+        return;
+    }
+    if (this->connected())
+        return;
+    bool portOk = false;
+    const int port = param(QStringLiteral("Port")).trimmed().toInt(&portOk);
+    auto link = std::make_shared<Link>(callTimeoutMs_);
+    link->open(param(QStringLiteral("HostName")), portOk ? port : 0, connectTimeoutMs_);
+    link_ = std::move(link);
+}
+
+void Connection::setCallTimeoutMs(int ms) {
+    callTimeoutMs_ = ms;
+    if (link_)
+        link_->setCallTimeoutMs(ms);
+}
+
+bool Connection::connected() const {
+    return link_ && link_->isOpen();
+}
+
+std::unique_ptr<Command> Connection::createCommand() {
+    return std::unique_ptr<Command>(new Command(link_));
+}
+
+// ---- Parameter ----------------------------------------------------------------------------
+
+void Parameter::require(ParamKind kind, bool directionFits, const char* notThisWay) const {
+    if (!directionFits)
+        throw RemoteError(QStringLiteral("Parameter %1 (%2) se ne %3.")
+                              .arg(ordinal_)
+                              .arg(info_.name, QString::fromUtf8(notThisWay)));
+    if (kind != info_.kind)
+        throw RemoteError(QStringLiteral("Parameter %1 (%2) je %3, ne %4.")
+                              .arg(ordinal_)
+                              .arg(info_.name, paramKindName(info_.kind), paramKindName(kind)));
+}
+
+void Parameter::set(ParamKind kind, Value v) {
+    require(kind, isSent(info_.direction), "pošilja");
+    owned_.reset();
+    value_ = std::move(v);
+}
+
+void Parameter::setInt32(qint32 v) {
+    set(ParamKind::Int32, Value::int32(v));
+}
+void Parameter::setWideString(const QString& v) {
+    set(ParamKind::WideString, Value::wideString(v));
+}
+void Parameter::setBoolean(bool v) {
+    set(ParamKind::Boolean, Value::boolean(v));
+}
+void Parameter::setVariant(const var::Variant& v) {
+    set(ParamKind::Variant, Value::variant(v));
+}
+void Parameter::setStream(const io::MemoryStream& stream) {
+    set(ParamKind::Stream, Value::stream(stream.data()));
+}
+void Parameter::setJson(const QJsonObject& object) {
+    set(ParamKind::Json, Value::json(object));
+}
+void Parameter::setNull() {
+    set(ParamKind::Json, Value::json(std::nullopt));
+}
+void Parameter::setTable(const QByteArray& datasetBytes) {
+    set(ParamKind::Table, Value::table(datasetBytes));
+}
+
+const Value& Parameter::answered(ParamKind kind) const {
+    require(kind, isAnswered(info_.direction), "vrača");
+    checkKind(value_, info_, ordinal_, QStringLiteral("Strežnik"));
+    return value_;
+}
+
+qint32 Parameter::getInt32() const {
+    return answered(ParamKind::Int32).asInt32();
+}
+QString Parameter::getWideString() const {
+    return answered(ParamKind::WideString).asWideString();
+}
+var::Variant Parameter::getVariant() const {
+    return answered(ParamKind::Variant).asVariant();
+}
+bool Parameter::isNull() const {
+    return !answered(ParamKind::Json).asJson().has_value();
+}
+QJsonObject Parameter::getJson() const {
+    const auto& object = answered(ParamKind::Json).asJson();
+    return object ? *object : QJsonObject();
+}
+
+// ---- Command ------------------------------------------------------------------------------
+
+Command::~Command() = default;
+
+std::shared_ptr<Link> Command::liveLink() const {
+    auto link = link_.lock();
+    if (!link || !link->isOpen())
+        throw RemoteError(QStringLiteral("Povezava s strežnikom ni odprta."));
+    return link;
+}
+
+void Command::prepare() {
+    auto link = liveLink();
+    const Message answer = link->call(Prepare{text_}, link->callTimeoutMs());
+    const auto* prepared = std::get_if<Prepared>(&answer);
+    if (!prepared)
+        throw ProtocolError(
+            QStringLiteral("Strežnik je na pripravo ukaza odgovoril z: %1.").arg(messageName(answer)));
+    std::vector<Parameter> params;
+    for (const ParamInfo& info : prepared->params)
+        params.push_back(Parameter(info, int(params.size())));
+    params_ = std::move(params);
+    handle_ = prepared->handle;
+    prepared_ = true;
+}
+
+Parameter& Command::parameter(int ordinal) {
+    if (ordinal < 0 || ordinal >= int(params_.size()))
+        throw RemoteError(QStringLiteral("Ukaz %1 nima parametra %2.").arg(text_).arg(ordinal));
+    return params_[size_t(ordinal)];
+}
+
+void Command::executeUpdate() {
+    owned_.clear();
+    if (!prepared_)
+        throw RemoteError(QStringLiteral("Ukaz %1 ni pripravljen.").arg(text_));
+    Execute request;
+    request.handle = handle_;
+    for (const Parameter& p : params_) {
+        if (isSent(p.info().direction) && !p.value().isSet())
+            throw RemoteError(QStringLiteral("Parameter %1 (%2) ukaza %3 nima vrednosti.")
+                                  .arg(p.ordinal())
+                                  .arg(p.info().name, text_));
+        request.values.push_back(isSent(p.info().direction) ? p.value() : Value());
+    }
+    auto link = liveLink();
+    Message answer = link->call(request, link->callTimeoutMs());
+    auto* result = std::get_if<Result>(&answer);
+    if (!result)
+        throw ProtocolError(
+            QStringLiteral("Strežnik je na izvedbo ukaza odgovoril z: %1.").arg(messageName(answer)));
+    if (result->values.size() != params_.size())
+        throw ProtocolError(QStringLiteral("Strežnik je vrnil %1 vrednosti za %2 parametrov ukaza %3.")
+                                .arg(result->values.size())
+                                .arg(params_.size())
+                                .arg(text_));
+    for (Parameter& p : params_)
+        if (isAnswered(p.info().direction))
+            p.value_ = std::move(result->values[size_t(p.ordinal())]);
+}
+
+} // namespace remote

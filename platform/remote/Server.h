@@ -1,0 +1,63 @@
+#pragma once
+// The server side of server-method calls: accepts TCP connections, greets each client, answers
+// a prepare with the method's parameter list and an execute with the answered values, or with an
+// error. A subclass says which methods exist and runs them. The server runs on the event loop of
+// the thread it lives in; it never blocks on a client, and a client's bad bytes cost that client
+// an error answer (and, for a bad frame or greeting, its connection), never the server.
+
+#include "platform/remote/Wire.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <atomic>
+#include <map>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace remote {
+
+// One execution of a method, as the subclass sees it.
+struct Call {
+    QString commandText;
+    std::vector<ParamInfo> params;
+    // By ordinal: the sent values; an in/out value starts as sent. The method sets the answered ones;
+    // what it leaves goes back as it is.
+    std::vector<Value> values;
+    // Answer only after this many milliseconds.
+    int delayMs = 0;
+    // Close the connection instead of answering.
+    bool dropConnection = false;
+};
+
+class Server : public QObject {
+    Q_OBJECT
+public:
+    explicit Server(QObject* parent = nullptr);
+    ~Server() override;
+
+    // Starts listening; port 0 picks a free one. False with errorString() when it cannot.
+    bool listen(const QHostAddress& address, quint16 port);
+    quint16 port() const;
+    QString errorString() const;
+
+    // Connections accepted and not yet closed; safe to read from any thread.
+    int openConnections() const { return open_.load(); }
+
+protected:
+    // The parameters of the method a command text names, or none when there is no such method.
+    virtual std::optional<std::vector<ParamInfo>> describe(const QString& commandText) = 0;
+    // Runs a method. An exception becomes the error answer, with its message.
+    virtual void invoke(Call& call) = 0;
+    // A prepare arrived for this command text (whether or not the method exists).
+    virtual void prepared(const QString& commandText) {}
+
+private:
+    class Session;
+    void accept();
+
+    QTcpServer* listener_;
+    std::atomic<int> open_{0};
+};
+
+} // namespace remote

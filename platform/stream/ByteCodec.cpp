@@ -1,0 +1,99 @@
+#include "platform/stream/ByteCodec.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <limits>
+
+namespace io {
+
+void ByteWriter::u16(quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    out_.append(b, 2);
+}
+
+void ByteWriter::u32(quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out_.append(b, 4);
+}
+
+void ByteWriter::i64(qint64 v) {
+    char b[8];
+    qToLittleEndian(v, b);
+    out_.append(b, 8);
+}
+
+void ByteWriter::f64(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    i64(qint64(bits));
+}
+
+void ByteWriter::bytes(const QByteArray& b) {
+    if (b.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        throw StreamError("Blok podatkov je prevelik za zapis.");
+    u32(quint32(b.size()));
+    out_.append(b);
+}
+
+const char* ByteReader::take(qsizetype n) {
+    if (n < 0 || n > remaining())
+        throw StreamError(QStringLiteral("Podatki se končajo prezgodaj: na mestu %1 manjka %2 bajtov.")
+                              .arg(pos_)
+                              .arg(n - remaining())
+                              .toStdString());
+    const char* p = data_.constData() + pos_;
+    pos_ += n;
+    return p;
+}
+
+quint8 ByteReader::u8() {
+    return quint8(*take(1));
+}
+quint16 ByteReader::u16() {
+    return qFromLittleEndian<quint16>(take(2));
+}
+quint32 ByteReader::u32() {
+    return qFromLittleEndian<quint32>(take(4));
+}
+qint64 ByteReader::i64() {
+    return qFromLittleEndian<qint64>(take(8));
+}
+
+double ByteReader::f64() {
+    const quint64 bits = quint64(i64());
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+QByteArray ByteReader::raw(qsizetype n) {
+    const char* p = take(n);
+    return QByteArray(p, n);
+}
+
+const char* ByteReader::takeCounted(qsizetype* n) {
+    const qsizetype start = pos_;
+    const qsizetype count = qsizetype(u32());
+    if (count > remaining()) {
+        pos_ = start;
+        take(count + 4); // raises, naming the shortfall from the count's own position
+    }
+    *n = count;
+    return take(count);
+}
+
+QByteArray ByteReader::bytes() {
+    qsizetype n;
+    const char* p = takeCounted(&n);
+    return QByteArray(p, n);
+}
+
+QString ByteReader::text() {
+    qsizetype n;
+    const char* p = takeCounted(&n);
+    return QString::fromUtf8(p, n);
+}
+
+} // namespace io

@@ -1,0 +1,65 @@
+#pragma once
+// Little-endian binary writing and bounds-checked reading: the building blocks of the wire messages
+// and of the dataset storage format. A reader never reads past the end of its bytes: asking for more
+// than remains raises StreamError and leaves the position where it was.
+
+#include "platform/stream/MemoryStream.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace io {
+
+class ByteWriter {
+public:
+    explicit ByteWriter(QByteArray& out) : out_(out) {}
+
+    void u8(quint8 v) { out_.append(char(v)); }
+    void u16(quint16 v);
+    void u32(quint32 v);
+    void i32(qint32 v) { u32(quint32(v)); }
+    void i64(qint64 v);
+    void f64(double v);
+    void raw(const char* data, qsizetype n) { out_.append(data, n); }
+    void raw(const QByteArray& b) { out_.append(b); }
+    // A 32-bit byte count and the bytes.
+    void bytes(const QByteArray& b);
+    // A text as a 32-bit byte count and its UTF-8 bytes (a NUL inside travels like any character).
+    void text(const QString& s) { bytes(s.toUtf8()); }
+
+private:
+    QByteArray& out_;
+};
+
+class ByteReader {
+public:
+    // Reads data from offset on; data must outlive the reader.
+    explicit ByteReader(const QByteArray& data, qsizetype offset = 0) : data_(data), pos_(offset) {}
+
+    qsizetype position() const { return pos_; }
+    qsizetype remaining() const { return data_.size() - pos_; }
+    bool atEnd() const { return pos_ >= data_.size(); }
+
+    quint8 u8();
+    quint16 u16();
+    quint32 u32();
+    qint32 i32() { return qint32(u32()); }
+    qint64 i64();
+    double f64();
+    // n bytes as they are, copied out.
+    QByteArray raw(qsizetype n);
+    // A 32-bit byte count and that many bytes.
+    QByteArray bytes();
+    QString text();
+
+private:
+    // The start of the next n bytes, moving past them; StreamError when fewer remain.
+    const char* take(qsizetype n);
+    // A 32-bit count and the start of that many bytes after it, moving past both.
+    const char* takeCounted(qsizetype* n);
+
+    const QByteArray& data_;
+    qsizetype pos_;
+};
+
+} // namespace io

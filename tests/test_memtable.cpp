@@ -1,0 +1,320 @@
+#include "TestDb.h"
+
+#include "platform/data/MemTable.h"
+#include "platform/stream/ByteCodec.h"
+#include "tests/CaseName.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using data::DbError;
+using data::FieldType;
+using data::MemTable;
+
+namespace {
+
+// One field of every type, and rows that hold every kind of value, NULLs among them.
+MemTable sampleTable() {
+    MemTable t;
+    t.addField("SIFRA", FieldType::String, 18);
+    t.addField("KOLICINA", FieldType::Integer);
+    t.addField("IDENT", FieldType::LargeInt);
+    t.addField("CENA", FieldType::Float);
+    t.addField("AKTIVEN", FieldType::Boolean);
+    t.addField("DATUM", FieldType::Date);
+    t.addField("URA", FieldType::Time);
+    t.addField("CAS", FieldType::DateTime);
+    t.addField("SLIKA", FieldType::Blob);
+    t.addField("OPIS", FieldType::Memo);
+    t.appendRow({QStringLiteral("A-1 čšž"), 7, qlonglong(1) << 40, 12.25, true, QDate(2024, 2, 29),
+                 QTime(23, 59, 59, 999), QDateTime(QDate(1899, 12, 30), QTime(6, 0)),
+                 QByteArray("\0\1\xff", 3),
+                 QString(QStringLiteral("z NUL ") + QChar(0) + QStringLiteral(" v sredini"))});
+    t.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                 QVariant(), QVariant(), QVariant()});
+    t.appendRow({QString(), -2147483647 - 1, qlonglong(-1), -0.0, false, QDate(1, 1, 1), QTime(0, 0),
+                 QDateTime(QDate(9999, 12, 31), QTime(0, 0)), QByteArray(), QString()});
+    return t;
+}
+
+void expectSameContent(const MemTable& a, const MemTable& b) {
+    ASSERT_EQ(a.fieldDefs(), b.fieldDefs());
+    ASSERT_EQ(a.recordCount(), b.recordCount());
+    for (int r = 0; r < a.recordCount(); ++r)
+        for (int c = 0; c < a.fieldCount(); ++c) {
+            EXPECT_EQ(a.value(r, c), b.value(r, c)) << "row " << r << " column " << c;
+            EXPECT_EQ(a.value(r, c).isNull(), b.value(r, c).isNull()) << "row " << r << " column " << c;
+        }
+}
+
+QByteArray savedBytes(const MemTable& t) {
+    io::MemoryStream s;
+    t.saveToStream(s);
+    return s.data();
+}
+
+// A saved table with its body replaced and a CRC that fits the new body: damage that only the
+// parser can find.
+QByteArray withBody(const QByteArray& body) {
+    QByteArray out = savedBytes(MemTable()).left(8);
+    io::ByteWriter w(out);
+    w.u32(quint32(16 + body.size()));
+    w.u32(quint32(
+        crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    out.append(body);
+    return out;
+}
+
+QByteArray oneFieldBody(FieldType type, const QByteArray& rowBytes, quint32 rows = 1) {
+    QByteArray body;
+    io::ByteWriter w(body);
+    w.u16(1);
+    w.text(QStringLiteral("F"));
+    w.u8(quint8(type));
+    w.u32(0);
+    w.u32(rows);
+    w.raw(rowBytes);
+    return body;
+}
+
+TEST(MemTable, SavesAndLoadsEveryTypeAndNullThroughAStreamAtItsPosition) {
+    const MemTable original = sampleTable();
+    io::MemoryStream s;
+    s.write(QByteArray("prefix"));
+    original.saveToStream(s);
+    const qint64 end = s.position();
+    s.write(QByteArray("and what follows"));
+
+    s.seek(6);
+    MemTable loaded;
+    loaded.loadFromStream(s);
+    EXPECT_EQ(s.position(), end);
+    expectSameContent(original, loaded);
+    EXPECT_EQ(loaded.recNo(), 0);
+    EXPECT_EQ(loaded.value(0, 9).toString().size(), 17); // the NUL stays inside the text
+}
+
+TEST(MemTable, DataPacketRoundTripsAndNullClears) {
+    const MemTable original = sampleTable();
+    const var::Variant packet = original.data();
+    ASSERT_EQ(packet.kind(), var::Kind::ByteArray);
+    MemTable loaded;
+    loaded.setData(packet);
+    expectSameContent(original, loaded);
+
+    loaded.setData(var::Variant::null());
+    EXPECT_EQ(loaded.fieldCount(), 0);
+    EXPECT_EQ(loaded.recordCount(), 0);
+}
+
+TEST(MemTable, EmptyTableAndTableWithoutRowsRoundTrip) {
+    MemTable noFields;
+    MemTable loaded = sampleTable();
+    loaded.setData(noFields.data());
+    EXPECT_EQ(loaded.fieldCount(), 0);
+
+    MemTable noRows;
+    noRows.addField("A", FieldType::String, 5);
+    loaded.setData(noRows.data());
+    expectSameContent(noRows, loaded);
+    EXPECT_TRUE(loaded.eof());
+}
+
+TEST(MemTable, CursorReadsRowsInOrderAndColumnsByName) {
+    MemTable t = sampleTable();
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.fieldByName("sifra").asString(), QStringLiteral("A-1 čšž"));
+    EXPECT_EQ(t.fieldByName("KOLICINA").asInteger(), 7);
+    t.next();
+    EXPECT_EQ(t.recNo(), 1);
+    EXPECT_EQ(t.fieldByName("CENA").asFloat(), 0.0); // NULL reads as 0
+    EXPECT_EQ(t.fieldByName("SIFRA").asString(), QString());
+    t.next();
+    EXPECT_EQ(t.fieldByName("KOLICINA").asInteger(), -2147483647 - 1);
+    t.next();
+    EXPECT_TRUE(t.eof());
+    EXPECT_THROW(t.fieldByName("SIFRA"), DbError);
+    t.first();
+    EXPECT_THROW(t.fieldByName("NI_TAKEGA"), DbError);
+}
+
+struct BadRowCase {
+    const char* name;
+    FieldType type;
+    QVariant value;
+};
+
+class RefusedValue : public testing::TestWithParam<BadRowCase> {};
+
+TEST_P(RefusedValue, LeavesTheTableAsItWas) {
+    MemTable t;
+    t.addField("F", GetParam().type, 10);
+    t.appendRow({QVariant()});
+    EXPECT_THROW(t.appendRow({GetParam().value}), DbError);
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedValue,
+    testing::Values(BadRowCase{"TextIntoInteger", FieldType::Integer, QStringLiteral("12")},
+                    BadRowCase{"IntegerOutOfRange", FieldType::Integer, QVariant(qlonglong(1) << 31)},
+                    BadRowCase{"DoubleIntoInteger", FieldType::Integer, 1.5},
+                    BadRowCase{"BytesIntoText", FieldType::String, QByteArray("x")},
+                    BadRowCase{"TextIntoDate", FieldType::Date, QStringLiteral("2024-01-01")},
+                    BadRowCase{"TextIntoBlob", FieldType::Blob, QStringLiteral("x")},
+                    BadRowCase{"TextIntoFloat", FieldType::Float, QStringLiteral("1.5")}),
+    CaseName());
+
+TEST(MemTable, RefusesARowOfTheWrongWidthAndFieldsAfterRows) {
+    MemTable t;
+    t.addField("A", FieldType::Integer);
+    EXPECT_THROW(t.appendRow({1, 2}), DbError);
+    t.appendRow({1});
+    EXPECT_THROW(t.addField("B", FieldType::Integer), DbError);
+}
+
+TEST(MemTable, EveryTruncationIsRefusedAndChangesNothing) {
+    const QByteArray bytes = savedBytes(sampleTable());
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        MemTable t = sampleTable();
+        io::MemoryStream s(bytes.left(n));
+        try {
+            t.loadFromStream(s);
+            ADD_FAILURE() << "a stream cut to " << n << " bytes was loaded";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("prikrajšan")) ||
+                        e.message().contains(QStringLiteral("nabor podatkov v našem zapisu")))
+                << n << ": " << qPrintable(e.message());
+        }
+        EXPECT_EQ(s.position(), 0);
+        expectSameContent(t, sampleTable());
+    }
+}
+
+TEST(MemTable, EveryDamagedByteIsRefused) {
+    const QByteArray bytes = savedBytes(sampleTable());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        QByteArray damaged = bytes;
+        damaged[i] = char(damaged[i] ^ 0x5A);
+        MemTable t;
+        EXPECT_THROW(t.setData(var::Variant::byteArray(damaged)), DbError) << "byte " << i;
+        EXPECT_EQ(t.fieldCount(), 0);
+    }
+}
+
+struct DamageCase {
+    const char* name;
+    QByteArray bytes;
+    const char* expected; // a part of the message
+};
+
+class DamagedStream : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedStream, IsRefusedWithAClearMessage) {
+    MemTable t = sampleTable();
+    try {
+        t.setData(var::Variant::byteArray(GetParam().bytes));
+        FAIL() << "loaded";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().expected))) << qPrintable(e.message());
+    }
+    expectSameContent(t, sampleTable());
+}
+
+QByteArray withVersion(quint16 v) {
+    QByteArray b = savedBytes(MemTable());
+    b[4] = char(v & 0xFF);
+    b[5] = char(v >> 8);
+    return b;
+}
+
+QByteArray u32le(quint32 v) {
+    QByteArray b;
+    io::ByteWriter(b).u32(v);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStream,
+    testing::Values(
+        DamageCase{"NotADataset", QByteArray("PK\3\4 this is a zip file, not a dataset"),
+                   "niso nabor podatkov"},
+        DamageCase{"OtherVersion", withVersion(2), "različice 2 ni podprt"},
+        DamageCase{"TrailingBytes", savedBytes(sampleTable()) + "x", "še 1 bajtov"},
+        DamageCase{"CrcMismatch",
+                   [] {
+                       QByteArray b = savedBytes(sampleTable());
+                       b[b.size() - 1] = char(b[b.size() - 1] ^ 1);
+                       return b;
+                   }(),
+                   "kontrolna vsota"},
+        DamageCase{"LengthShorterThanHeader",
+                   [] {
+                       QByteArray b = savedBytes(MemTable());
+                       b.replace(8, 4, u32le(3));
+                       return b;
+                   }(),
+                   "krajša od glave"},
+        DamageCase{"HugeFieldCount", withBody(QByteArray("\xff\xff", 2)), "polj ne more biti"},
+        DamageCase{"HugeRowCount", withBody(oneFieldBody(FieldType::Integer, {}, 0xFFFFFFFF)),
+                   "vrstic ne more biti"},
+        DamageCase{"RowsWithoutFields", withBody(QByteArray("\0\0\1\0\0\0", 6)), "vrstic ne more biti"},
+        DamageCase{"UnknownFieldType", withBody(oneFieldBody(FieldType(42), QByteArray(1, '\1'))),
+                   "neznano vrsto 42"},
+        DamageCase{"BooleanTwo", withBody(oneFieldBody(FieldType::Boolean, QByteArray("\0\2", 2))),
+                   "logična vrednost 2"},
+        DamageCase{"TimePastMidnight",
+                   withBody(oneFieldBody(FieldType::Time, QByteArray(1, '\0') + u32le(86400000))),
+                   "neveljaven čas"},
+        DamageCase{"TextLongerThanBody",
+                   withBody(oneFieldBody(FieldType::String, QByteArray(1, '\0') + u32le(1000) + "abc")),
+                   "manjka"},
+        DamageCase{"BytesAfterLastRow",
+                   withBody(oneFieldBody(FieldType::Integer, QByteArray(5, '\0') + "zz")), "še 2 bajtov"}),
+    CaseName());
+
+TEST(MemTable, PacketOfAnotherKindIsRefused) {
+    MemTable t;
+    EXPECT_THROW(t.setData(var::Variant(QStringLiteral("not bytes"))), DbError);
+    EXPECT_THROW(t.setData(var::Variant::array({var::Variant(1)})), DbError);
+}
+
+TEST(MemTable, LoadsTheColumnsAndRowsOfAQuery) {
+    testdb::TempDatabase db({QStringLiteral("CREATE TABLE T (C CHAR(6), V VARCHAR(10) CHARACTER SET OCTETS, "
+                                            "I INTEGER, B BIGINT, D DOUBLE PRECISION, "
+                                            "N NUMERIC(9,2), DT DATE, TM TIME, TS TIMESTAMP, L BOOLEAN, M "
+                                            "BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE 0)")});
+    data::Connection c(db.params());
+    data::Query ins(
+        c, QStringLiteral("INSERT INTO T VALUES ('ab', x'00FF', 1, 5000000000, 1.5, 12.34, "
+                          "'2024-03-01', '10:11:12', '2024-03-01 10:11:12', TRUE, 'dolgo', x'0102')"));
+    ins.execSQL();
+    data::Query nulls(c, QStringLiteral("INSERT INTO T (C) VALUES (NULL)"));
+    nulls.execSQL();
+    data::Query q(c, QStringLiteral("SELECT * FROM T ORDER BY I NULLS LAST"));
+    q.open();
+
+    MemTable t;
+    t.loadFromQuery(q);
+    const std::vector<data::FieldDef> expected{
+        {"C", FieldType::String, 6},   {"V", FieldType::Blob, 0},  {"I", FieldType::Integer, 0},
+        {"B", FieldType::LargeInt, 0}, {"D", FieldType::Float, 0}, {"N", FieldType::Float, 0},
+        {"DT", FieldType::Date, 0},    {"TM", FieldType::Time, 0}, {"TS", FieldType::DateTime, 0},
+        {"L", FieldType::Boolean, 0},  {"M", FieldType::Memo, 0},  {"BB", FieldType::Blob, 0}};
+    EXPECT_EQ(t.fieldDefs(), expected);
+    ASSERT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.fieldByName("C").asString(), QStringLiteral("ab"));
+    EXPECT_EQ(t.value(0, 1).toByteArray(), QByteArray("\0\xff", 2));
+    EXPECT_EQ(t.fieldByName("B").asInt64(), 5000000000LL);
+    EXPECT_DOUBLE_EQ(t.fieldByName("N").asFloat(), 12.34);
+    EXPECT_EQ(t.fieldByName("TS").asDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 11, 12)));
+    EXPECT_EQ(t.fieldByName("M").asString(), QStringLiteral("dolgo"));
+    for (int col = 0; col < t.fieldCount(); ++col)
+        EXPECT_TRUE(t.value(1, col).isNull()) << col;
+
+    MemTable copy;
+    copy.setData(t.data());
+    expectSameContent(t, copy);
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+#include "testserver/SupplierServer.h"
+
+#include "platform/data/MemTable.h"
+#include "platform/data/Query.h"
+#include "testserver/SupplierDatabase.h"
+#include "testserver/Unscramble.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testserver {
+namespace {
+
+using remote::ParamDirection;
+using remote::ParamInfo;
+using remote::ParamKind;
+using remote::Value;
+using var::Variant;
+
+const QString kPrefix = QStringLiteral("TBrimoRemoteMethods.");
+const QString kWrongAccount = QStringLiteral("Napačno uporabniško ime ali geslo.");
+
+constexpr auto In = ParamDirection::In;
+constexpr auto InOut = ParamDirection::InOut;
+constexpr auto Return = ParamDirection::Return;
+
+struct Method {
+    const char* name;
+    std::vector<ParamInfo> params;
+};
+
+// The ten methods with their parameters in declaration order, a function's return value last.
+const std::vector<Method>& methods() {
+    const ParamInfo partner{"APartnerSifra", ParamKind::Int32, In};
+    const ParamInfo user{"AUser", ParamKind::WideString, In};
+    const ParamInfo password{"APassword", ParamKind::WideString, In};
+    const ParamInfo rez{"Rez", ParamKind::WideString, InOut};
+    const ParamInfo session{"ASession", ParamKind::WideString, In};
+    static const std::vector<Method> all{
+        {"DataModuleDestroy", {{"Sender", ParamKind::Json, In}}},
+        {"DataModuleCreate", {{"Sender", ParamKind::Json, In}}},
+        {"memSyncGlavaCalcFields", {{"DataSet", ParamKind::Table, In}}},
+        {"memSyncPostavkaCalcFields", {{"DataSet", ParamKind::Table, In}}},
+        {"PrenesiDataSet",
+         {partner,
+          user,
+          password,
+          {"SQLTekst", ParamKind::WideString, In},
+          {"PodatkiData", ParamKind::Variant, InOut},
+          rez,
+          session,
+          {"NoErrorPost", ParamKind::Boolean, In},
+          {"RetainServerOrder", ParamKind::Boolean, In}}},
+        {"ShraniDataSet",
+         {partner,
+          user,
+          password,
+          {"imetabele", ParamKind::WideString, In},
+          {"PodatkiData", ParamKind::Stream, In},
+          rez,
+          session}},
+        {"ShraniDataSetVariant",
+         {partner,
+          user,
+          password,
+          {"imetabele", ParamKind::WideString, In},
+          {"PodatkiData", ParamKind::Variant, In},
+          rez,
+          session}},
+        {"DobiNaslednjoSifro",
+         {partner,
+          user,
+          password,
+          {"Sifriranje_od", ParamKind::Int32, In},
+          {"Sifriranje_do", ParamKind::Int32, In},
+          {"Leto", ParamKind::Int32, In},
+          rez,
+          session,
+          {"ReturnValue", ParamKind::Int32, Return}}},
+        {"OdpriLocalPovezavo",
+         {{"AConn", ParamKind::Json, InOut},
+          partner,
+          user,
+          {"APass", ParamKind::WideString, In},
+          {"ADialect3", ParamKind::Boolean, In},
+          {"AFlag", ParamKind::Boolean, In},
+          {"ReturnValue", ParamKind::WideString, Return}}},
+        {"ExecuteFunc",
+         {partner,
+          user,
+          password,
+          {"AFunc", ParamKind::WideString, In},
+          {"AParams", ParamKind::Variant, In},
+          rez,
+          session,
+          {"ReturnValue", ParamKind::Variant, Return}}},
+    };
+    return all;
+}
+
+int ordinalOf(const std::vector<ParamInfo>& params, const char* name) {
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].name == QLatin1String(name))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+QString commandText(const char* method) {
+    return kPrefix + QString::fromLatin1(method);
+}
+
+SupplierServer::SupplierServer(const QString& libraryPath, int articles, const QString& dataFolder) {
+    QString folder = dataFolder;
+    if (folder.isEmpty()) {
+        if (!temporary_.isValid())
+            throw data::DbError(QStringLiteral("Začasne mape za bazo strežnika ni mogoče narediti."));
+        folder = temporary_.path();
+    } else if (!QDir().mkpath(folder)) {
+        throw data::DbError(QStringLiteral("Mape %1 za bazo strežnika ni mogoče narediti.").arg(folder));
+    }
+    data::ConnectionParams p;
+    p.libraryPath = libraryPath;
+    p.database = QDir(folder).filePath(QStringLiteral("DOBAVITELJ.FDB"));
+    if (QFile::exists(p.database) && !QFile::remove(p.database))
+        throw data::DbError(QStringLiteral("Stare baze strežnika %1 ni mogoče odstraniti.").arg(p.database));
+    createSupplierDatabase(p, articles);
+    db_.setParams(p);
+    db_.open();
+}
+
+SupplierServer::~SupplierServer() = default;
+
+void SupplierServer::setControl(const Control& control) {
+    std::lock_guard lock(mutex_);
+    control_ = control;
+}
+
+Control SupplierServer::control() const {
+    std::lock_guard lock(mutex_);
+    return control_;
+}
+
+std::map<QString, int> SupplierServer::prepareCounts() const {
+    std::lock_guard lock(mutex_);
+    return prepares_;
+}
+
+int SupplierServer::executions() const {
+    std::lock_guard lock(mutex_);
+    return executions_;
+}
+
+std::optional<SeenCall> SupplierServer::lastCall() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+void SupplierServer::reset() {
+    std::lock_guard lock(mutex_);
+    control_ = Control{};
+    prepares_.clear();
+    executions_ = 0;
+    last_.reset();
+}
+
+std::optional<std::vector<ParamInfo>> SupplierServer::describe(const QString& commandText) {
+    for (const Method& m : methods())
+        if (commandText == kPrefix + QLatin1String(m.name))
+            return m.params;
+    return std::nullopt;
+}
+
+void SupplierServer::prepared(const QString& commandText) {
+    std::lock_guard lock(mutex_);
+    ++prepares_[commandText];
+}
+
+void SupplierServer::invoke(remote::Call& call) {
+    Control c;
+    {
+        std::lock_guard lock(mutex_);
+        ++executions_;
+        last_ = SeenCall{call.commandText, call.values};
+        c = control_;
+    }
+    call.delayMs = c.delayMs;
+    call.dropConnection = c.dropConnection;
+    if (c.raiseError)
+        throw remote::ServerError(*c.raiseError);
+
+    auto& v = call.values;
+    const std::vector<Value> sent = v;
+    const QString method = call.commandText.mid(kPrefix.size());
+    if (method == QLatin1String("PrenesiDataSet"))
+        PrenesiDataSet(v);
+    else if (method == QLatin1String("ExecuteFunc"))
+        ExecuteFunc(v);
+    else if (method == QLatin1String("DobiNaslednjoSifro"))
+        v[8] = Value::int32(v[3].asInt32()); // the first number of the range, as it came
+    else if (method == QLatin1String("OdpriLocalPovezavo"))
+        v[6] = Value::wideString(QStringLiteral("OK"));
+    // The other methods answer nothing of their own: in/out values go back as they came.
+
+    if (const int rez = ordinalOf(call.params, "Rez"); rez >= 0) {
+        if (c.leaveRez)
+            v[size_t(rez)] = sent[size_t(rez)];
+        if (c.rezText)
+            v[size_t(rez)] = Value::wideString(*c.rezText);
+    }
+    if (c.wrongKindAt && *c.wrongKindAt >= 0 && size_t(*c.wrongKindAt) < v.size()) {
+        const bool isBoolean = call.params[size_t(*c.wrongKindAt)].kind == ParamKind::Boolean;
+        v[size_t(*c.wrongKindAt)] = isBoolean ? Value::int32(1) : Value::boolean(true);
+    }
+}
+
+bool SupplierServer::authenticated(qint32 partner, const QString& user, const QString& password) {
+    const auto plainUser = DecodeAndUnscramble(user, ScrambleKey);
+    const auto plainPassword = DecodeAndUnscramble(password, ScrambleKey);
+    if (!plainUser || !plainPassword)
+        return false;
+    data::Query q(db_, QStringLiteral("SELECT UPORABNIK, GESLO FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
+    q.setParam(QStringLiteral("SIFRA"), partner);
+    q.open();
+    return !q.isEmpty() && q.fieldByName(QStringLiteral("UPORABNIK")).asString() == *plainUser &&
+           q.fieldByName(QStringLiteral("GESLO")).asString() == *plainPassword;
+}
+
+// 0 APartnerSifra, 1 AUser, 2 APassword, 3 SQLTekst, 4 PodatkiData, 5 Rez, 6 ASession,
+// 7 NoErrorPost, 8 RetainServerOrder.
+void SupplierServer::PrenesiDataSet(std::vector<Value>& v) {
+    if (!authenticated(v[0].asInt32(), v[1].asWideString(), v[2].asWideString())) {
+        v[5] = Value::wideString(kWrongAccount);
+        return;
+    }
+    const auto sql = DecodeAndUnscramble(v[3].asWideString(), ScrambleKey);
+    if (!sql) {
+        v[5] = Value::wideString(QStringLiteral("Besedilo poizvedbe ni pravilno zakodirano."));
+        return;
+    }
+    // The remote query reads; it never changes the supplier's data.
+    if (!sql->trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+        v[5] = Value::wideString(QStringLiteral("Strežnik izvaja samo poizvedbe SELECT."));
+        return;
+    }
+    try {
+        data::Query q(db_, *sql);
+        q.open();
+        data::MemTable rows;
+        rows.loadFromQuery(q);
+        v[4] = Value::variant(rows.data());
+        v[5] = Value::wideString(QStringLiteral("OK"));
+    } catch (const data::DbError& e) {
+        v[5] = Value::wideString(QStringLiteral("Napaka v poizvedbi: ") + e.message());
+    }
+}
+
+// 0 APartnerSifra, 1 AUser, 2 APassword, 3 AFunc, 4 AParams, 5 Rez, 6 ASession, 7 return value.
+void SupplierServer::ExecuteFunc(std::vector<Value>& v) {
+    Variant answer = Variant::null();
+    QString rez = QStringLiteral("OK");
+    const QString func = v[3].asWideString();
+    if (!authenticated(v[0].asInt32(), v[1].asWideString(), v[2].asWideString()))
+        rez = kWrongAccount;
+    else if (func == QLatin1String("PING"))
+        answer = Variant(QStringLiteral("PONG"));
+    else if (func == QLatin1String("DBGETPARTNERINFO"))
+        answer = partnerInfo(v[4].asVariant(), rez);
+    else
+        rez = QStringLiteral("Funkcija %1 na tem strežniku ni na voljo.").arg(func);
+    v[5] = Value::wideString(rez);
+    v[7] = Value::variant(answer);
+}
+
+// [0] partner code, [1] outlet code -> [0] partner name, [1] partner discount, [2] outlet name
+// (empty for an outlet code below 1).
+Variant SupplierServer::partnerInfo(const Variant& params, QString& rez) {
+    qint32 partner = 0, outlet = 0;
+    try {
+        if (params.kind() != var::Kind::Array || params.count() != 2)
+            throw var::VariantError("shape");
+        partner = params.at(params.lowBound()).toInt32();
+        outlet = params.at(params.lowBound() + 1).toInt32();
+    } catch (const var::VariantError&) {
+        rez = QStringLiteral("DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.");
+        return Variant::null();
+    }
+    data::Query q(db_, QStringLiteral("SELECT NAZIV, RABAT FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
+    q.setParam(QStringLiteral("SIFRA"), partner);
+    q.open();
+    if (q.isEmpty()) {
+        rez = QStringLiteral("Partner %1 ne obstaja.").arg(partner);
+        return Variant::null();
+    }
+    const QString name = q.fieldByName(QStringLiteral("NAZIV")).asString();
+    const double rabat = q.fieldByName(QStringLiteral("RABAT")).asFloat();
+    QString outletName;
+    if (outlet >= 1) {
+        q.setSQL(
+            QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
+        q.setParam(QStringLiteral("PARTNER"), partner);
+        q.setParam(QStringLiteral("SIFRA"), outlet);
+        q.open();
+        if (q.isEmpty()) {
+            rez = QStringLiteral("Prodajalna %1 partnerja %2 ne obstaja.").arg(outlet).arg(partner);
+            return Variant::null();
+        }
+        outletName = q.fieldByName(QStringLiteral("NAZIV")).asString();
+    }
+    return Variant::array({Variant(name), Variant(rabat), Variant(outletName)});
+}
+
+} // namespace testserver

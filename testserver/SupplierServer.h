@@ -1,0 +1,82 @@
+#pragma once
+// The supplier test server: offers the ten methods of TBrimoRemoteMethods over our wire, runs the
+// remote query on its own database and answers the named server functions. Tests steer it through
+// its control (an error raised inside a method, a result text, a dropped connection, a delay, a
+// value of the wrong kind) and read what it saw (prepares, the last call, open connections).
+// The control and what it saw are safe to use from any thread.
+
+#include "platform/data/Connection.h"
+#include "platform/remote/Server.h"
+
+#include <QTemporaryDir>
+#include <map>
+#include <mutex>
+
+namespace testserver {
+
+// The command texts of the methods: "TBrimoRemoteMethods." and the method's name.
+QString commandText(const char* method);
+
+struct Control {
+    // Every method raises an error with this message instead of running.
+    std::optional<QString> raiseError;
+    // Rez is answered with this text, whatever the method set.
+    std::optional<QString> rezText;
+    // Rez goes back as the client sent it.
+    bool leaveRez = false;
+    // The connection is closed instead of answering.
+    bool dropConnection = false;
+    // The answer comes after this many milliseconds.
+    int delayMs = 0;
+    // The answered value at this ordinal is of another kind than the method declares.
+    std::optional<int> wrongKindAt;
+};
+
+struct SeenCall {
+    QString commandText;
+    std::vector<remote::Value> values; // as the client sent them, by ordinal
+};
+
+class SupplierServer : public remote::Server {
+public:
+    // Makes its own database afresh, with a demo catalogue of `articles` articles, in dataFolder
+    // (replacing the database an earlier run left there) or, when that is empty, in a temporary
+    // folder removed with the server. The engine's client library is loaded from libraryPath.
+    SupplierServer(const QString& libraryPath, int articles, const QString& dataFolder = {});
+    ~SupplierServer() override;
+
+    // Where its database is, to open another attachment to it in the same process.
+    const data::ConnectionParams& databaseParams() const { return db_.params(); }
+
+    void setControl(const Control& control);
+    Control control() const;
+
+    // How many times each command text was prepared, over every connection.
+    std::map<QString, int> prepareCounts() const;
+    int executions() const;
+    std::optional<SeenCall> lastCall() const;
+    // Forgets the control, the counts and the last call.
+    void reset();
+
+protected:
+    std::optional<std::vector<remote::ParamInfo>> describe(const QString& commandText) override;
+    void prepared(const QString& commandText) override;
+    void invoke(remote::Call& call) override;
+
+private:
+    // The partner's account matches the scrambled user name and password.
+    bool authenticated(qint32 partner, const QString& user, const QString& password);
+    void PrenesiDataSet(std::vector<remote::Value>& v);
+    void ExecuteFunc(std::vector<remote::Value>& v);
+    var::Variant partnerInfo(const var::Variant& params, QString& rez);
+
+    QTemporaryDir temporary_;
+    data::Connection db_;
+    mutable std::mutex mutex_;
+    Control control_;
+    std::map<QString, int> prepares_;
+    int executions_ = 0;
+    std::optional<SeenCall> last_;
+};
+
+} // namespace testserver
