@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/RecordNavigator.h"
 #include "platform/ui/SpinEdit.h"
+#include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 
 #include <QCheckBox>
@@ -51,6 +52,8 @@ TfrmSettings::TfrmSettings() : tDobavitelj(dmMain->ADConnection), qTemp(dmMain->
     connect(&dsDobavitelj, &data::DataSource::stateChanged, this, &TfrmSettings::dsDobaviteljStateChange);
     onClick(btnOdkleni, this, [this] { btnOdkleniClick(); });
     connect(edtPassOdklep, &QLineEdit::returnPressed, btnOdkleni, &QPushButton::click);
+    onClick(cxButton2, this, [this] { cxButton2Click(); });
+    onClick(cxButton1, this, [this] { cxButton1Click(); });
     onClick(btnIzvoz, this, [this] { btnIzvozClick(); });
     onClick(btnUvoz, this, [this] { btnUvozClick(); });
     onClick(cxButton3, this, [this] { cxButton3Click(); });
@@ -153,4 +156,67 @@ bool TfrmSettings::PreveriNastavitve() {
     if (partner <= 0)
         return refuse(QStringLiteral("Vpišite šifro partnerja!"));
     return true;
+}
+
+void TfrmSettings::cxButton2Click() {
+    // A failing post is not caught here: it goes to the error box and nothing further runs.
+    if (tDobavitelj.isEditing())
+        tDobavitelj.post();
+    if (!PreveriNastavitve())
+        return;
+    try {
+        dmSync->setDobavitelj(tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger());
+        QString rez;
+        dmSync->ExecuteFunc(QStringLiteral("PING"), var::Variant::null(), rez);
+        ui::showInformation(this, rez == QLatin1String("OK") ? QStringLiteral("Vse OK!") : rez);
+    } catch (const std::exception& e) {
+        ui::showInformation(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmSettings::cxButton1Click() {
+    if (tDobavitelj.isEditing())
+        tDobavitelj.post();
+    if (!PreveriNastavitve())
+        return;
+    auto integer = [this](const char* field) { return tDobavitelj.fieldByName(QLatin1String(field)).asInteger(); };
+    const int od = integer("SIFRIRANJE_OD"), doStevilke = integer("SIFRIRANJE_DO");
+    if (od <= 0) {
+        ui::showMessage(this, QStringLiteral("Vpišite šifriranje od!"));
+        return;
+    }
+    if (doStevilke <= 0) {
+        ui::showMessage(this, QStringLiteral("Vpišite šifriranje do!"));
+        return;
+    }
+    if (od >= doStevilke) {
+        ui::showMessage(this, QStringLiteral("Šifriranje od mora biti manjše od šifriranja do!"));
+        return;
+    }
+
+    // The editors stay as they are until the set-up ends, whichever way it ends.
+    data::ControlsDisabled frozen(tDobavitelj);
+    tDobavitelj.edit();
+    try {
+        dmSync->setDobavitelj(integer("SIFRA"));
+        const int prodajalna = integer("PRODAJALNA");
+        const var::Variant argument = var::Variant::array({var::Variant(qint32(integer("PARTNER"))), var::Variant(qint32(prodajalna))});
+        QString rez;
+        const var::Variant answer = dmSync->ExecuteFunc(QStringLiteral("DBGETPARTNERINFO"), argument, rez);
+        if (rez != QLatin1String("OK")) {
+            // The row stays in edit state, unchanged, until the user posts or cancels it.
+            ui::showMessage(this, rez);
+            return;
+        }
+        tDobavitelj.setFieldValue(QStringLiteral("PARTNER_NAZIV"), answer.at(0).toText());
+        tDobavitelj.setFieldValue(QStringLiteral("PARTNER_RABAT"), answer.at(1).toDouble());
+        tDobavitelj.setFieldValue(QStringLiteral("PRODAJALNA_NAZIV"), prodajalna < 1 ? QString() : answer.at(2).toText());
+        tDobavitelj.setFieldValue(QStringLiteral("VSE_NASTAVLJENO"), 1);
+        // Stored first, so that success is reported only for a row that was stored.
+        tDobavitelj.post();
+        ui::showInformation(this, QStringLiteral("Aktivacija uspešna!"));
+    } catch (const std::exception& e) {
+        tDobavitelj.cancel();
+        ui::showInformation(this, QString::fromUtf8(e.what()));
+    }
 }

@@ -39,6 +39,8 @@ private:
     void dsDobaviteljStateChange();
     void tDobaviteljNewRecord();
     bool PreveriNastavitve();
+    void cxButton2Click();
+    void cxButton1Click();
     void btnIzvozClick();
     void btnUvozClick();
     void cxButton3Click();

@@ -2,6 +2,7 @@
 // Helpers for tests on loopback: waiting for a server's view of its connections, a raw client
 // that sends bytes of its choice, and a raw peer that answers with bytes of its choice.
 
+#include "QStringPrinter.h"
 #include "platform/remote/Wire.h"
 
 #include <QDeadlineTimer>
@@ -14,10 +15,6 @@
 #include <ostream>
 #include <thread>
 
-// gtest shows a QString as its text.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace remotetest {
 

@@ -7,6 +7,7 @@
 
 #include "desktop/uNastavitve.h"
 #include "platform/ui/RecordNavigator.h"
+#include "serverlink/uDMSync.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -58,14 +59,23 @@ struct DialogScript {
     }
 };
 
-class SettingsWindowTest : public ::testing::Test {
+// The window, the local store and the server link it works with, in a temporary current folder.
+class SettingsWindowHelpers {
 protected:
     TempCurrentDir dir;
     LocalStore store;
+    TdmSync link{&store.dm};
     std::unique_ptr<TfrmSettings> window;
 
     // New suppliers take keys above those the tests give their rows.
-    SettingsWindowTest() { exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100")); }
+    SettingsWindowHelpers() {
+        dmSync = &link;
+        exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100"));
+    }
+    ~SettingsWindowHelpers() {
+        window.reset();
+        dmSync = nullptr;
+    }
 
     void openWindow() {
         window = std::make_unique<TfrmSettings>();
@@ -114,3 +124,5 @@ protected:
         click("btnOdkleni");
     }
 };
+
+class SettingsWindowTest : public ::testing::Test, public SettingsWindowHelpers {};

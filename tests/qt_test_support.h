@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for window tests: a temporary current directory, and answering modal boxes.
 
+#include "QStringPrinter.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -14,9 +16,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-
-// gtest shows a text as the text, in its messages and in lists of texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Makes a fresh temporary folder the current directory for its lifetime.
 class TempCurrentDir {
