@@ -32,32 +32,40 @@ constexpr ImportedColumn kImported[] = {
 
 // A value of the first row of a loaded settings file, as text or as an integer. Throws DbError
 // when the column is missing, NULL or does not convert.
-QVariant importedValue(const data::TableData& table, const QString& name, bool integer) {
+QVariant importedValue(const data::MemTable& table, const QString& name, bool integer) {
     const int i = table.fieldIndex(name);
     if (i < 0)
         throw data::DbError(QStringLiteral("Datoteka nima polja %1.").arg(name));
-    const data::Field field(name, table.rows.front()[i]);
+    const data::Field field(name, table.value(0, i));
     if (field.isNull())
         throw data::DbError(QStringLiteral("Polje %1 v datoteki nima vrednosti.").arg(name));
     return integer ? QVariant(field.asInteger()) : QVariant(field.asString());
 }
 
-// The table of a settings file: the Base64 text of our XML storage; none when the file cannot be
-// read, is not that, or holds no row.
-std::optional<data::TableData> readSettingsFile(const QString& path) {
+// The table of a settings file: the Base64 text of our XML storage or, failing that, the file
+// itself in the binary storage. None when it is neither or holds no row.
+std::optional<data::MemTable> readSettingsFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<QByteArray> xml = settingsfile::decode(file.readAll());
-    if (!xml)
-        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    data::MemTable table;
     try {
-        data::TableData table = data::loadDataSetXml(*xml);
-        if (!table.rows.empty())
-            return table;
-    } catch (const data::DbError&) {
+        const std::optional<QByteArray> xml = settingsfile::decode(bytes);
+        if (!xml)
+            throw data::DbError(QStringLiteral("Datoteka ni v zapisu Base64."));
+        table = data::loadDataSetXml(*xml);
+    } catch (const std::exception&) {
+        try {
+            io::MemoryStream stream(bytes);
+            table.loadFromStream(stream);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
     }
-    return std::nullopt;
+    if (table.isEmpty())
+        return std::nullopt;
+    return table;
 }
 
 } // namespace
@@ -75,7 +83,9 @@ void TfrmSettings::btnIzvozClick() {
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
     const QString path = SaveDialog1->selectedFiles().first();
-    const QByteArray text = settingsfile::encode(data::saveDataSetXml(data::tableDataOf(q, QStringLiteral("DOBAVITELJ"))));
+    data::MemTable row;
+    row.loadFromQuery(q);
+    const QByteArray text = settingsfile::encode(data::saveDataSetXml(row, QStringLiteral("DOBAVITELJ")));
     // Written whole or not at all: an existing file of that name is replaced only once the new
     // one is complete.
     QSaveFile file(path);
@@ -87,7 +97,7 @@ void TfrmSettings::btnIzvozClick() {
 void TfrmSettings::btnUvozClick() {
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
-    const std::optional<data::TableData> mtNastavitve = readSettingsFile(OpenDialog1->selectedFiles().first());
+    const std::optional<data::MemTable> mtNastavitve = readSettingsFile(OpenDialog1->selectedFiles().first());
     if (!mtNastavitve) {
         ui::showMessage(this, QStringLiteral("Ne morem uvoziti datoteke!"));
         return;

@@ -2,19 +2,18 @@
 
 #include "platform/data/DataSetXml.h"
 #include "CaseName.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
 using data::DbError;
 using data::FieldType;
-using data::TableData;
 
 namespace {
 
 
-TableData everyType() {
-    TableData t;
-    t.name = QStringLiteral("VSE");
+TableRows everyType() {
+    TableRows t;
     t.fields = {{"I", FieldType::Integer, 0}, {"L", FieldType::LargeInt, 0}, {"F", FieldType::Float, 0},
                 {"B", FieldType::Boolean, 0}, {"T", FieldType::String, 20},    {"M", FieldType::Memo, 0},
                 {"X", FieldType::Blob, 0},    {"D", FieldType::Date, 0},     {"H", FieldType::Time, 0},
@@ -30,11 +29,10 @@ TableData everyType() {
 }
 
 TEST(DataSetXml, EveryTypeAndNullRoundTripsExactly) {
-    const TableData t = everyType();
-    const QByteArray xml = data::saveDataSetXml(t);
+    const TableRows t = everyType();
+    const QByteArray xml = data::saveDataSetXml(t.table(), QStringLiteral("VSE"));
     EXPECT_TRUE(xml.contains("<ADBS")) << xml.constData();
-    const TableData back = data::loadDataSetXml(xml);
-    EXPECT_EQ(back.name, t.name);
+    const TableRows back = TableRows::of(data::loadDataSetXml(xml));
     EXPECT_EQ(back.fields, t.fields);
     ASSERT_EQ(back.rows.size(), t.rows.size());
     for (size_t r = 0; r < t.rows.size(); ++r)
@@ -46,9 +44,9 @@ TEST(DataSetXml, EveryTypeAndNullRoundTripsExactly) {
 }
 
 TEST(DataSetXml, ATableWithoutRowsKeepsItsFields) {
-    TableData t = everyType();
+    TableRows t = everyType();
     t.rows.clear();
-    const TableData back = data::loadDataSetXml(data::saveDataSetXml(t));
+    const TableRows back = TableRows::of(data::loadDataSetXml(data::saveDataSetXml(t.table(), QStringLiteral("VSE"))));
     EXPECT_EQ(back.fields, t.fields);
     EXPECT_TRUE(back.rows.empty());
 }
@@ -85,7 +83,9 @@ TEST(DataSetXml, AQuerysRowsAreSavedAsStored) {
     ins.execSQL();
     data::Query q(conn, QStringLiteral("SELECT * FROM DOBAVITELJ"));
     q.open();
-    const TableData back = data::loadDataSetXml(data::saveDataSetXml(data::tableDataOf(q, QStringLiteral("DOBAVITELJ"))));
+    data::MemTable stored;
+    stored.loadFromQuery(q);
+    const TableRows back = TableRows::of(data::loadDataSetXml(data::saveDataSetXml(stored, QStringLiteral("DOBAVITELJ"))));
     ASSERT_EQ(back.rows.size(), 1u);
     ASSERT_EQ(back.fields.size(), q.columns().size());
     for (int c = 0; c < int(back.fields.size()); ++c) {

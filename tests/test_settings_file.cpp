@@ -2,6 +2,7 @@
 #include "SettingsWindowTest.h"
 
 #include "desktop/SettingsFile.h"
+#include "TableRows.h"
 #include "platform/data/DataSetXml.h"
 
 #include <QFile>
@@ -32,15 +33,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Leaves a column out of a table.
-void dropColumn(data::TableData& t, const char* name) {
-    const int i = t.fieldIndex(QLatin1String(name));
-    t.fields.erase(t.fields.begin() + i);
-    for (QVariantList& row : t.rows)
-        row.removeAt(i);
+// Supplier 1's stored row as a memory table.
+data::MemTable storedSupplier(data::Connection& c) {
+    data::Query q(c, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = 1"));
+    q.open();
+    data::MemTable t;
+    t.loadFromQuery(q);
+    return t;
 }
-
-void setValue(data::TableData& t, const char* name, const QVariant& v) { t.rows[0][t.fieldIndex(QLatin1String(name))] = v; }
 
 class SettingsFileTest : public SettingsWindowTest {
 protected:
@@ -66,12 +66,10 @@ protected:
         return answerer.texts;
     }
     // A settings file of supplier 1's stored row, changed by edit first.
-    void writeSettingsFile(const QString& file, const std::function<void(data::TableData&)>& edit) {
-        data::Query q(store.dm.ADConnection, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = 1"));
-        q.open();
-        data::TableData t = data::tableDataOf(q, QStringLiteral("DOBAVITELJ"));
+    void writeSettingsFile(const QString& file, const std::function<void(TableRows&)>& edit) {
+        TableRows t = TableRows::of(storedSupplier(store.dm.ADConnection));
         edit(t);
-        writeFile(file, settingsfile::encode(data::saveDataSetXml(t)));
+        writeFile(file, settingsfile::encode(data::saveDataSetXml(t.table(), QStringLiteral("DOBAVITELJ"))));
     }
     // A row is being edited or added: the navigator offers Post.
     bool editing() const { return navigator(ui::RecordNavigator::Post)->isEnabled(); }
@@ -137,7 +135,7 @@ TEST_F(SettingsFileTest, ExportWritesTheStoredRowWithEveryColumn) {
     const std::optional<QByteArray> xml = settingsfile::decode(text);
     ASSERT_TRUE(xml);
     EXPECT_TRUE(xml->contains("<ADBS"));
-    const data::TableData t = data::loadDataSetXml(*xml);
+    const TableRows t = TableRows::of(data::loadDataSetXml(*xml));
     ASSERT_EQ(t.rows.size(), 1u);
     const QVariantMap row = stored(1);
     EXPECT_EQ(int(t.fields.size()), row.size());
@@ -172,7 +170,7 @@ TEST_F(SettingsFileTest, ExportTakesTheRowAsStoredNotAsShown) {
     exec(QStringLiteral("UPDATE DOBAVITELJ SET HOST = 'novi.si'"));
     const QString file = path("izvoz.set");
     exportTo(file);
-    const data::TableData t = data::loadDataSetXml(*settingsfile::decode(readFile(file)));
+    const TableRows t = TableRows::of(data::loadDataSetXml(*settingsfile::decode(readFile(file))));
     EXPECT_EQ(t.rows[0][t.fieldIndex("HOST")], QStringLiteral("novi.si"));
 }
 
@@ -272,7 +270,7 @@ TEST_F(SettingsFileTest, LineEndsOfTheFileDoNotMatter) {
 
 struct SkrijCase {
     const char* name;
-    std::function<void(data::TableData&)> edit;
+    std::function<void(TableRows&)> edit;
     int imported;
 };
 
@@ -289,21 +287,21 @@ TEST_P(HideDiscounts, IsOneOnlyWhenTheFileSaysOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HideDiscounts,
-    ::testing::Values(SkrijCase{"One", [](data::TableData&) {}, 1},
-                      SkrijCase{"Null", [](data::TableData& t) { setValue(t, "SKRIJ_RABATE", QVariant()); }, 0},
-                      SkrijCase{"Absent", [](data::TableData& t) { dropColumn(t, "SKRIJ_RABATE"); }, 0},
-                      SkrijCase{"Two", [](data::TableData& t) { setValue(t, "SKRIJ_RABATE", 2); }, 0}),
+    ::testing::Values(SkrijCase{"One", [](TableRows&) {}, 1},
+                      SkrijCase{"Null", [](TableRows& t) { t.set("SKRIJ_RABATE", QVariant()); }, 0},
+                      SkrijCase{"Absent", [](TableRows& t) { t.drop("SKRIJ_RABATE"); }, 0},
+                      SkrijCase{"Two", [](TableRows& t) { t.set("SKRIJ_RABATE", 2); }, 0}),
     testsupport::CaseName());
 
 TEST_F(SettingsFileTest, ColumnsThatDoNotConvertArePassedOverUnlessTheyMatter) {
     addFullSupplier(1, QStringLiteral("Prvi"));
     exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, AUSERNAME, PARTNER) VALUES (2, 'Drugi', 'drugi', 8)"));
     const QString file = path("delno.set");
-    writeSettingsFile(file, [](data::TableData& t) {
-        dropColumn(t, "AUSERNAME");
+    writeSettingsFile(file, [](TableRows& t) {
+        t.drop("AUSERNAME");
         t.fields[size_t(t.fieldIndex("PARTNER"))].type = data::FieldType::String;
-        setValue(t, "PARTNER", QStringLiteral("ni število"));
-        setValue(t, "NAZIV", QVariant());
+        t.set("PARTNER", QStringLiteral("ni število"));
+        t.set("NAZIV", QVariant());
     });
     openWindow();
     grid()->selectRow(1);
@@ -327,11 +325,11 @@ class AbortingColumn : public SettingsFileTest, public ::testing::WithParamInter
 TEST_P(AbortingColumn, StopsTheImportWithTheRowLeftUnposted) {
     addFullSupplier(1, QStringLiteral("Prvi"));
     const QString file = path("slab.set");
-    writeSettingsFile(file, [](data::TableData& t) {
+    writeSettingsFile(file, [](TableRows& t) {
         if (GetParam().remove)
-            dropColumn(t, GetParam().column);
+            t.drop(GetParam().column);
         else
-            setValue(t, GetParam().column, QVariant());
+            t.set(GetParam().column, QVariant());
     });
     exec(QStringLiteral("DELETE FROM DOBAVITELJ"));
     openWindow();
@@ -351,20 +349,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbortingColumn,
                                            AbortCase{"PasswordMissing", "APASSWORD", true, true}),
                          testsupport::CaseName());
 
+// The table in the binary storage, as a file holds it.
+QByteArray binaryStorage(const data::MemTable& t) {
+    io::MemoryStream stream;
+    t.saveToStream(stream);
+    return stream.data();
+}
+
+QByteArray xmlOf(const data::MemTable& t) { return data::saveDataSetXml(t, QStringLiteral("DOBAVITELJ")); }
+
+data::MemTable withoutRows(const data::MemTable& t) {
+    TableRows rows = TableRows::of(t);
+    rows.rows.clear();
+    return rows.table();
+}
+
+TEST_F(SettingsFileTest, AFileInTheBinaryStorageImportsToo) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    const QString file = path("binarna.set");
+    writeFile(file, binaryStorage(storedSupplier(store.dm.ADConnection)));
+    openWindow();
+    EXPECT_EQ(importFrom(file, QMessageBox::Yes), QStringList{kQuestion});
+    const QVariantMap source = stored(1), added = stored(101);
+    ASSERT_FALSE(added.isEmpty());
+    for (const QString& c : kCopied)
+        EXPECT_EQ(added.value(c), source.value(c)) << qPrintable(c);
+}
+
 struct DamagedCase {
     const char* name;
-    std::function<QByteArray(const QByteArray& goodXml)> content;
+    std::function<QByteArray(const data::MemTable& supplier)> content;
 };
 
 class DamagedFile : public SettingsFileTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFile, IsRefusedAndChangesNothing) {
     addFullSupplier(1, QStringLiteral("Prvi"));
-    data::Query q(store.dm.ADConnection, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = 1"));
-    q.open();
-    const QByteArray xml = data::saveDataSetXml(data::tableDataOf(q, QStringLiteral("DOBAVITELJ")));
     const QString file = path("poskodovana.set");
-    writeFile(file, GetParam().content(xml));
+    writeFile(file, GetParam().content(storedSupplier(store.dm.ADConnection)));
     openWindow();
     const QVariantMap before = stored(1);
     EXPECT_EQ(importFrom(file, QMessageBox::No), QStringList{kCannotImport});
@@ -376,17 +398,15 @@ TEST_P(DamagedFile, IsRefusedAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
     ::testing::Values(
-        DamagedCase{"Empty", [](const QByteArray&) { return QByteArray(); }},
-        DamagedCase{"NotBase64", [](const QByteArray&) { return QByteArray("To ni nastavitvena datoteka!"); }},
-        DamagedCase{"PlainXmlNotEncoded", [](const QByteArray& xml) { return xml; }},
-        DamagedCase{"Base64OfOtherText", [](const QByteArray&) { return settingsfile::encode("besedilo"); }},
-        DamagedCase{"Truncated", [](const QByteArray& xml) { return settingsfile::encode(xml.left(xml.size() / 2)); }},
-        DamagedCase{"NoRow",
-                    [](const QByteArray& xml) {
-                        data::TableData t = data::loadDataSetXml(xml);
-                        t.rows.clear();
-                        return settingsfile::encode(data::saveDataSetXml(t));
-                    }}),
+        DamagedCase{"Empty", [](const data::MemTable&) { return QByteArray(); }},
+        DamagedCase{"NotBase64", [](const data::MemTable&) { return QByteArray("To ni nastavitvena datoteka!"); }},
+        DamagedCase{"PlainXmlNotEncoded", [](const data::MemTable& t) { return xmlOf(t); }},
+        DamagedCase{"Base64OfOtherText", [](const data::MemTable&) { return settingsfile::encode("besedilo"); }},
+        DamagedCase{"Truncated",
+                    [](const data::MemTable& t) { return settingsfile::encode(xmlOf(t).left(xmlOf(t).size() / 2)); }},
+        DamagedCase{"NoRow", [](const data::MemTable& t) { return settingsfile::encode(xmlOf(withoutRows(t))); }},
+        DamagedCase{"BinaryTruncated", [](const data::MemTable& t) { return binaryStorage(t).chopped(3); }},
+        DamagedCase{"BinaryWithoutRow", [](const data::MemTable& t) { return binaryStorage(withoutRows(t)); }}),
     testsupport::CaseName());
 
 TEST_F(SettingsFileTest, TheOpenDialogHasItsTitleAndCancellingDoesNothing) {

@@ -1,7 +1,5 @@
 #include "platform/data/DataSetXml.h"
 
-#include "platform/data/Query.h"
-
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -59,28 +57,7 @@ QString textOf(FieldType type, const QVariant& v) {
 
 } // namespace
 
-int TableData::fieldIndex(const QString& n) const {
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-TableData tableDataOf(const Query& query, const QString& name) {
-    TableData t;
-    t.name = name;
-    for (int c = 0; c < int(query.columns().size()); ++c)
-        t.fields.push_back(fieldDefOf(query, c));
-    for (int r = 0; r < query.recordCount(); ++r) {
-        QVariantList row;
-        for (int c = 0; c < int(t.fields.size()); ++c)
-            row << query.value(r, c);
-        t.rows.push_back(std::move(row));
-    }
-    return t;
-}
-
-QByteArray saveDataSetXml(const TableData& table) {
+QByteArray saveDataSetXml(const MemTable& table, const QString& name) {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
@@ -88,9 +65,10 @@ QByteArray saveDataSetXml(const TableData& table) {
     w.writeStartElement(kRoot);
     w.writeAttribute(QStringLiteral("version"), kVersion);
     w.writeStartElement(QStringLiteral("Table"));
-    w.writeAttribute(QStringLiteral("name"), table.name);
+    w.writeAttribute(QStringLiteral("name"), name);
     w.writeStartElement(QStringLiteral("Fields"));
-    for (const FieldDef& f : table.fields) {
+    const std::vector<FieldDef>& fields = table.fieldDefs();
+    for (const FieldDef& f : fields) {
         w.writeEmptyElement(QStringLiteral("Field"));
         w.writeAttribute(QStringLiteral("name"), f.name);
         w.writeAttribute(QStringLiteral("type"), typeName(f.type));
@@ -99,13 +77,13 @@ QByteArray saveDataSetXml(const TableData& table) {
     }
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("Rows"));
-    for (const QVariantList& row : table.rows) {
+    for (int r = 0; r < table.recordCount(); ++r) {
         w.writeStartElement(QStringLiteral("Row"));
-        for (size_t i = 0; i < table.fields.size(); ++i) {
-            const QVariant& v = row[int(i)];
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            const QVariant& v = table.value(r, i);
             if (v.isNull())
                 continue;
-            const FieldDef& f = table.fields[i];
+            const FieldDef& f = fields[size_t(i)];
             w.writeEmptyElement(QStringLiteral("Value"));
             w.writeAttribute(QStringLiteral("field"), f.name);
             // Values go into attributes, where line ends and blanks survive the parser; bytes, and
@@ -127,11 +105,18 @@ QByteArray saveDataSetXml(const TableData& table) {
     return out;
 }
 
-TableData loadDataSetXml(const QByteArray& xml) {
+MemTable loadDataSetXml(const QByteArray& xml) {
     QXmlStreamReader r(xml);
-    TableData t;
+    std::vector<FieldDef> fields;
+    std::vector<QVariantList> rows;
     bool root = false, table = false;
     QVariantList* row = nullptr;
+    auto fieldIndex = [&](const QString& name) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
     while (!r.atEnd()) {
         r.readNext();
         if (r.isEndElement() && r.name() == QLatin1String("Row"))
@@ -148,23 +133,22 @@ TableData loadDataSetXml(const QByteArray& xml) {
             if (table)
                 notOurs(QStringLiteral("več kot ena tabela"));
             table = true;
-            t.name = a.value(QStringLiteral("name")).toString();
         } else if (name == QLatin1String("Field")) {
             FieldDef f;
             f.name = a.value(QStringLiteral("name")).toString();
             f.type = typeFromName(a.value(QStringLiteral("type")).toString());
             f.size = a.value(QStringLiteral("size")).toInt();
-            if (f.name.isEmpty() || !t.rows.empty())
+            if (f.name.isEmpty() || !rows.empty())
                 notOurs(QStringLiteral("neveljavna definicija polja"));
-            t.fields.push_back(f);
+            fields.push_back(f);
         } else if (name == QLatin1String("Row")) {
-            t.rows.emplace_back(QVariantList(int(t.fields.size())));
-            row = &t.rows.back();
+            rows.emplace_back(QVariantList(int(fields.size())));
+            row = &rows.back();
         } else if (name == QLatin1String("Value")) {
-            const int i = t.fieldIndex(a.value(QStringLiteral("field")).toString());
+            const int i = fieldIndex(a.value(QStringLiteral("field")).toString());
             if (!row || i < 0)
                 notOurs(QStringLiteral("vrednost zunaj vrstice ali neznanega polja"));
-            const FieldDef& f = t.fields[size_t(i)];
+            const FieldDef& f = fields[size_t(i)];
             QVariant v;
             if (a.hasAttribute(QStringLiteral("base64"))) {
                 const QByteArray bytes = QByteArray::fromBase64(a.value(QStringLiteral("base64")).toLatin1());
@@ -179,6 +163,11 @@ TableData loadDataSetXml(const QByteArray& xml) {
         notOurs(r.errorString());
     if (!table)
         notOurs(QStringLiteral("ni tabele"));
+    MemTable t;
+    for (const FieldDef& f : fields)
+        t.addField(f.name, f.type, f.size);
+    for (QVariantList& values : rows)
+        t.appendRow(std::move(values));
     return t;
 }
 
