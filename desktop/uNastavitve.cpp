@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -35,8 +34,9 @@ const QStringList kSupplierFields{
     "ZALOGA_NASTAVITEV", "PROSTO_C1", "PROSTO_C1_COLOR", "SKRIJ_RABATE"};
 
 // Runs a click handler of the window; what it lets through goes to the error box.
-template <class Handler> void onClick(QAbstractButton* button, TfrmSettings* window, Handler handler) {
-    QObject::connect(button, &QAbstractButton::clicked, window, [=] { ui::guarded(window, handler); });
+void onClick(QAbstractButton* button, TfrmSettings* window, void (TfrmSettings::*handler)()) {
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [=] { ui::guarded(window, [=] { (window->*handler)(); }); });
 }
 
 } // namespace
@@ -50,13 +50,13 @@ TfrmSettings::TfrmSettings() : tDobavitelj(dmMain->ADConnection), qTemp(dmMain->
 
     connect(&tDobavitelj, &data::DataSet::newRecord, this, &TfrmSettings::tDobaviteljNewRecord);
     connect(&dsDobavitelj, &data::DataSource::stateChanged, this, &TfrmSettings::dsDobaviteljStateChange);
-    onClick(btnOdkleni, this, [this] { btnOdkleniClick(); });
+    onClick(btnOdkleni, this, &TfrmSettings::btnOdkleniClick);
     connect(edtPassOdklep, &QLineEdit::returnPressed, btnOdkleni, &QPushButton::click);
-    onClick(cxButton2, this, [this] { cxButton2Click(); });
-    onClick(cxButton1, this, [this] { cxButton1Click(); });
-    onClick(btnIzvoz, this, [this] { btnIzvozClick(); });
-    onClick(btnUvoz, this, [this] { btnUvozClick(); });
-    onClick(cxButton3, this, [this] { cxButton3Click(); });
+    onClick(cxButton2, this, &TfrmSettings::cxButton2Click);
+    onClick(cxButton1, this, &TfrmSettings::cxButton1Click);
+    onClick(btnIzvoz, this, &TfrmSettings::btnIzvozClick);
+    onClick(btnUvoz, this, &TfrmSettings::btnUvozClick);
+    onClick(cxButton3, this, &TfrmSettings::cxButton3Click);
 
     ui::guarded(this, [this] { FormCreate(); });
 }

@@ -394,4 +394,6 @@ TEST_F(DerivedFields, FollowTheLookupDataSet) {
 TEST_F(DerivedFields, OnlyCalculatedFieldsTakeCalculatedValues) {
     lines.setCalcFields([](data::CalcRow& r) { r.setValue(QStringLiteral("NAZIV_ART"), QStringLiteral("x")); });
     EXPECT_THROW(lines.open(), data::DbError);
+    EXPECT_FALSE(lines.isActive());
+    EXPECT_EQ(lines.recordCount(), 0);
 }

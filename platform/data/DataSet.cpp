@@ -109,7 +109,12 @@ void DataSet::open() {
     for (QVariantList& row : rows)
         row.resize(int(m_fields.size()));
     m_rows.reset(int(m_fields.size()), std::move(rows));
-    deriveAll();
+    try {
+        deriveAll();
+    } catch (...) {
+        m_rows.clear();
+        throw;
+    }
     m_current = m_rows.rowCount() > 0 ? 0 : -1;
     m_state = DataSetState::Browse;
     m_modified = false;
