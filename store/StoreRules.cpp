@@ -1,0 +1,59 @@
+#include "store/StoreRules.h"
+
+#include <cfenv>
+#include <cmath>
+
+double ZaokroziZalogo(double x) {
+    const double scaled = x * 100000.0;
+    if (!(std::fabs(scaled) < 9.2e18))
+        return x;
+    // nearbyint rounds in the current mode, which is to nearest with ties to even by default.
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const auto n = static_cast<long long>(std::nearbyint(scaled));
+    std::fesetround(old);
+    return double(n) / 100000.0;
+}
+
+QStringList RazcleniSeznam(const QString& text) {
+    QStringList out;
+    const qsizetype n = text.indexOf(QChar(0)) >= 0 ? text.indexOf(QChar(0)) : text.size();
+    auto isSpace = [&](qsizetype i) { return i < n && text[i].unicode() >= 1 && text[i].unicode() <= 32; };
+    qsizetype i = 0;
+    while (isSpace(i))
+        ++i;
+    while (i < n) {
+        QString item;
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && text[i].unicode() > 32 && text[i] != u';')
+                ++i;
+            item = text.mid(start, i - start);
+        }
+        out << item;
+        while (isSpace(i))
+            ++i;
+        if (i < n && text[i] == u';') {
+            if (i + 1 == n)
+                out << QString();
+            ++i;
+            while (isSpace(i))
+                ++i;
+        }
+    }
+    return out;
+}

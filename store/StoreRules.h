@@ -1,0 +1,16 @@
+#pragma once
+// Small rules of the local store's work with a supplier's server, kept apart so they are tested alone.
+
+#include <QStringList>
+
+// Stock as it is stored: x * 100000 rounded to the nearest whole number, a tie going to the even
+// neighbour, divided by 100000, so at most five decimals remain. A value too large for that
+// (beyond the 64-bit range) is kept as it is.
+double ZaokroziZalogo(double x);
+
+// Splits a ";"-separated list as the server writes delivered quantities and dates: blanks and
+// control characters around items are skipped, an item in double quotes may hold ";" and blanks
+// (a doubled quote stands for one), an unquoted item ends at ";" or at a blank, two ";" in a row
+// give an empty item, a ";" as the very last character gives a final empty item, and an empty
+// text gives no items.
+QStringList RazcleniSeznam(const QString& text);
