@@ -57,3 +57,17 @@ QStringList RazcleniSeznam(const QString& text) {
     }
     return out;
 }
+
+QDate RegionalDate(const QString& text, const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    const QString trimmed = text.trimmed();
+    QDate d = locale.toDate(trimmed, format);
+    if (d.isValid())
+        return d;
+    d = locale.toDate(trimmed, QLocale::ShortFormat);
+    if (d.isValid() && d.year() < 2000)
+        d = d.addYears(100);
+    return d;
+}

@@ -40,7 +40,7 @@ double regionalNumber(const QString& item) {
 }
 
 QDate regionalDate(const QString& item) {
-    const QDate d = QLocale().toDate(item, QLocale::ShortFormat);
+    const QDate d = RegionalDate(item);
     if (!d.isValid())
         throw var::VariantError(QStringLiteral("'%1' ni veljaven datum.").arg(item).toStdString());
     return d;
