@@ -5,6 +5,7 @@
 #include "desktop/uOpozorilo.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
+#include "store/uUpgradeDatabase.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
 
     FormMain = new TFormMain;
     dmSync = new TdmSync(dmMain, &app);
+    FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
     frmOpozorilo = new TfrmOpozorilo;
 
     FormMain->show();

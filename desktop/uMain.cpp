@@ -129,11 +129,9 @@ void TFormMain::FormActivate() {
 void TFormMain::NadgradiBazo() {
     if (!upgrade_)
         return;
-    // The upgrade's log window, placed 100 pixels right of and below this window, takes this
-    // place with the upgrade itself; until then a failure is shown in an error box.
-    const QString rez = upgrade_();
-    if (rez != QLatin1String("OK"))
-        QMessageBox::critical(this, windowTitle(), rez);
+    // The upgrade runs in its own log window, which stays on screen, modal, after a failure
+    // until the user closes it; start-up goes on either way.
+    upgrade_();
 }
 
 template <class AClass> void TFormMain::OdpriOkno() {

@@ -20,8 +20,8 @@ class TFormMain : public QMainWindow {
 public:
     explicit TFormMain(QWidget* parent = nullptr);
 
-    // The schema upgrade that the first activation runs: returns "OK" or the error's text.
-    // Without one there is nothing to upgrade.
+    // The schema upgrade that the first activation runs, in its log window (which reports a
+    // failure itself): returns "OK" or the error's text. Without one there is nothing to upgrade.
     void setSchemaUpgrade(std::function<QString()> upgrade);
 
 protected:

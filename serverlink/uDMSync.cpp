@@ -11,7 +11,9 @@ namespace {
 
 const QString kOK = QStringLiteral("OK");
 
-QString session() { return QString::fromUtf16(SessionGuid); }
+QString session() {
+    return QString::fromUtf16(SessionGuid);
+}
 
 // A text up to its first NUL character.
 QString upToNul(const QString& text) {
@@ -21,14 +23,17 @@ QString upToNul(const QString& text) {
 
 QString connectFailure(const QString& host, int port, const QString& message) {
     return upToNul(QStringLiteral("odpri_q: Napaka pri klicu servisa, preverite strežnik ") + host +
-                   QStringLiteral(" na portu: ") + QString::number(port) + QStringLiteral(". Opis napake: ") + message);
+                   QStringLiteral(" na portu: ") + QString::number(port) + QStringLiteral(". Opis napake: ") +
+                   message);
 }
 
 } // namespace
 
 TdmSync::TdmSync(TdmMain* main, QObject* parent) : QObject(parent), FMain(main) {}
 
-TdmMain& TdmSync::main() const { return FMain ? *FMain : *dmMain; }
+TdmMain& TdmSync::main() const {
+    return FMain ? *FMain : *dmMain;
+}
 
 void TdmSync::setDobavitelj(int value) {
     FDobavitelj = value;
@@ -56,7 +61,8 @@ void TdmSync::setDobavitelj(int value) {
     FPassword = ScrambleAndEncode(q.fieldByName(QStringLiteral("APASSWORD")).asString(), ScrambleKey);
 }
 
-void TdmSync::CreateRemoteConnection(const QString& AHost, int APort, std::unique_ptr<remote::Connection>& ASC) {
+void TdmSync::CreateRemoteConnection(const QString& AHost, int APort,
+                                     std::unique_ptr<remote::Connection>& ASC) {
     ASC = std::make_unique<remote::Connection>();
     ASC->setConnected(false);
     ASC->loginPrompt = false;
@@ -64,13 +70,15 @@ void TdmSync::CreateRemoteConnection(const QString& AHost, int APort, std::uniqu
     ASC->driverName = QStringLiteral("DataSnap");
     ASC->params().clear();
     // Our client reads HostName and Port; it needs no driver loader, so that line has no value.
-    ASC->params() << QStringLiteral("DriverUnit=Data.DBXDataSnap") << QStringLiteral("CommunicationProtocol=tcp/ip")
+    ASC->params() << QStringLiteral("DriverUnit=Data.DBXDataSnap")
+                  << QStringLiteral("CommunicationProtocol=tcp/ip")
                   << QStringLiteral("DatasnapContext=datasnap/") << QStringLiteral("DriverAssemblyLoader=")
                   << QStringLiteral("DriverName=DataSnap") << QStringLiteral("HostName=") + AHost
                   << QStringLiteral("Port=") + QString::number(APort);
 }
 
-template <class Call> void TdmSync::remoteOperation(const QString& host, int port, QString& ARez, Call&& call) {
+template <class Call>
+void TdmSync::remoteOperation(const QString& host, int port, QString& ARez, Call&& call) {
     ARez = kOK;
     std::unique_ptr<remote::Connection> connection;
     CreateRemoteConnection(host, port, connection);
@@ -91,8 +99,9 @@ template <class Call> void TdmSync::remoteOperation(const QString& host, int por
     call(proxy);
 }
 
-void TdmSync::odpri_q(int APartner, const QString& AHost, int APort, const QString& AUser, const QString& AGeslo,
-                      const QString& ASql, var::Variant& APodatkiOut, QString& ARez, bool ARetainServerOrder) {
+void TdmSync::odpri_q(int APartner, const QString& AHost, int APort, const QString& AUser,
+                      const QString& AGeslo, const QString& ASql, var::Variant& APodatkiOut, QString& ARez,
+                      bool ARetainServerOrder) {
     remoteOperation(AHost, APort, ARez, [&](TBrimoRemoteMethodsClient& proxy) {
         var::Variant packet = var::Variant::null();
         QString rez;

@@ -11,15 +11,16 @@ TBrimoRemoteMethodsClient::TBrimoRemoteMethodsClient(remote::Connection* ADBXCon
 
 TBrimoRemoteMethodsClient::~TBrimoRemoteMethodsClient() {
     // In field order; each field is cleared before its command goes.
-    for (auto* field : {&FDataModuleDestroyCommand, &FDataModuleCreateCommand, &FmemSyncGlavaCalcFieldsCommand,
-                        &FmemSyncPostavkaCalcFieldsCommand, &FPrenesiDataSetCommand, &FShraniDataSetCommand,
-                        &FShraniDataSetVariantCommand, &FDobiNaslednjoSifroCommand, &FOdpriLocalPovezavoCommand,
-                        &FExecuteFuncCommand}) {
+    for (auto* field : {&FDataModuleDestroyCommand, &FDataModuleCreateCommand,
+                        &FmemSyncGlavaCalcFieldsCommand, &FmemSyncPostavkaCalcFieldsCommand,
+                        &FPrenesiDataSetCommand, &FShraniDataSetCommand, &FShraniDataSetVariantCommand,
+                        &FDobiNaslednjoSifroCommand, &FOdpriLocalPovezavoCommand, &FExecuteFuncCommand}) {
         std::unique_ptr<remote::Command> command = std::move(*field);
     }
 }
 
-remote::Command& TBrimoRemoteMethodsClient::command(std::unique_ptr<remote::Command>& field, const char* method) {
+remote::Command& TBrimoRemoteMethodsClient::command(std::unique_ptr<remote::Command>& field,
+                                                    const char* method) {
     if (!field) {
         auto c = FDBXConnection->createCommand();
         c->setText(QStringLiteral("TBrimoRemoteMethods.") + QLatin1String(method));
@@ -82,9 +83,11 @@ void TBrimoRemoteMethodsClient::memSyncPostavkaCalcFields(data::MemTable* DataSe
     setDataSet(FmemSyncPostavkaCalcFieldsCommand, "memSyncPostavkaCalcFields", DataSet);
 }
 
-void TBrimoRemoteMethodsClient::PrenesiDataSet(int APartnerSifra, const QString& AUser, const QString& APassword,
-                                               const QString& SQLTekst, var::Variant& PodatkiData, QString& Rez,
-                                               const QString& ASession, bool NoErrorPost, bool RetainServerOrder) {
+void TBrimoRemoteMethodsClient::PrenesiDataSet(int APartnerSifra, const QString& AUser,
+                                               const QString& APassword, const QString& SQLTekst,
+                                               var::Variant& PodatkiData, QString& Rez,
+                                               const QString& ASession, bool NoErrorPost,
+                                               bool RetainServerOrder) {
     remote::Command& c = command(FPrenesiDataSetCommand, "PrenesiDataSet");
     setAccount(c, APartnerSifra, AUser, APassword);
     c.parameter(3).setWideString(SQLTekst);
@@ -99,8 +102,9 @@ void TBrimoRemoteMethodsClient::PrenesiDataSet(int APartnerSifra, const QString&
     Rez = c.parameter(5).getWideString();
 }
 
-void TBrimoRemoteMethodsClient::ShraniDataSet(int APartnerSifra, const QString& AUser, const QString& APassword,
-                                              const QString& imetabele, io::MemoryStream* PodatkiData, QString& Rez,
+void TBrimoRemoteMethodsClient::ShraniDataSet(int APartnerSifra, const QString& AUser,
+                                              const QString& APassword, const QString& imetabele,
+                                              io::MemoryStream* PodatkiData, QString& Rez,
                                               const QString& ASession) {
     // From here on the command owns the stream, whatever happens.
     auto owned = own(PodatkiData);
@@ -129,8 +133,9 @@ void TBrimoRemoteMethodsClient::ShraniDataSetVariant(int APartnerSifra, const QS
     Rez = c.parameter(5).getWideString();
 }
 
-int TBrimoRemoteMethodsClient::DobiNaslednjoSifro(int APartnerSifra, const QString& AUser, const QString& APassword,
-                                                  int Sifriranje_od, int Sifriranje_do, int Leto, QString& Rez,
+int TBrimoRemoteMethodsClient::DobiNaslednjoSifro(int APartnerSifra, const QString& AUser,
+                                                  const QString& APassword, int Sifriranje_od,
+                                                  int Sifriranje_do, int Leto, QString& Rez,
                                                   const QString& ASession) {
     remote::Command& c = command(FDobiNaslednjoSifroCommand, "DobiNaslednjoSifro");
     setAccount(c, APartnerSifra, AUser, APassword);
@@ -145,8 +150,8 @@ int TBrimoRemoteMethodsClient::DobiNaslednjoSifro(int APartnerSifra, const QStri
 }
 
 QString TBrimoRemoteMethodsClient::OdpriLocalPovezavo(remote::Marshallable*& AConn, int APartnerSifra,
-                                                      const QString& AUser, const QString& APass, bool ADialect3,
-                                                      bool AFlag) {
+                                                      const QString& AUser, const QString& APass,
+                                                      bool ADialect3, bool AFlag) {
     auto owned = own(AConn);
     remote::Command& c = command(FOdpriLocalPovezavoCommand, "OdpriLocalPovezavo");
     setObject(c.parameter(0), owned ? owned.release() : AConn);

@@ -31,23 +31,26 @@ public:
     void memSyncGlavaCalcFields(data::MemTable* DataSet);
     void memSyncPostavkaCalcFields(data::MemTable* DataSet);
     // The remote query. Reads back PodatkiData, then Rez.
-    void PrenesiDataSet(int APartnerSifra, const QString& AUser, const QString& APassword, const QString& SQLTekst,
-                        var::Variant& PodatkiData, QString& Rez, const QString& ASession, bool NoErrorPost,
-                        bool RetainServerOrder);
-    void ShraniDataSet(int APartnerSifra, const QString& AUser, const QString& APassword, const QString& imetabele,
-                       io::MemoryStream* PodatkiData, QString& Rez, const QString& ASession);
+    void PrenesiDataSet(int APartnerSifra, const QString& AUser, const QString& APassword,
+                        const QString& SQLTekst, var::Variant& PodatkiData, QString& Rez,
+                        const QString& ASession, bool NoErrorPost, bool RetainServerOrder);
+    void ShraniDataSet(int APartnerSifra, const QString& AUser, const QString& APassword,
+                       const QString& imetabele, io::MemoryStream* PodatkiData, QString& Rez,
+                       const QString& ASession);
     void ShraniDataSetVariant(int APartnerSifra, const QString& AUser, const QString& APassword,
                               const QString& imetabele, const var::Variant& PodatkiData, QString& Rez,
                               const QString& ASession);
     // Reads back Rez, then the result.
-    int DobiNaslednjoSifro(int APartnerSifra, const QString& AUser, const QString& APassword, int Sifriranje_od,
-                           int Sifriranje_do, int Leto, QString& Rez, const QString& ASession);
+    int DobiNaslednjoSifro(int APartnerSifra, const QString& AUser, const QString& APassword,
+                           int Sifriranje_od, int Sifriranje_do, int Leto, QString& Rez,
+                           const QString& ASession);
     // Reads back AConn, then the result.
     QString OdpriLocalPovezavo(remote::Marshallable*& AConn, int APartnerSifra, const QString& AUser,
                                const QString& APass, bool ADialect3, bool AFlag);
     // A named server function. Reads back Rez, then the result.
-    var::Variant ExecuteFunc(int APartnerSifra, const QString& AUser, const QString& APassword, const QString& AFunc,
-                             const var::Variant& AParams, QString& Rez, const QString& ASession);
+    var::Variant ExecuteFunc(int APartnerSifra, const QString& AUser, const QString& APassword,
+                             const QString& AFunc, const var::Variant& AParams, QString& Rez,
+                             const QString& ASession);
 
 private:
     // The method's command: made and prepared at the first call, stored only once prepared.
@@ -57,9 +60,11 @@ private:
     // Sets an object as JSON, or null for none; frees it once marshalled when the proxy owns it.
     void setObject(remote::Parameter& p, remote::Marshallable* object);
     // Ordinals 0 to 2 of the methods that name the account: partner code, user name, password.
-    static void setAccount(remote::Command& c, int APartnerSifra, const QString& AUser, const QString& APassword);
+    static void setAccount(remote::Command& c, int APartnerSifra, const QString& AUser,
+                           const QString& APassword);
     // A call whose one parameter is an object, or a dataset.
-    void sendObject(std::unique_ptr<remote::Command>& field, const char* method, remote::Marshallable* Sender);
+    void sendObject(std::unique_ptr<remote::Command>& field, const char* method,
+                    remote::Marshallable* Sender);
     void setDataSet(std::unique_ptr<remote::Command>& field, const char* method, data::MemTable* DataSet);
 
     remote::Connection* FDBXConnection;

@@ -6,6 +6,7 @@
 #include "platform/data/Query.h"
 #include "platform/variant/Variant.h"
 #include "store/Progress.h"
+#include "store/UpgradeScript.h"
 
 #include <QObject>
 #include <QStringList>
@@ -47,6 +48,8 @@ public:
 
     // The server link the operations below call; without one set, the global dmSync.
     void setSync(TdmSync* sync) { FSync = sync; }
+    // The schema step to version 5, run by the upgrade window.
+    data::Script scriptUpgrade{ADConnection, UpgradeScriptTo5()};
 
     // Current supplier settings. Writing Dobavitelj loads the others from its DOBAVITELJ row.
     int Dobavitelj() const { return FDobavitelj; }

@@ -10,12 +10,14 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
-#include <ostream>
 #include <future>
+#include <ostream>
 #include <thread>
 
 // gtest shows a QString as its text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace remotetest {
 

@@ -21,8 +21,8 @@ protected:
 
     static void SetUpTestSuite() {
         thread_ = new remote::ServerThread([] {
-            return std::make_unique<testserver::SupplierServer>(data::engineLibraryPath(testdb::programFolder()),
-                                                                kArticles);
+            return std::make_unique<testserver::SupplierServer>(
+                data::engineLibraryPath(testdb::programFolder()), kArticles);
         });
     }
     static void TearDownTestSuite() {
@@ -35,7 +35,9 @@ protected:
             << "the server still sees " << server().openConnections() << " open connection(s)";
     }
 
-    static testserver::SupplierServer& server() { return *static_cast<testserver::SupplierServer*>(thread_->server()); }
+    static testserver::SupplierServer& server() {
+        return *static_cast<testserver::SupplierServer*>(thread_->server());
+    }
     static quint16 port() { return thread_->port(); }
     static void steer(const testserver::Control& control) { server().setControl(control); }
 
@@ -46,7 +48,9 @@ protected:
         return c;
     }
     // The demo account's user name and password as they travel.
-    static QString user() { return ScrambleAndEncode(QString::fromUtf8(testserver::kDemoAccounts[0].user), ScrambleKey); }
+    static QString user() {
+        return ScrambleAndEncode(QString::fromUtf8(testserver::kDemoAccounts[0].user), ScrambleKey);
+    }
     static QString password() {
         return ScrambleAndEncode(QString::fromUtf8(testserver::kDemoAccounts[0].password), ScrambleKey);
     }

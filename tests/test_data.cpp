@@ -33,6 +33,8 @@ TEST(SqlParams, StoredCodeIsLeftAlone) {
     const QString trig = QStringLiteral("CREATE TRIGGER T FOR X AS begin new.A = :B; end");
     EXPECT_EQ(data::parseNamedParams(trig).sql, trig);
     EXPECT_TRUE(data::parseNamedParams(trig).names.isEmpty());
+    const QString commented = QStringLiteral("-- makes P\n/* x */ CREATE PROCEDURE P AS begin x = :y; end");
+    EXPECT_EQ(data::parseNamedParams(commented).sql, commented);
 }
 
 TEST(SqlScript, SplitsAtSemicolonsKeepingBodiesWhole) {

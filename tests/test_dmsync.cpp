@@ -37,8 +37,9 @@ protected:
 
     void addSupplier(int sifra, const QVariant& host, const QVariant& port, const QVariant& partner,
                      const QVariant& user, const QVariant& password) {
-        data::Query q(dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, "
-                                                      "APASSWORD) VALUES (:S, :H, :P, :PA, :U, :G)"));
+        data::Query q(dm.ADConnection,
+                      QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, "
+                                     "APASSWORD) VALUES (:S, :H, :P, :PA, :U, :G)"));
         q.setParam("S", sifra);
         q.setParam("H", host);
         q.setParam("P", port);
@@ -106,9 +107,10 @@ TEST_F(Link, ACodeWithoutARowSendsNothingToThePreviousSuppliersServer) {
 }
 
 TEST_F(Link, ALoadingErrorReachesTheWriterWithTheQueryClosed) {
-    testdb::TempDatabase broken({QStringLiteral("CREATE TABLE DOBAVITELJ (SIFRA INTEGER, HOST CHAR(100), PORT INTEGER, "
-                                                "PARTNER INTEGER, AUSERNAME CHAR(24))"),
-                                 QStringLiteral("INSERT INTO DOBAVITELJ VALUES (5, 'streznik', 211, 17, 'ana')")});
+    testdb::TempDatabase broken(
+        {QStringLiteral("CREATE TABLE DOBAVITELJ (SIFRA INTEGER, HOST CHAR(100), PORT INTEGER, "
+                        "PARTNER INTEGER, AUSERNAME CHAR(24))"),
+         QStringLiteral("INSERT INTO DOBAVITELJ VALUES (5, 'streznik', 211, 17, 'ana')")});
     TdmMain other;
     other.ADConnection.setParams(broken.params());
     TdmSync link(&other);
@@ -179,7 +181,8 @@ TEST_F(Link, TheArticleQueryOfTheCodeListRefreshRunsOnTheServersProcedure) {
     // no free column and all articles.
     const QString sql = QStringLiteral(
         " select dszc.*, a.ENOTA, a.NAZIV2, a.GRUPA, a.STOPNJA_DDV, a.PRODAJNA_CENA, a.KOLICINA, a.IDENT, "
-        "a.BLAGOVNA_SKUPINA , cast('' as char(60)) as PROSTO_C1 from zj_dobi_artikle_zalogo_in_cene(17,'''1'',''2''',"
+        "a.BLAGOVNA_SKUPINA , cast('' as char(60)) as PROSTO_C1 from "
+        "zj_dobi_artikle_zalogo_in_cene(17,'''1'',''2''',"
         "  current_timestamp, '') dszc   left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA");
     Variant packet = Variant::null();
     QString rez;
@@ -188,13 +191,14 @@ TEST_F(Link, TheArticleQueryOfTheCodeListRefreshRunsOnTheServersProcedure) {
     data::MemTable rows;
     rows.setData(packet);
     ASSERT_EQ(rows.recordCount(), kArticles);
-    for (const char* column : {"SIFRA", "NAZIV", "CENA", "TOTAL_ZALOGA", "RABAT", "RABAT_ART_KUP", "ENOTA", "NAZIV2",
-                               "GRUPA", "STOPNJA_DDV", "KOLICINA", "BLAGOVNA_SKUPINA", "PROSTO_C1"})
+    for (const char* column : {"SIFRA", "NAZIV", "CENA", "TOTAL_ZALOGA", "RABAT", "RABAT_ART_KUP", "ENOTA",
+                               "NAZIV2", "GRUPA", "STOPNJA_DDV", "KOLICINA", "BLAGOVNA_SKUPINA", "PROSTO_C1"})
         EXPECT_GE(rows.fieldIndex(column), 0) << column;
     for (int i = 1; !rows.eof(); ++i, rows.next()) {
         const auto a = testserver::demoArticle(i);
         EXPECT_EQ(rows.fieldByName("SIFRA").asString(), a.sifra);
-        EXPECT_DOUBLE_EQ(rows.fieldByName("TOTAL_ZALOGA").asFloat(), a.zaloga[0].value_or(0) + a.zaloga[1].value_or(0));
+        EXPECT_DOUBLE_EQ(rows.fieldByName("TOTAL_ZALOGA").asFloat(),
+                         a.zaloga[0].value_or(0) + a.zaloga[1].value_or(0));
     }
 }
 
@@ -215,7 +219,8 @@ TEST_P(Unreachable, BothOperationsGiveTheConnectFailureText) {
 
     Variant packet = Variant(QStringLiteral("prejšnji paket"));
     QString rez = "prejšnje";
-    sync.odpri_q(kPartner, c.host, p, "trgovina", "geslo123", "select 1 from rdb$database", packet, rez, false);
+    sync.odpri_q(kPartner, c.host, p, "trgovina", "geslo123", "select 1 from rdb$database", packet, rez,
+                 false);
     EXPECT_EQ(rez, expected);
     EXPECT_EQ(packet, Variant(QStringLiteral("prejšnji paket")));
 
@@ -240,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Link, ExecuteFuncBeforeAnySupplierUsesAnEmptyHostAndPortZero) {
     QString rez;
     EXPECT_TRUE(sync.ExecuteFunc("PING", Variant::null(), rez).isNull());
-    EXPECT_EQ(rez, "odpri_q: Napaka pri klicu servisa, preverite strežnik  na portu: 0. Opis napake: Strežnik ni podan.");
+    EXPECT_EQ(rez, "odpri_q: Napaka pri klicu servisa, preverite strežnik  na portu: 0. Opis napake: "
+                   "Strežnik ni podan.");
 }
 
 TEST_F(Link, ALoadedSupplierWithoutAServerGivesTheConnectFailureText) {
@@ -333,9 +339,11 @@ TEST_P(CallError, ReachesTheCallerWithOkInTheResultText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallError,
-    testing::Values(CallErrorCase{"RaisedInTheMethod", {.raiseError = QStringLiteral("Napaka v strežniški metodi.")},
+    testing::Values(CallErrorCase{"RaisedInTheMethod",
+                                  {.raiseError = QStringLiteral("Napaka v strežniški metodi.")},
                                   "Napaka v strežniški metodi."},
-                    CallErrorCase{"DroppedConnection", {.dropConnection = true}, "Strežnik je prekinil povezavo."}),
+                    CallErrorCase{
+                        "DroppedConnection", {.dropConnection = true}, "Strežnik je prekinil povezavo."}),
     CaseName());
 
 TEST_F(Link, ADelayedAnswerStillArrives) {
@@ -376,8 +384,8 @@ TEST_F(Link, CreateRemoteConnectionGivesAnUnconnectedConnectionWithTheSevenLines
     EXPECT_EQ(c->connectionName, "DataSnapCONNECTION");
     EXPECT_EQ(c->driverName, "DataSnap");
     EXPECT_EQ(c->params(), (QStringList{"DriverUnit=Data.DBXDataSnap", "CommunicationProtocol=tcp/ip",
-                                        "DatasnapContext=datasnap/", "DriverAssemblyLoader=", "DriverName=DataSnap",
-                                        "HostName=streznik.example", "Port=211"}));
+                                        "DatasnapContext=datasnap/", "DriverAssemblyLoader=",
+                                        "DriverName=DataSnap", "HostName=streznik.example", "Port=211"}));
     EXPECT_EQ(server().openConnections(), 0);
 }
 

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -426,10 +427,15 @@ TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
 TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
     writeFile(kCurrentSupplierFile, "any");
     TFormMain w;
-    w.setSchemaUpgrade([] { return QStringLiteral("Napaka pri nadgradnji baze."); });
+    // The upgrade reports its failure in a modal window of its own.
+    w.setSchemaUpgrade([] {
+        const QString rez = QStringLiteral("Napaka pri nadgradnji baze.");
+        QMessageBox::critical(nullptr, QStringLiteral("Nadgradnja"), rez);
+        return rez;
+    });
     std::optional<qsizetype> documentsWhileShown;
     ModalAnswerer answerer([&](QWidget*) { documentsWhileShown = documents(w).size(); });
-    // The box takes the activation; the order window opens once the box is closed.
+    // The modal window takes the activation; the order window opens once it is closed.
     w.show();
     ASSERT_TRUE(waitFor([&] { return !documents(w).isEmpty(); }));
     EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("Napaka pri nadgradnji baze.")});

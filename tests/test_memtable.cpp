@@ -27,10 +27,11 @@ MemTable sampleTable() {
     t.addField("SLIKA", FieldType::Blob);
     t.addField("OPIS", FieldType::Memo);
     t.appendRow({QStringLiteral("A-1 čšž"), 7, qlonglong(1) << 40, 12.25, true, QDate(2024, 2, 29),
-                 QTime(23, 59, 59, 999), QDateTime(QDate(1899, 12, 30), QTime(6, 0)), QByteArray("\0\1\xff", 3),
+                 QTime(23, 59, 59, 999), QDateTime(QDate(1899, 12, 30), QTime(6, 0)),
+                 QByteArray("\0\1\xff", 3),
                  QString(QStringLiteral("z NUL ") + QChar(0) + QStringLiteral(" v sredini"))});
-    t.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                 QVariant(), QVariant()});
+    t.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                 QVariant(), QVariant(), QVariant()});
     t.appendRow({QString(), -2147483647 - 1, qlonglong(-1), -0.0, false, QDate(1, 1, 1), QTime(0, 0),
                  QDateTime(QDate(9999, 12, 31), QTime(0, 0)), QByteArray(), QString()});
     return t;
@@ -58,7 +59,8 @@ QByteArray withBody(const QByteArray& body) {
     QByteArray out = savedBytes(MemTable()).left(8);
     io::ByteWriter w(out);
     w.u32(quint32(16 + body.size()));
-    w.u32(quint32(crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    w.u32(quint32(
+        crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
     out.append(body);
     return out;
 }
@@ -235,7 +237,8 @@ QByteArray u32le(quint32 v) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedStream,
     testing::Values(
-        DamageCase{"NotADataset", QByteArray("PK\3\4 this is a zip file, not a dataset"), "niso nabor podatkov"},
+        DamageCase{"NotADataset", QByteArray("PK\3\4 this is a zip file, not a dataset"),
+                   "niso nabor podatkov"},
         DamageCase{"OtherVersion", withVersion(2), "različice 2 ni podprt"},
         DamageCase{"TrailingBytes", savedBytes(sampleTable()) + "x", "še 1 bajtov"},
         DamageCase{"CrcMismatch",
@@ -253,16 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    "krajša od glave"},
         DamageCase{"HugeFieldCount", withBody(QByteArray("\xff\xff", 2)), "polj ne more biti"},
-        DamageCase{"HugeRowCount", withBody(oneFieldBody(FieldType::Integer, {}, 0xFFFFFFFF)), "vrstic ne more biti"},
+        DamageCase{"HugeRowCount", withBody(oneFieldBody(FieldType::Integer, {}, 0xFFFFFFFF)),
+                   "vrstic ne more biti"},
         DamageCase{"RowsWithoutFields", withBody(QByteArray("\0\0\1\0\0\0", 6)), "vrstic ne more biti"},
-        DamageCase{"UnknownFieldType", withBody(oneFieldBody(FieldType(42), QByteArray(1, '\1'))), "neznano vrsto 42"},
-        DamageCase{"BooleanTwo", withBody(oneFieldBody(FieldType::Boolean, QByteArray("\0\2", 2))), "logična vrednost 2"},
-        DamageCase{"TimePastMidnight", withBody(oneFieldBody(FieldType::Time, QByteArray(1, '\0') + u32le(86400000))),
+        DamageCase{"UnknownFieldType", withBody(oneFieldBody(FieldType(42), QByteArray(1, '\1'))),
+                   "neznano vrsto 42"},
+        DamageCase{"BooleanTwo", withBody(oneFieldBody(FieldType::Boolean, QByteArray("\0\2", 2))),
+                   "logična vrednost 2"},
+        DamageCase{"TimePastMidnight",
+                   withBody(oneFieldBody(FieldType::Time, QByteArray(1, '\0') + u32le(86400000))),
                    "neveljaven čas"},
         DamageCase{"TextLongerThanBody",
-                   withBody(oneFieldBody(FieldType::String, QByteArray(1, '\0') + u32le(1000) + "abc")), "manjka"},
-        DamageCase{"BytesAfterLastRow", withBody(oneFieldBody(FieldType::Integer, QByteArray(5, '\0') + "zz")),
-                   "še 2 bajtov"}),
+                   withBody(oneFieldBody(FieldType::String, QByteArray(1, '\0') + u32le(1000) + "abc")),
+                   "manjka"},
+        DamageCase{"BytesAfterLastRow",
+                   withBody(oneFieldBody(FieldType::Integer, QByteArray(5, '\0') + "zz")), "še 2 bajtov"}),
     CaseName());
 
 TEST(MemTable, PacketOfAnotherKindIsRefused) {
@@ -272,12 +280,14 @@ TEST(MemTable, PacketOfAnotherKindIsRefused) {
 }
 
 TEST(MemTable, LoadsTheColumnsAndRowsOfAQuery) {
-    testdb::TempDatabase db({QStringLiteral(
-        "CREATE TABLE T (C CHAR(6), V VARCHAR(10) CHARACTER SET OCTETS, I INTEGER, B BIGINT, D DOUBLE PRECISION, "
-        "N NUMERIC(9,2), DT DATE, TM TIME, TS TIMESTAMP, L BOOLEAN, M BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE 0)")});
+    testdb::TempDatabase db({QStringLiteral("CREATE TABLE T (C CHAR(6), V VARCHAR(10) CHARACTER SET OCTETS, "
+                                            "I INTEGER, B BIGINT, D DOUBLE PRECISION, "
+                                            "N NUMERIC(9,2), DT DATE, TM TIME, TS TIMESTAMP, L BOOLEAN, M "
+                                            "BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE 0)")});
     data::Connection c(db.params());
-    data::Query ins(c, QStringLiteral("INSERT INTO T VALUES ('ab', x'00FF', 1, 5000000000, 1.5, 12.34, "
-                                      "'2024-03-01', '10:11:12', '2024-03-01 10:11:12', TRUE, 'dolgo', x'0102')"));
+    data::Query ins(
+        c, QStringLiteral("INSERT INTO T VALUES ('ab', x'00FF', 1, 5000000000, 1.5, 12.34, "
+                          "'2024-03-01', '10:11:12', '2024-03-01 10:11:12', TRUE, 'dolgo', x'0102')"));
     ins.execSQL();
     data::Query nulls(c, QStringLiteral("INSERT INTO T (C) VALUES (NULL)"));
     nulls.execSQL();
@@ -287,10 +297,10 @@ TEST(MemTable, LoadsTheColumnsAndRowsOfAQuery) {
     MemTable t;
     t.loadFromQuery(q);
     const std::vector<data::FieldDef> expected{
-        {"C", FieldType::String, 6},        {"V", FieldType::Blob, 0},     {"I", FieldType::Integer, 0},
-        {"B", FieldType::LargeInt, 0},      {"D", FieldType::Float, 0},    {"N", FieldType::Float, 0},
-        {"DT", FieldType::Date, 0},         {"TM", FieldType::Time, 0},    {"TS", FieldType::DateTime, 0},
-        {"L", FieldType::Boolean, 0},       {"M", FieldType::Memo, 0},     {"BB", FieldType::Blob, 0}};
+        {"C", FieldType::String, 6},   {"V", FieldType::Blob, 0},  {"I", FieldType::Integer, 0},
+        {"B", FieldType::LargeInt, 0}, {"D", FieldType::Float, 0}, {"N", FieldType::Float, 0},
+        {"DT", FieldType::Date, 0},    {"TM", FieldType::Time, 0}, {"TS", FieldType::DateTime, 0},
+        {"L", FieldType::Boolean, 0},  {"M", FieldType::Memo, 0},  {"BB", FieldType::Blob, 0}};
     EXPECT_EQ(t.fieldDefs(), expected);
     ASSERT_EQ(t.recordCount(), 2);
     EXPECT_EQ(t.fieldByName("C").asString(), QStringLiteral("ab"));

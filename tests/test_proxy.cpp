@@ -32,7 +32,8 @@ struct CountedTable : data::MemTable {
 class Proxy : public SupplierServerTest {
 protected:
     std::unique_ptr<remote::Connection> connection = connect();
-    std::unique_ptr<TBrimoRemoteMethodsClient> proxy = std::make_unique<TBrimoRemoteMethodsClient>(connection.get());
+    std::unique_ptr<TBrimoRemoteMethodsClient> proxy =
+        std::make_unique<TBrimoRemoteMethodsClient>(connection.get());
 
     void TearDown() override {
         proxy.reset();
@@ -51,9 +52,11 @@ TEST_F(Proxy, PreparesEachMethodOnceAndTwoMethodsTwice) {
     ping(*proxy, rez);
     Variant packet = Variant::null();
     QString rez2;
-    proxy->PrenesiDataSet(kPartner, user(), password(), ScrambleAndEncode(QStringLiteral("select 1 from rdb$database"), ScrambleKey),
-                         packet, rez2, kSession, false, false);
-    const std::map<QString, int> expected{{commandText("ExecuteFunc"), 1}, {commandText("PrenesiDataSet"), 1}};
+    proxy->PrenesiDataSet(kPartner, user(), password(),
+                          ScrambleAndEncode(QStringLiteral("select 1 from rdb$database"), ScrambleKey),
+                          packet, rez2, kSession, false, false);
+    const std::map<QString, int> expected{{commandText("ExecuteFunc"), 1},
+                                          {commandText("PrenesiDataSet"), 1}};
     EXPECT_EQ(server().prepareCounts(), expected);
     EXPECT_EQ(server().executions(), 3);
 
@@ -89,7 +92,8 @@ TEST_F(Proxy, AnArrayArgumentIsUnchangedAfterTheCall) {
     const Variant params = Variant::array({Variant(kPartner), Variant(1)});
     const Variant copy = params;
     QString rez;
-    const Variant answer = proxy->ExecuteFunc(kPartner, user(), password(), "DBGETPARTNERINFO", params, rez, kSession);
+    const Variant answer =
+        proxy->ExecuteFunc(kPartner, user(), password(), "DBGETPARTNERINFO", params, rez, kSession);
     EXPECT_EQ(params, copy);
     EXPECT_EQ(server().lastCall()->values[4], Value::variant(copy));
     EXPECT_EQ(rez, "OK");
@@ -140,13 +144,15 @@ TEST_P(ReadBackOrder, FollowsTheMethod) {
     EXPECT_THROW(
         {
             if (method == "PrenesiDataSet")
-                proxy->PrenesiDataSet(kPartner, user(), password(),
-                                     ScrambleAndEncode(QStringLiteral("select 1 as X from rdb$database"), ScrambleKey),
-                                     other, rez, kSession, false, false);
+                proxy->PrenesiDataSet(
+                    kPartner, user(), password(),
+                    ScrambleAndEncode(QStringLiteral("select 1 as X from rdb$database"), ScrambleKey), other,
+                    rez, kSession, false, false);
             else if (method == "ExecuteFunc")
                 other = ping(*proxy, rez);
             else
-                number = proxy->DobiNaslednjoSifro(kPartner, user(), password(), 1000, 1999, 2024, rez, kSession);
+                number =
+                    proxy->DobiNaslednjoSifro(kPartner, user(), password(), 1000, 1999, 2024, rez, kSession);
         },
         remote::ProtocolError);
     EXPECT_EQ(rez, c.rezRead ? "od strežnika" : "poslano");
@@ -155,22 +161,24 @@ TEST_P(ReadBackOrder, FollowsTheMethod) {
     EXPECT_EQ(number, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadBackOrder,
-                         testing::Values(ReadBackCase{"PrenesiDataSetPacketFirst", "PrenesiDataSet", 5, false, true},
-                                         ReadBackCase{"PrenesiDataSetBadPacket", "PrenesiDataSet", 4, false, false},
-                                         ReadBackCase{"ExecuteFuncRezFirst", "ExecuteFunc", 7, true, false},
-                                         ReadBackCase{"ExecuteFuncBadRez", "ExecuteFunc", 5, false, false},
-                                         ReadBackCase{"DobiNaslednjoSifroRezFirst", "DobiNaslednjoSifro", 8, true, false},
-                                         ReadBackCase{"DobiNaslednjoSifroBadRez", "DobiNaslednjoSifro", 6, false, false}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackOrder,
+    testing::Values(ReadBackCase{"PrenesiDataSetPacketFirst", "PrenesiDataSet", 5, false, true},
+                    ReadBackCase{"PrenesiDataSetBadPacket", "PrenesiDataSet", 4, false, false},
+                    ReadBackCase{"ExecuteFuncRezFirst", "ExecuteFunc", 7, true, false},
+                    ReadBackCase{"ExecuteFuncBadRez", "ExecuteFunc", 5, false, false},
+                    ReadBackCase{"DobiNaslednjoSifroRezFirst", "DobiNaslednjoSifro", 8, true, false},
+                    ReadBackCase{"DobiNaslednjoSifroBadRez", "DobiNaslednjoSifro", 6, false, false}),
+    CaseName());
 
 TEST_F(Proxy, TheOtherMethodsSendTheirExactParameterLists) {
     QString rez = "OK";
     EXPECT_EQ(proxy->DobiNaslednjoSifro(kPartner, user(), password(), 1000, 1999, 2024, rez, kSession), 1000);
-    EXPECT_EQ(server().lastCall()->values,
-              (std::vector<Value>{Value::int32(kPartner), Value::wideString(user()), Value::wideString(password()),
-                                  Value::int32(1000), Value::int32(1999), Value::int32(2024), Value::wideString("OK"),
-                                  Value::wideString(kSession), Value()}));
+    EXPECT_EQ(
+        server().lastCall()->values,
+        (std::vector<Value>{Value::int32(kPartner), Value::wideString(user()), Value::wideString(password()),
+                            Value::int32(1000), Value::int32(1999), Value::int32(2024),
+                            Value::wideString("OK"), Value::wideString(kSession), Value()}));
 
     io::MemoryStream stream(QByteArray("tok s podatki"));
     TBrimoRemoteMethodsClient keeper(connection.get(), false);
@@ -213,7 +221,8 @@ TEST_F(Proxy, WithTheOwnerFlagObjectsAndDatasetsPassedInAreFreedByTheProxy) {
     proxy->OdpriLocalPovezavo(conn, kPartner, user(), password(), false, true);
     EXPECT_EQ(ends, 1); // freed once marshalled
     ASSERT_NE(conn, nullptr);
-    EXPECT_EQ(conn->toJson(), (QJsonObject{{"ime", "povezava"}})); // the command's object, while the proxy lives
+    EXPECT_EQ(conn->toJson(),
+              (QJsonObject{{"ime", "povezava"}})); // the command's object, while the proxy lives
 
     proxy->DataModuleCreate(new Counted(&ends));
     EXPECT_EQ(ends, 2);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace remote;
 using namespace remotetest;
 using var::Variant;
@@ -29,16 +31,19 @@ protected:
                                           {"Rez", ParamKind::WideString, InOut},
                                           {"Vsota", ParamKind::Int32, Return}};
         if (text == "Racunalo.Vse")
-            return std::vector<ParamInfo>{{"I", ParamKind::Int32, In},        {"S", ParamKind::WideString, In},
-                                          {"B", ParamKind::Boolean, In},      {"V", ParamKind::Variant, InOut},
-                                          {"St", ParamKind::Stream, In},      {"J", ParamKind::Json, InOut},
-                                          {"T", ParamKind::Table, In},        {"Odgovor", ParamKind::Variant, Return}};
+            return std::vector<ParamInfo>{
+                {"I", ParamKind::Int32, In},   {"S", ParamKind::WideString, In},
+                {"B", ParamKind::Boolean, In}, {"V", ParamKind::Variant, InOut},
+                {"St", ParamKind::Stream, In}, {"J", ParamKind::Json, InOut},
+                {"T", ParamKind::Table, In},   {"Odgovor", ParamKind::Variant, Return}};
         if (text == "Racunalo.Napaka" || text == "Racunalo.Pusti" || text == "Racunalo.Prekini")
             return std::vector<ParamInfo>{{"Rez", ParamKind::WideString, InOut}};
         if (text == "Racunalo.Pocakaj")
-            return std::vector<ParamInfo>{{"Ms", ParamKind::Int32, In}, {"Rez", ParamKind::WideString, InOut}};
+            return std::vector<ParamInfo>{{"Ms", ParamKind::Int32, In},
+                                          {"Rez", ParamKind::WideString, InOut}};
         if (text == "Racunalo.NarobeVrsta")
-            return std::vector<ParamInfo>{{"Rez", ParamKind::WideString, InOut}, {"Stevilo", ParamKind::Int32, Return}};
+            return std::vector<ParamInfo>{{"Rez", ParamKind::WideString, InOut},
+                                          {"Stevilo", ParamKind::Int32, Return}};
         return std::nullopt;
     }
     void prepared(const QString&) override { ++prepares; }
@@ -48,9 +53,9 @@ protected:
             v[2] = Value::wideString(QStringLiteral("OK"));
             v[3] = Value::int32(v[0].asInt32() + v[1].asInt32());
         } else if (call.commandText == "Racunalo.Vse") {
-            v[7] = Value::variant(Variant::array({Variant(v[0].asInt32()), Variant(v[1].asWideString()),
-                                                  Variant(v[2].asBoolean()), Variant::byteArray(v[4].asStream()),
-                                                  Variant::byteArray(v[6].asTable())}));
+            v[7] = Value::variant(Variant::array(
+                {Variant(v[0].asInt32()), Variant(v[1].asWideString()), Variant(v[2].asBoolean()),
+                 Variant::byteArray(v[4].asStream()), Variant::byteArray(v[6].asTable())}));
             v[3] = Value::variant(Variant::array({v[3].asVariant()}));
             if (auto j = v[5].asJson()) {
                 j->insert("videl", true);
@@ -195,8 +200,8 @@ TEST_F(RemoteCalls, ValuesOfTheWrongKindAreRefusedWithTheOrdinalAndTheParameter)
     } catch (const RemoteError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Parameter 0 (A) je celo število (32 bitov), ne besedilo."));
     }
-    EXPECT_THROW(cmd->parameter(3).setInt32(1), RemoteError);  // a return value is not sent
-    EXPECT_THROW(cmd->parameter(0).getInt32(), RemoteError);   // an in parameter is not answered
+    EXPECT_THROW(cmd->parameter(3).setInt32(1), RemoteError); // a return value is not sent
+    EXPECT_THROW(cmd->parameter(0).getInt32(), RemoteError);  // an in parameter is not answered
     EXPECT_THROW(cmd->parameter(4), RemoteError);
     cmd->parameter(0).setInt32(1);
     try {
@@ -217,8 +222,9 @@ TEST_F(RemoteCalls, AnAnswerOfTheWrongKindFailsWhereItIsRead) {
         cmd->parameter(1).getInt32();
         FAIL();
     } catch (const ProtocolError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Strežnik je za parameter 1 (Stevilo) podal besedilo namesto: celo "
-                                              "število (32 bitov)."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Strežnik je za parameter 1 (Stevilo) podal besedilo namesto: celo "
+                                 "število (32 bitov)."));
     }
 }
 
@@ -307,10 +313,11 @@ TEST_P(ConnectFailure, IsRaisedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFailure,
-    testing::Values(ConnectCase{"Refused", "127.0.0.1", [] { return int(closedPort()); }, "Povezava je bila zavrnjena."},
-                    ConnectCase{"EmptyHost", "", [] { return 1234; }, "Strežnik ni podan."},
-                    ConnectCase{"PortZero", "127.0.0.1", [] { return 0; }, "Vrata 0 niso veljavna."},
-                    ConnectCase{"PortTooLarge", "127.0.0.1", [] { return 70000; }, "Vrata 70000 niso veljavna."}),
+    testing::Values(
+        ConnectCase{"Refused", "127.0.0.1", [] { return int(closedPort()); }, "Povezava je bila zavrnjena."},
+        ConnectCase{"EmptyHost", "", [] { return 1234; }, "Strežnik ni podan."},
+        ConnectCase{"PortZero", "127.0.0.1", [] { return 0; }, "Vrata 0 niso veljavna."},
+        ConnectCase{"PortTooLarge", "127.0.0.1", [] { return 70000; }, "Vrata 70000 niso veljavna."}),
     CaseName());
 
 TEST(ConnectFailure, APeerThatNeverGreetsRunsIntoTheConnectLimit) {
@@ -322,7 +329,8 @@ TEST(ConnectFailure, APeerThatNeverGreetsRunsIntoTheConnectLimit) {
         c.setConnected(true);
         FAIL();
     } catch (const RemoteError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Strežnik ni odgovoril v"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Strežnik ni odgovoril v")))
+            << qPrintable(e.message());
     }
 }
 
@@ -330,7 +338,7 @@ TEST(ConnectFailure, APeerThatNeverGreetsRunsIntoTheConnectLimit) {
 struct BadAnswerCase {
     const char* name;
     friend void PrintTo(const BadAnswerCase& c, std::ostream* os) { *os << c.name; }
-    QByteArray answerToHello;        // what the peer sends when the greeting arrives
+    QByteArray answerToHello;                       // what the peer sends when the greeting arrives
     std::optional<remote::Message> answerToPrepare; // when the greeting succeeded
     const char* expected;
 };
@@ -368,13 +376,16 @@ const QByteArray welcome = frame(encodeMessage(Welcome{}));
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadAnswer,
     testing::Values(
-        BadAnswerCase{"HttpInsteadOfWelcome", "HTTP/1.1 400 Bad Request\r\n\r\n", std::nullopt, "dovoljenih je največ"},
+        BadAnswerCase{"HttpInsteadOfWelcome", "HTTP/1.1 400 Bad Request\r\n\r\n", std::nullopt,
+                      "dovoljenih je največ"},
         BadAnswerCase{"OversizeFrame", frameHeader(kMaxReplyFrame + 1), std::nullopt, "dovoljenih je največ"},
         BadAnswerCase{"TruncatedFrame", frameHeader(100) + "abc", std::nullopt, "sredi odgovora"},
         BadAnswerCase{"ClosedAfterGreeting", QByteArray(), std::nullopt, "prekinil povezavo"},
         BadAnswerCase{"GarbageMessage", frame("\x42"), std::nullopt, "neznana vrsta sporočila"},
-        BadAnswerCase{"OtherVersion", frame(encodeMessage(Welcome{9})), std::nullopt, "različico protokola 9"},
-        BadAnswerCase{"ResultInsteadOfWelcome", frame(encodeMessage(Result{})), std::nullopt, "na pozdrav odgovoril"},
+        BadAnswerCase{"OtherVersion", frame(encodeMessage(Welcome{9})), std::nullopt,
+                      "različico protokola 9"},
+        BadAnswerCase{"ResultInsteadOfWelcome", frame(encodeMessage(Result{})), std::nullopt,
+                      "na pozdrav odgovoril"},
         BadAnswerCase{"ResultInsteadOfPrepared", welcome, Message(Result{}), "na pripravo ukaza odgovoril"},
         BadAnswerCase{"FailureToPrepare", welcome, Message(Failure{QStringLiteral("Ne gre.")}), "Ne gre."}),
     CaseName());
@@ -433,7 +444,8 @@ TEST_P(BadRequest, GetsAnErrorAnswerAndTheServerGoesOn) {
         ASSERT_TRUE(answer.has_value());
         const auto* failure = std::get_if<Failure>(&*answer);
         ASSERT_NE(failure, nullptr) << qPrintable(messageName(*answer));
-        EXPECT_TRUE(failure->message.contains(QString::fromUtf8(GetParam().expected))) << qPrintable(failure->message);
+        EXPECT_TRUE(failure->message.contains(QString::fromUtf8(GetParam().expected)))
+            << qPrintable(failure->message);
         if (GetParam().closes)
             EXPECT_TRUE(waitClosed(raw.socket));
     }
@@ -454,20 +466,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequestCase{"GarbageBeforeGreeting", frame("garbage"), false, "neznana vrsta sporočila", true},
         BadRequestCase{"PrepareBeforeGreeting", frame(encodeMessage(Prepare{"Racunalo.Sestej"})), false,
                        "Pričakovan je pozdrav", true},
-        BadRequestCase{"OtherVersion", frame(encodeMessage(Hello{2})), false, "različico protokola 1, odjemalec 2", true},
-        BadRequestCase{"OversizeFrame", frameHeader(kMaxRequestFrame + 1), false, "dovoljenih je največ", true},
+        BadRequestCase{"OtherVersion", frame(encodeMessage(Hello{2})), false,
+                       "različico protokola 1, odjemalec 2", true},
+        BadRequestCase{"OversizeFrame", frameHeader(kMaxRequestFrame + 1), false, "dovoljenih je največ",
+                       true},
         BadRequestCase{"HttpRequest", "GET / HTTP/1.1\r\n\r\n", false, "dovoljenih je največ", true},
         BadRequestCase{"UnknownHandle", executeBytes(999, goodSum), true, "Ukaz 999 ni pripravljen", false},
-        BadRequestCase{"WrongCount", executeBytes(1, {Value::int32(1)}), true, "ima 4 parametrov, klic pa 1", false},
-        BadRequestCase{"WrongKindAtAnOrdinal",
-                       executeBytes(1, {Value::int32(1), Value::wideString("2"), Value::wideString(QString()), Value()}),
-                       true, "Odjemalec je za parameter 1 (B) podal besedilo namesto: celo število (32 bitov).", false},
+        BadRequestCase{"WrongCount", executeBytes(1, {Value::int32(1)}), true, "ima 4 parametrov, klic pa 1",
+                       false},
+        BadRequestCase{
+            "WrongKindAtAnOrdinal",
+            executeBytes(1, {Value::int32(1), Value::wideString("2"), Value::wideString(QString()), Value()}),
+            true, "Odjemalec je za parameter 1 (B) podal besedilo namesto: celo število (32 bitov).", false},
         BadRequestCase{"MissingValue",
-                       executeBytes(1, {Value::int32(1), Value(), Value::wideString(QString()), Value()}), true,
-                       "Odjemalec ni podal vrednosti parametra 1 (B)", false},
-        BadRequestCase{"MalformedMessage", frame(QByteArray("\x03\x01", 2)), true, "ni v pravilni obliki", false},
-        BadRequestCase{"SecondGreeting", frame(encodeMessage(Hello{})), true, "ne pošilja sporočila: pozdrav", false}),
+                       executeBytes(1, {Value::int32(1), Value(), Value::wideString(QString()), Value()}),
+                       true, "Odjemalec ni podal vrednosti parametra 1 (B)", false},
+        BadRequestCase{"MalformedMessage", frame(QByteArray("\x03\x01", 2)), true, "ni v pravilni obliki",
+                       false},
+        BadRequestCase{"SecondGreeting", frame(encodeMessage(Hello{})), true, "ne pošilja sporočila: pozdrav",
+                       false}),
     CaseName());
+
+TEST_F(RemoteCalls, RandomRequestsEachGetAnAnswerAndTheServerGoesOn) {
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> byte(0, 255), length(1, 40);
+    RawClient raw(thread->port());
+    raw.sendMessage(Hello{});
+    ASSERT_TRUE(raw.receive());
+    for (int i = 0; i < 300; ++i) {
+        QByteArray payload(length(gen), Qt::Uninitialized);
+        for (char& c : payload)
+            c = char(byte(gen));
+        payload[0] = char(0x01 + i % 3); // Hello, Prepare or Execute, with garbage after it
+        raw.send(frame(payload));
+        const auto answer = raw.receive();
+        ASSERT_TRUE(answer.has_value()) << "no answer to request " << i;
+    }
+    auto c = connectTo(thread->port());
+    EXPECT_NO_THROW(prepared(*c, "Racunalo.Sestej"));
+}
 
 TEST_F(RemoteCalls, ATruncatedRequestAndAClosedSocketCostTheServerNothing) {
     {

@@ -42,12 +42,6 @@ protected:
         }
     }
 
-    data::Query header(int id) {
-        data::Query q(dm.ADConnection, QStringLiteral("SELECT * FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = :ID"));
-        q.setParam("ID", id);
-        q.open();
-        return q;
-    }
     QVariant headerValue(int id, const char* field) {
         data::Query q(dm.ADConnection, QStringLiteral("SELECT %1 FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = %2")
                                            .arg(QLatin1String(field))
@@ -145,7 +139,7 @@ TEST_F(StatusRefresh, ConfirmationNoteQuantitiesAndDatesReachTheRightLines) {
     const QString st1 = headerValue(1, "STEVILKA").toString();
     const QString st2 = headerValue(2, "STEVILKA").toString();
     exec("UPDATE ZJ_NAR_KUPCI_KNJ SET PREDVID_DOBAVA = '2027-01-01'");
-    const QString d = kSlovenian.toString(QDate(2027, 2, 3), QLocale::ShortFormat);
+    const QString d = QStringLiteral("3.2.2027");  // list items hold no blanks
     // Order 1 confirmed: more quantity items than lines, the second date item empty.
     server().setOrderInfo(st1, QString::number(year), {2, QStringLiteral("Potrjeno, dobava v februarju."),
                                                        QStringLiteral("1,5;2;3;99"), d + QStringLiteral(";;") + d});
@@ -250,7 +244,7 @@ TEST_F(Orders, RoadOfAnOrderFromCatalogueToConfirmation) {
     EXPECT_FALSE(stevilka.isEmpty());
     EXPECT_FALSE(headerValue(id, "DATUM_POSLANO").isNull());
 
-    const QString d = kSlovenian.toString(QDate(2027, 3, 1), QLocale::ShortFormat);
+    const QString d = QStringLiteral("1.3.2027");
     server().setOrderInfo(stevilka, QString::number(year),
                           {2, QStringLiteral("Potrjeno."), QStringLiteral("2;1,5"), d + u';' + d});
     ASSERT_EQ(dm.getStatusNarocila(1, progress), kOK);

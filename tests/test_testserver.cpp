@@ -3,8 +3,8 @@
 #include "serverlink/SessionGuid.h"
 #include "serverlink/uDSClasses.h"
 #include "store/uDMMain.h"
-#include "testserver/DemoSupplier.h"
 #include "tests/CaseName.h"
+#include "testserver/DemoSupplier.h"
 
 #include <QProcess>
 
@@ -16,11 +16,14 @@ namespace {
 const QString kSession = QString::fromUtf16(SessionGuid);
 
 // The client's remote article query, as the code-list refresh builds it.
-QString articleQuery(int kupec, const QString& skladisceZaloga, const QString& forceArt, const QString& prostoC1) {
-    const QString free = prostoC1.isEmpty() ? QStringLiteral(", cast('' as char(60)) as PROSTO_C1")
-                                            : QStringLiteral(", a.") + prostoC1 + QStringLiteral(" as PROSTO_C1");
-    return QStringLiteral(" select dszc.*, a.ENOTA, a.NAZIV2, a.GRUPA, a.STOPNJA_DDV, a.PRODAJNA_CENA, a.KOLICINA, "
-                          "a.IDENT, a.BLAGOVNA_SKUPINA ") +
+QString articleQuery(int kupec, const QString& skladisceZaloga, const QString& forceArt,
+                     const QString& prostoC1) {
+    const QString free = prostoC1.isEmpty()
+                             ? QStringLiteral(", cast('' as char(60)) as PROSTO_C1")
+                             : QStringLiteral(", a.") + prostoC1 + QStringLiteral(" as PROSTO_C1");
+    return QStringLiteral(
+               " select dszc.*, a.ENOTA, a.NAZIV2, a.GRUPA, a.STOPNJA_DDV, a.PRODAJNA_CENA, a.KOLICINA, "
+               "a.IDENT, a.BLAGOVNA_SKUPINA ") +
            free + QStringLiteral(" from zj_dobi_artikle_zalogo_in_cene(") + QString::number(kupec) +
            QStringLiteral(",'") + skladisceZaloga + QStringLiteral("',  current_timestamp, '") + forceArt +
            QStringLiteral("') dszc ") + QStringLiteral("  left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA");
@@ -35,7 +38,8 @@ protected:
         TBrimoRemoteMethodsClient proxy(c.get());
         Variant packet = Variant::null();
         QString rez;
-        proxy.PrenesiDataSet(kPartner, u, p, ScrambleAndEncode(sql, ScrambleKey), packet, rez, kSession, false, false);
+        proxy.PrenesiDataSet(kPartner, u, p, ScrambleAndEncode(sql, ScrambleKey), packet, rez, kSession,
+                             false, false);
         if (packetOut)
             *packetOut = packet;
         rows.setData(packet);
@@ -55,9 +59,9 @@ TEST_F(TestServer, TheArticleQueryAnswersEveryArticleWithStockOverTheListedWareh
     QStringList names;
     for (const auto& f : rows.fieldDefs())
         names << f.name;
-    EXPECT_EQ(names, (QStringList{"SIFRA", "NAZIV", "CENA", "TOTAL_ZALOGA", "RABAT", "RABAT_ART_KUP", "ENOTA", "NAZIV2",
-                                  "GRUPA", "STOPNJA_DDV", "PRODAJNA_CENA", "KOLICINA", "IDENT", "BLAGOVNA_SKUPINA",
-                                  "PROSTO_C1"}));
+    EXPECT_EQ(names, (QStringList{"SIFRA", "NAZIV", "CENA", "TOTAL_ZALOGA", "RABAT", "RABAT_ART_KUP", "ENOTA",
+                                  "NAZIV2", "GRUPA", "STOPNJA_DDV", "PRODAJNA_CENA", "KOLICINA", "IDENT",
+                                  "BLAGOVNA_SKUPINA", "PROSTO_C1"}));
     ASSERT_EQ(rows.recordCount(), kArticles);
     for (int i = 1; !rows.eof(); ++i, rows.next()) {
         const auto a = demoArticle(i);
@@ -68,7 +72,8 @@ TEST_F(TestServer, TheArticleQueryAnswersEveryArticleWithStockOverTheListedWareh
         EXPECT_DOUBLE_EQ(rows.fieldByName("RABAT").asFloat(), 5.0); // the partner's general discount
         EXPECT_EQ(rows.fieldByName("RABAT_ART_KUP").asInteger(), 1);
         if (a.zaloga[0] || a.zaloga[1])
-            EXPECT_DOUBLE_EQ(rows.fieldByName("TOTAL_ZALOGA").asFloat(), a.zaloga[0].value_or(0) + a.zaloga[1].value_or(0));
+            EXPECT_DOUBLE_EQ(rows.fieldByName("TOTAL_ZALOGA").asFloat(),
+                             a.zaloga[0].value_or(0) + a.zaloga[1].value_or(0));
         else
             EXPECT_TRUE(rows.fieldByName("TOTAL_ZALOGA").isNull());
         EXPECT_EQ(rows.fieldByName("ENOTA").asString(), a.enota);
@@ -141,19 +146,20 @@ const QString kSelect = QStringLiteral("select SIFRA from ZJ_GRUPA");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedQuery,
-    testing::Values(
-        RefusedQueryCase{"WrongPassword", kSelect, QString(), ScrambleAndEncode(QStringLiteral("napak"), ScrambleKey),
-                         "Napačno uporabniško ime ali geslo."},
-        RefusedQueryCase{"OtherPartnersUser", kSelect, ScrambleAndEncode(QStringLiteral("novak"), ScrambleKey), QString(),
-                         "Napačno uporabniško ime ali geslo."},
-        RefusedQueryCase{"EmptyCredentials", kSelect, QStringLiteral(""), QStringLiteral(""),
-                         "Napačno uporabniško ime ali geslo."},
-        RefusedQueryCase{"CredentialsNotEncoded", kSelect, QStringLiteral("trgovina!"), QString(),
-                         "Napačno uporabniško ime ali geslo."},
-        RefusedQueryCase{"NotASelect", QStringLiteral("delete from ZJ_ARTIKEL"), QString(), QString(),
-                         "Strežnik izvaja samo poizvedbe SELECT."},
-        RefusedQueryCase{"SqlError", QStringLiteral("select NI_STOLPCA from ZJ_GRUPA"), QString(), QString(),
-                         "Napaka v poizvedbi: "}),
+    testing::Values(RefusedQueryCase{"WrongPassword", kSelect, QString(),
+                                     ScrambleAndEncode(QStringLiteral("napak"), ScrambleKey),
+                                     "Napačno uporabniško ime ali geslo."},
+                    RefusedQueryCase{"OtherPartnersUser", kSelect,
+                                     ScrambleAndEncode(QStringLiteral("novak"), ScrambleKey), QString(),
+                                     "Napačno uporabniško ime ali geslo."},
+                    RefusedQueryCase{"EmptyCredentials", kSelect, QStringLiteral(""), QStringLiteral(""),
+                                     "Napačno uporabniško ime ali geslo."},
+                    RefusedQueryCase{"CredentialsNotEncoded", kSelect, QStringLiteral("trgovina!"), QString(),
+                                     "Napačno uporabniško ime ali geslo."},
+                    RefusedQueryCase{"NotASelect", QStringLiteral("delete from ZJ_ARTIKEL"), QString(),
+                                     QString(), "Strežnik izvaja samo poizvedbe SELECT."},
+                    RefusedQueryCase{"SqlError", QStringLiteral("select NI_STOLPCA from ZJ_GRUPA"), QString(),
+                                     QString(), "Napaka v poizvedbi: "}),
     CaseName());
 
 TEST_F(TestServer, AQueryTextThatIsNotEncodedIsRefused) {
@@ -161,7 +167,8 @@ TEST_F(TestServer, AQueryTextThatIsNotEncodedIsRefused) {
     TBrimoRemoteMethodsClient proxy(c.get());
     Variant packet = Variant::null();
     QString rez;
-    proxy.PrenesiDataSet(kPartner, user(), password(), "select * from ZJ_GRUPA", packet, rez, kSession, false, false);
+    proxy.PrenesiDataSet(kPartner, user(), password(), "select * from ZJ_GRUPA", packet, rez, kSession, false,
+                         false);
     EXPECT_EQ(rez, "Besedilo poizvedbe ni pravilno zakodirano.");
 }
 
@@ -187,7 +194,8 @@ TEST_P(PartnerInfo, AnswersTheNamesAndDiscountOrAResultText) {
 }
 
 Variant partnerAnswer(const char* partner, double rabat, const char* outlet) {
-    return Variant::array({Variant(QString::fromUtf8(partner)), Variant(rabat), Variant(QString::fromUtf8(outlet))});
+    return Variant::array(
+        {Variant(QString::fromUtf8(partner)), Variant(rabat), Variant(QString::fromUtf8(outlet))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,9 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         PartnerInfoCase{"UnknownOutlet", Variant::array({Variant(17), Variant(9)}),
                         "Prodajalna 9 partnerja 17 ne obstaja.", Variant::null()},
         PartnerInfoCase{"NotAnArray", Variant::null(),
-                        "DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.", Variant::null()},
+                        "DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.",
+                        Variant::null()},
         PartnerInfoCase{"TextElements", Variant::array({Variant(QStringLiteral("x")), Variant(1)}),
-                        "DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.", Variant::null()}),
+                        "DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.",
+                        Variant::null()}),
     CaseName());
 
 TEST_F(TestServer, AFunctionItDoesNotOfferIsAResultText) {
@@ -233,30 +243,39 @@ TEST(DemoSupplier, IsAddedOnceToTheClientsDatabase) {
     EXPECT_EQ(q.fieldByName("SKLADISCE_ZALOGA").asString(), "1, 2");
 }
 
+// Starts the program and returns what it printed up to the line that it listens, with its port.
+std::pair<QString, QString> startProgram(QProcess& server, const QStringList& arguments) {
+    server.start(testdb::programFolder() + QStringLiteral("testserver"), arguments);
+    if (!server.waitForStarted(remotetest::kPatienceMs))
+        return {};
+    QString out;
+    while (!out.contains("posluša") && server.waitForReadyRead(60000))
+        out += QString::fromUtf8(server.readAllStandardOutput());
+    const auto port = QRegularExpression(QStringLiteral("posluša na 127\\.0\\.0\\.1:(\\d+)")).match(out);
+    return {out + QString::fromUtf8(server.readAllStandardError()), port.captured(1)};
+}
+
 TEST(TestServerProgram, ServesOnThePortItNamesAndRegistersTheDemoSupplier) {
     testdb::TempDatabase client;
     QTemporaryDir data;
     QProcess server;
-    server.start(testdb::programFolder() + QStringLiteral("testserver"),
-                 {"--port", "0", "--articles", "5", "--data", data.path(), "--register", client.path, "--until-eof"});
-    ASSERT_TRUE(server.waitForStarted(remotetest::kPatienceMs));
-    QString out;
-    while (!out.contains("posluša") && server.waitForReadyRead(60000))
-        out += QString::fromUtf8(server.readAllStandardOutput());
-    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(out);
-    ASSERT_TRUE(port.hasMatch()) << qPrintable(out + server.readAllStandardError());
+    const auto [out, port] = startProgram(server, {"--port", "0", "--articles", "5", "--data", data.path(),
+                                                   "--register", client.path, "--until-eof"});
+    ASSERT_FALSE(port.isEmpty()) << qPrintable(out);
     EXPECT_TRUE(out.contains("dodan v")) << qPrintable(out);
 
     remote::Connection c;
-    c.params() << "HostName=127.0.0.1" << "Port=" + port.captured(1);
+    c.params() << "HostName=127.0.0.1"
+               << "Port=" + port;
     c.setConnected(true);
     TBrimoRemoteMethodsClient proxy(&c);
     QString rez;
     Variant packet = Variant::null();
-    proxy.PrenesiDataSet(17, ScrambleAndEncode(QStringLiteral("trgovina"), ScrambleKey),
-                         ScrambleAndEncode(QStringLiteral("geslo123"), ScrambleKey),
-                         ScrambleAndEncode(QStringLiteral("select count(*) as N from ZJ_ARTIKEL"), ScrambleKey), packet,
-                         rez, kSession, false, false);
+    proxy.PrenesiDataSet(
+        17, ScrambleAndEncode(QStringLiteral("trgovina"), ScrambleKey),
+        ScrambleAndEncode(QStringLiteral("geslo123"), ScrambleKey),
+        ScrambleAndEncode(QStringLiteral("select count(*) as N from ZJ_ARTIKEL"), ScrambleKey), packet, rez,
+        kSession, false, false);
     EXPECT_EQ(rez, "OK");
     data::MemTable rows;
     rows.setData(packet);
@@ -264,6 +283,16 @@ TEST(TestServerProgram, ServesOnThePortItNamesAndRegistersTheDemoSupplier) {
     c.setConnected(false);
 
     server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished(remotetest::kPatienceMs));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+}
+
+TEST(TestServerProgram, EndsInOrderOnATerminationSignal) {
+    QProcess server;
+    const auto [out, port] = startProgram(server, {"--port", "0", "--articles", "3"});
+    ASSERT_FALSE(port.isEmpty()) << qPrintable(out);
+    server.terminate();
     ASSERT_TRUE(server.waitForFinished(remotetest::kPatienceMs));
     EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server.exitCode(), 0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace remote;
 using var::Variant;
 
@@ -18,12 +20,12 @@ Variant nestedArrays(int depth) {
 
 // A variant of every kind, arrays with other lower bounds and arrays inside arrays among them.
 Variant everyKind() {
-    return Variant::array(
-        {Variant(), Variant::null(), Variant(qint32(-5)), Variant(qint64(1) << 50), Variant(2.5), Variant(true),
-         Variant(QString(QStringLiteral("čšž ") + QChar(0) + QStringLiteral(" konec"))),
-         Variant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10))), Variant(QDateTime()),
-         Variant::byteArray(QByteArray("\0\1\2", 3)), Variant::byteArray(QByteArray()),
-         Variant::array({Variant(1), Variant::array({}, 5)}, -3)});
+    return Variant::array({Variant(), Variant::null(), Variant(qint32(-5)), Variant(qint64(1) << 50),
+                           Variant(2.5), Variant(true),
+                           Variant(QString(QStringLiteral("čšž ") + QChar(0) + QStringLiteral(" konec"))),
+                           Variant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10))), Variant(QDateTime()),
+                           Variant::byteArray(QByteArray("\0\1\2", 3)), Variant::byteArray(QByteArray()),
+                           Variant::array({Variant(1), Variant::array({}, 5)}, -3)});
 }
 
 struct MessageCase {
@@ -107,37 +109,59 @@ QByteArray arrayHeader(quint32 count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedMessage,
-    testing::Values(BadBytesCase{"Empty", QByteArray(), "prazno"},
-                    BadBytesCase{"UnknownType", QByteArray("\x42", 1), "neznana vrsta sporočila 66"},
-                    BadBytesCase{"HelloOfAnotherProtocol", QByteArray("\x01HTTP\x01\x00", 7), "ne govori protokola"},
-                    BadBytesCase{"UnknownParamKind", executeWith(QByteArray("\x09", 1)), "neznana vrsta parametra 9"},
-                    BadBytesCase{"BooleanTwo", executeWith(QByteArray("\x03\x02", 2)), "logična vrednost 2"},
-                    BadBytesCase{"UnknownVariantTag", executeWith(QByteArray("\x04\x33", 2)), "neznana oznaka"},
-                    BadBytesCase{"ArrayLongerThanMessage", executeWith(arrayHeader(1000000)), "polje 1000000"},
-                    BadBytesCase{"ArrayPastUpperBound",
-                                 executeWith([] {
-                                     QByteArray b("\x04\x09", 2);
-                                     io::ByteWriter w(b);
-                                     w.i32(2147483647);
-                                     w.u32(2);
-                                     w.raw(QByteArray("\x00\x00", 2));
-                                     return b;
-                                 }()),
-                                 "prevelik"},
-                    BadBytesCase{"ArraysNestedTooDeep",
-                                 encodeMessage(Execute{1, {Value::variant(nestedArrays(33))}}), "pregloboko"},
-                    BadBytesCase{"JsonThatIsNoObject", executeWith(QByteArray("\x06\x01\x03\x00\x00\x00[1]", 9)),
-                                 "JSON"},
-                    BadBytesCase{"InvalidDate",
-                                 executeWith([] {
-                                     QByteArray b("\x04\x07", 2);
-                                     io::ByteWriter w(b);
-                                     w.i64(0);
-                                     w.u32(90000000);
-                                     return b;
-                                 }()),
-                                 "neveljaven datum"}),
+    testing::Values(
+        BadBytesCase{"Empty", QByteArray(), "prazno"},
+        BadBytesCase{"UnknownType", QByteArray("\x42", 1), "neznana vrsta sporočila 66"},
+        BadBytesCase{"HelloOfAnotherProtocol", QByteArray("\x01HTTP\x01\x00", 7), "ne govori protokola"},
+        BadBytesCase{"UnknownParamKind", executeWith(QByteArray("\x09", 1)), "neznana vrsta parametra 9"},
+        BadBytesCase{"BooleanTwo", executeWith(QByteArray("\x03\x02", 2)), "logična vrednost 2"},
+        BadBytesCase{"UnknownVariantTag", executeWith(QByteArray("\x04\x33", 2)), "neznana oznaka"},
+        BadBytesCase{"ArrayLongerThanMessage", executeWith(arrayHeader(1000000)), "polje 1000000"},
+        BadBytesCase{"ArrayPastUpperBound", executeWith([] {
+                         QByteArray b("\x04\x09", 2);
+                         io::ByteWriter w(b);
+                         w.i32(2147483647);
+                         w.u32(2);
+                         w.raw(QByteArray("\x00\x00", 2));
+                         return b;
+                     }()),
+                     "prevelik"},
+        BadBytesCase{"ArraysNestedTooDeep", encodeMessage(Execute{1, {Value::variant(nestedArrays(33))}}),
+                     "pregloboko"},
+        BadBytesCase{"JsonThatIsNoObject", executeWith(QByteArray("\x06\x01\x03\x00\x00\x00[1]", 9)), "JSON"},
+        BadBytesCase{"InvalidDate", executeWith([] {
+                         QByteArray b("\x04\x07", 2);
+                         io::ByteWriter w(b);
+                         w.i64(0);
+                         w.u32(90000000);
+                         return b;
+                     }()),
+                     "neveljaven datum"}),
     CaseName());
+
+TEST(MalformedMessage, RandomBytesAreDecodedOrRefusedNeverMore) {
+    std::mt19937 gen(20240501);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 64);
+    const QByteArray seed = encodeMessage(Execute{3, {Value::variant(everyKind()), Value::wideString("x")}});
+    for (int i = 0; i < 5000; ++i) {
+        // Half of them start as a real message with some bytes changed, so that parsing goes deep.
+        QByteArray bytes;
+        if (i % 2) {
+            bytes = seed;
+            for (int k = 0; k < 3; ++k)
+                bytes[gen() % bytes.size()] = char(byte(gen));
+        } else {
+            bytes.resize(length(gen));
+            for (char& c : bytes)
+                c = char(byte(gen));
+        }
+        try {
+            decodeMessage(bytes);
+        } catch (const ProtocolError&) {
+        }
+    }
+    SUCCEED();
+}
 
 TEST(FrameDecoder, TakesFramesSplitAtEveryByteAndJoinedInOneBuffer) {
     const QByteArray a = frame(encodeMessage(Prepare{QStringLiteral("A.B")}));
@@ -207,8 +231,9 @@ TEST(Value, CheckKindNamesTheOrdinalTheParameterAndBothKinds) {
         checkKind(Value::int32(1), p, 3, QStringLiteral("Odjemalec"));
         FAIL();
     } catch (const ProtocolError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Odjemalec je za parameter 3 (SQLTekst) podal celo število (32 bitov) "
-                                              "namesto: besedilo."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Odjemalec je za parameter 3 (SQLTekst) podal celo število (32 bitov) "
+                                 "namesto: besedilo."));
     }
     EXPECT_THROW(checkKind(Value(), p, 3, QStringLiteral("Odjemalec")), ProtocolError);
     EXPECT_NO_THROW(checkKind(Value::wideString(QString()), p, 3, QStringLiteral("Odjemalec")));

@@ -7,7 +7,8 @@ namespace testserver {
 
 std::pair<int, bool> registerDemoSupplier(const data::ConnectionParams& clientDatabase, int port) {
     data::Connection c(clientDatabase);
-    data::Query q(c, QStringLiteral("SELECT SIFRA FROM DOBAVITELJ WHERE HOST = :HOST AND PORT = :PORT ORDER BY SIFRA"));
+    data::Query q(
+        c, QStringLiteral("SELECT SIFRA FROM DOBAVITELJ WHERE HOST = :HOST AND PORT = :PORT ORDER BY SIFRA"));
     q.setParam(QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));
     q.setParam(QStringLiteral("PORT"), port);
     q.open();
@@ -19,7 +20,8 @@ std::pair<int, bool> registerDemoSupplier(const data::ConnectionParams& clientDa
     const int sifra = q.fieldByName(QStringLiteral("SIFRA")).asInteger();
     const DemoAccount& account = kDemoAccounts[0];
     q.setSQL(QStringLiteral(
-        "INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, PRODAJALNA, AUSERNAME, APASSWORD, SKLADISCE, "
+        "INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, PRODAJALNA, AUSERNAME, APASSWORD, "
+        "SKLADISCE, "
         "SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO) "
         "VALUES (:SIFRA, :NAZIV, :HOST, :PORT, :PARTNER, 1, :AUSERNAME, :APASSWORD, 1, '1, 2', 1000, 9999)"));
     q.setParam(QStringLiteral("SIFRA"), sifra);

@@ -6,7 +6,9 @@
 
 #include <QFile>
 
-static void initTestServerResource() { Q_INIT_RESOURCE(testserver); }
+static void initTestServerResource() {
+    Q_INIT_RESOURCE(testserver);
+}
 
 namespace testserver {
 namespace {
@@ -18,15 +20,17 @@ const char* const kGroups[][2] = {
 };
 const char* const kMerchandiseGroups[] = {"Trgovsko blago", "Lastni program", "Uvoz", "Akcija", "Razprodaja"};
 const char* const kWarehouses[][2] = {{"1", "Centralno skladišče"}, {"2", "Maribor"}, {"3", "Koper"}};
-const char* const kOutlets[][3] = {{"17", "1", "Prodajalna Center"}, {"17", "2", "Prodajalna Ob Savi"},
-                                   {"18", "1", "Trgovina Novak"}};
-const char* const kNouns[] = {"Vijak", "Matica", "Podložka", "Žebelj", "Kabel", "Cev", "Ventil",
-                              "Svetilka", "Stikalo", "Vtičnica", "Čopič", "Lopata", "Rokavice", "Silikon"};
+const char* const kOutlets[][3] = {
+    {"17", "1", "Prodajalna Center"}, {"17", "2", "Prodajalna Ob Savi"}, {"18", "1", "Trgovina Novak"}};
+const char* const kNouns[] = {"Vijak",    "Matica",  "Podložka", "Žebelj", "Kabel",  "Cev",      "Ventil",
+                              "Svetilka", "Stikalo", "Vtičnica", "Čopič",  "Lopata", "Rokavice", "Silikon"};
 const char* const kKinds[] = {"jekleni", "pocinkani", "medeninasti", "plastični", "bakreni", "inox"};
 const char* const kUnits[] = {"KOS", "KG", "M", "L", "PAK"};
 const char* const kMakers[] = {"Kovina d.d.", "Elektro Šoštanj", "Orodjarna Kranj", "Hidro Plus"};
 
-template <class T, size_t N> constexpr int count(const T (&)[N]) { return int(N); }
+template <class T, size_t N> constexpr int count(const T (&)[N]) {
+    return int(N);
+}
 
 void fillCatalogue(data::Connection& c, int articles) {
     data::Transaction tx(c);
@@ -48,7 +52,8 @@ void fillCatalogue(data::Connection& c, int articles) {
         q.setParam("N", QString::fromUtf8(w[1]));
         q.execSQL();
     }
-    q.setSQL(QStringLiteral("INSERT INTO ZJ_PARTNER (SIFRA, NAZIV, RABAT, UPORABNIK, GESLO) VALUES (:S, :N, :R, :U, :G)"));
+    q.setSQL(QStringLiteral(
+        "INSERT INTO ZJ_PARTNER (SIFRA, NAZIV, RABAT, UPORABNIK, GESLO) VALUES (:S, :N, :R, :U, :G)"));
     for (const auto& a : kDemoAccounts) {
         q.setParam("S", a.partner);
         q.setParam("N", QString::fromUtf8(a.name));
@@ -65,11 +70,14 @@ void fillCatalogue(data::Connection& c, int articles) {
         q.execSQL();
     }
 
-    data::Query art(c, QStringLiteral(
-        "INSERT INTO ZJ_ARTIKEL (SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, BLAGOVNA_SKUPINA, STOPNJA_DDV, PRODAJNA_CENA, "
-        "KOLICINA, IDENT, PROIZVAJALEC, OPOMBA) VALUES (:S, :N, :N2, :E, :G, :B, :D, :C, :K, :I, :PR, :O)"));
-    data::Query stock(c, QStringLiteral("INSERT INTO ZJ_ZALOGA (SIFRA, SKLADISCE, ZALOGA) VALUES (:S, :W, :Z)"));
-    data::Query price(c, QStringLiteral("INSERT INTO ZJ_CENA_KUPCA (PARTNER, SIFRA, CENA, RABAT) VALUES (:P, :S, :C, :R)"));
+    data::Query art(c, QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, "
+                                      "BLAGOVNA_SKUPINA, STOPNJA_DDV, PRODAJNA_CENA, "
+                                      "KOLICINA, IDENT, PROIZVAJALEC, OPOMBA) VALUES (:S, :N, :N2, :E, :G, "
+                                      ":B, :D, :C, :K, :I, :PR, :O)"));
+    data::Query stock(c,
+                      QStringLiteral("INSERT INTO ZJ_ZALOGA (SIFRA, SKLADISCE, ZALOGA) VALUES (:S, :W, :Z)"));
+    data::Query price(
+        c, QStringLiteral("INSERT INTO ZJ_CENA_KUPCA (PARTNER, SIFRA, CENA, RABAT) VALUES (:P, :S, :C, :R)"));
     for (int i = 1; i <= articles; ++i) {
         const DemoArticle a = demoArticle(i);
         art.setParam("S", a.sifra);

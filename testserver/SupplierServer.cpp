@@ -45,24 +45,58 @@ const std::vector<Method>& methods() {
         {"memSyncGlavaCalcFields", {{"DataSet", ParamKind::Table, In}}},
         {"memSyncPostavkaCalcFields", {{"DataSet", ParamKind::Table, In}}},
         {"PrenesiDataSet",
-         {partner, user, password, {"SQLTekst", ParamKind::WideString, In}, {"PodatkiData", ParamKind::Variant, InOut},
-          rez, session, {"NoErrorPost", ParamKind::Boolean, In}, {"RetainServerOrder", ParamKind::Boolean, In}}},
+         {partner,
+          user,
+          password,
+          {"SQLTekst", ParamKind::WideString, In},
+          {"PodatkiData", ParamKind::Variant, InOut},
+          rez,
+          session,
+          {"NoErrorPost", ParamKind::Boolean, In},
+          {"RetainServerOrder", ParamKind::Boolean, In}}},
         {"ShraniDataSet",
-         {partner, user, password, {"imetabele", ParamKind::WideString, In}, {"PodatkiData", ParamKind::Stream, In},
-          rez, session}},
+         {partner,
+          user,
+          password,
+          {"imetabele", ParamKind::WideString, In},
+          {"PodatkiData", ParamKind::Stream, In},
+          rez,
+          session}},
         {"ShraniDataSetVariant",
-         {partner, user, password, {"imetabele", ParamKind::WideString, In}, {"PodatkiData", ParamKind::Variant, In},
-          rez, session}},
+         {partner,
+          user,
+          password,
+          {"imetabele", ParamKind::WideString, In},
+          {"PodatkiData", ParamKind::Variant, In},
+          rez,
+          session}},
         {"DobiNaslednjoSifro",
-         {partner, user, password, {"Sifriranje_od", ParamKind::Int32, In}, {"Sifriranje_do", ParamKind::Int32, In},
-          {"Leto", ParamKind::Int32, In}, rez, session, {"ReturnValue", ParamKind::Int32, Return}}},
+         {partner,
+          user,
+          password,
+          {"Sifriranje_od", ParamKind::Int32, In},
+          {"Sifriranje_do", ParamKind::Int32, In},
+          {"Leto", ParamKind::Int32, In},
+          rez,
+          session,
+          {"ReturnValue", ParamKind::Int32, Return}}},
         {"OdpriLocalPovezavo",
-         {{"AConn", ParamKind::Json, InOut}, partner, user, {"APass", ParamKind::WideString, In},
-          {"ADialect3", ParamKind::Boolean, In}, {"AFlag", ParamKind::Boolean, In},
+         {{"AConn", ParamKind::Json, InOut},
+          partner,
+          user,
+          {"APass", ParamKind::WideString, In},
+          {"ADialect3", ParamKind::Boolean, In},
+          {"AFlag", ParamKind::Boolean, In},
           {"ReturnValue", ParamKind::WideString, Return}}},
         {"ExecuteFunc",
-         {partner, user, password, {"AFunc", ParamKind::WideString, In}, {"AParams", ParamKind::Variant, In}, rez,
-          session, {"ReturnValue", ParamKind::Variant, Return}}},
+         {partner,
+          user,
+          password,
+          {"AFunc", ParamKind::WideString, In},
+          {"AParams", ParamKind::Variant, In},
+          rez,
+          session,
+          {"ReturnValue", ParamKind::Variant, Return}}},
     };
     return all;
 }
@@ -76,7 +110,9 @@ int ordinalOf(const std::vector<ParamInfo>& params, const char* name) {
 
 } // namespace
 
-QString commandText(const char* method) { return kPrefix + QString::fromLatin1(method); }
+QString commandText(const char* method) {
+    return kPrefix + QString::fromLatin1(method);
+}
 
 SupplierServer::SupplierServer(const QString& libraryPath, int articles, const QString& dataFolder) {
     QString folder = dataFolder;
@@ -296,7 +332,8 @@ Variant SupplierServer::partnerInfo(const Variant& params, QString& rez) {
     const double rabat = q.fieldByName(QStringLiteral("RABAT")).asFloat();
     QString outletName;
     if (outlet >= 1) {
-        q.setSQL(QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
+        q.setSQL(
+            QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
         q.setParam(QStringLiteral("PARTNER"), partner);
         q.setParam(QStringLiteral("SIFRA"), outlet);
         q.open();

@@ -51,6 +51,9 @@ public:
     SupplierServer(const QString& libraryPath, int articles, const QString& dataFolder = {});
     ~SupplierServer() override;
 
+    // Where its database is, to open another attachment to it in the same process.
+    const data::ConnectionParams& databaseParams() const { return db_.params(); }
+
     void setControl(const Control& control);
     Control control() const;
 

@@ -1,6 +1,6 @@
 // The supplier test server: answers the client's remote calls on loopback from a database of its
-// own with a demo catalogue, until it is stopped: by Ctrl+C or a termination signal (the database
-// engine's own handler ends the program), or, with --until-eof, when its standard input closes.
+// own with a demo catalogue, until it is stopped: by Ctrl+C or a termination signal, or, with
+// --until-eof, when its standard input closes. Either way it closes its database and ends in order.
 
 #include "platform/data/FbClient.h"
 #include "testserver/DemoSupplier.h"
@@ -9,7 +9,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,23 +34,46 @@ void quitAtEndOfInput(QCoreApplication& app) {
     });
 }
 
+// Ctrl+C and a termination signal end the event loop, so that the server closes its database and
+// removes a temporary folder. The signals are blocked in every thread (the database engine's
+// threads inherit the mask) and taken by one thread of ours that waits for them: a handler of
+// the engine's own, or a signal arriving in one of its threads, would shut the engine down under
+// the running server. Call first thing, before any other thread starts.
+void quitOnStopSignals() {
+    static sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stopSignals, s);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread([] {
+        int received = 0;
+        while (sigwait(&stopSignals, &received) != 0) {
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    quitOnStopSignals();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Testni strežnik dobavitelja."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Vrata na 127.0.0.1 (0: prosta)."), QStringLiteral("vrata"),
-                      QStringLiteral("0")});
-    parser.addOption({QStringLiteral("articles"), QStringLiteral("Število artiklov v katalogu."), QStringLiteral("n"),
-                      QStringLiteral("200")});
-    parser.addOption({QStringLiteral("data"),
-                      QStringLiteral("Mapa za bazo strežnika; baza se ob zagonu naredi na novo (privzeto začasna mapa)."),
-                      QStringLiteral("mapa")});
-    parser.addOption({QStringLiteral("register"),
-                      QStringLiteral("Lokalna baza odjemalca, ki dobi dobavitelja za ta strežnik, če ga še nima."),
-                      QStringLiteral("baza")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Vrata na 127.0.0.1 (0: prosta)."),
+                      QStringLiteral("vrata"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("articles"), QStringLiteral("Število artiklov v katalogu."),
+                      QStringLiteral("n"), QStringLiteral("200")});
+    parser.addOption(
+        {QStringLiteral("data"),
+         QStringLiteral("Mapa za bazo strežnika; baza se ob zagonu naredi na novo (privzeto začasna mapa)."),
+         QStringLiteral("mapa")});
+    parser.addOption(
+        {QStringLiteral("register"),
+         QStringLiteral("Lokalna baza odjemalca, ki dobi dobavitelja za ta strežnik, če ga še nima."),
+         QStringLiteral("baza")});
     parser.addOption({QStringLiteral("until-eof"), QStringLiteral("Konča se, ko se zapre standardni vhod.")});
     parser.process(app);
 
@@ -58,11 +84,13 @@ int main(int argc, char** argv) {
         std::fputs("Vrata ali število artiklov niso pravilni.\n", stderr);
         return 2;
     }
-    const QString library = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const QString library =
+        data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     try {
         testserver::SupplierServer server(library, articles, parser.value(QStringLiteral("data")));
         if (!server.listen(QHostAddress::LocalHost, quint16(port))) {
-            std::fprintf(stderr, "Strežnik ne more poslušati na vratih %u: %s\n", port, qPrintable(server.errorString()));
+            std::fprintf(stderr, "Strežnik ne more poslušati na vratih %u: %s\n", port,
+                         qPrintable(server.errorString()));
             return 1;
         }
         if (parser.isSet(QStringLiteral("register"))) {
@@ -71,11 +99,15 @@ int main(int argc, char** argv) {
             client.database = parser.value(QStringLiteral("register"));
             const auto [sifra, added] = testserver::registerDemoSupplier(client, server.port());
             say(added ? QStringLiteral("Dobavitelj %1 dodan v %2.").arg(sifra).arg(client.database)
-                      : QStringLiteral("Dobavitelj %1 v %2 že kaže na ta strežnik.").arg(sifra).arg(client.database));
+                      : QStringLiteral("Dobavitelj %1 v %2 že kaže na ta strežnik.")
+                            .arg(sifra)
+                            .arg(client.database));
         }
         if (parser.isSet(QStringLiteral("until-eof")))
             quitAtEndOfInput(app);
-        say(QStringLiteral("Testni strežnik posluša na 127.0.0.1:%1 (%2 artiklov).").arg(server.port()).arg(articles));
+        say(QStringLiteral("Testni strežnik posluša na 127.0.0.1:%1 (%2 artiklov).")
+                .arg(server.port())
+                .arg(articles));
         return app.exec();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -2,17 +2,26 @@
 // The one error type of the database layer: the engine's own message, ready to show.
 
 #include <QString>
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace data {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // codes: the engine's error codes (isc_*) of its status, outermost first; none for errors of
+    // this layer's own.
+    explicit DbError(const QString& message, std::vector<intptr_t> codes = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes)) {}
     const QString& message() const { return m_message; }
+    const std::vector<intptr_t>& codes() const { return m_codes; }
+    bool hasCode(intptr_t code) const { return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end(); }
 
 private:
     QString m_message;
+    std::vector<intptr_t> m_codes;
 };
 
 } // namespace data

@@ -75,4 +75,15 @@ QString FbClient::format(Firebird::IStatus* status) const {
     return text::decodeCp1250(QByteArray(buffer, int(qMin<unsigned>(n, sizeof buffer)))).trimmed();
 }
 
+std::vector<intptr_t> FbClient::errorCodes(Firebird::IStatus* status) {
+    // The status vector is a list of (tag, value) pairs; a C-string argument carries a length too.
+    std::vector<intptr_t> codes;
+    for (const intptr_t* v = status->getErrors(); *v != isc_arg_end;) {
+        if (v[0] == isc_arg_gds)
+            codes.push_back(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
 } // namespace data

@@ -28,6 +28,8 @@ public:
 
     // The engine's text of a failed call's status.
     QString format(Firebird::IStatus* status) const;
+    // The error codes (isc_*) of a failed call's status, outermost first.
+    static std::vector<intptr_t> errorCodes(Firebird::IStatus* status);
 
     // Runs f with a throwing status wrapper; an engine error leaves as DbError with its message.
     template <class F> auto call(F&& f) const {
@@ -39,7 +41,7 @@ public:
         try {
             return f(&status);
         } catch (const Firebird::FbException& e) {
-            throw DbError(format(e.getStatus()));
+            throw DbError(format(e.getStatus()), errorCodes(e.getStatus()));
         }
     }
 

@@ -35,12 +35,15 @@ quint32 crc32Of(const char* data, qsizetype n) {
 }
 
 [[noreturn]] void truncated(qsizetype available, qsizetype needed) {
-    throw DbError(QStringLiteral("Podatkovni tok je prikrajšan: ima %1 bajtov, nabor podatkov jih potrebuje %2.")
-                      .arg(available)
-                      .arg(needed));
+    throw DbError(
+        QStringLiteral("Podatkovni tok je prikrajšan: ima %1 bajtov, nabor podatkov jih potrebuje %2.")
+            .arg(available)
+            .arg(needed));
 }
 
-bool isValidType(quint8 t) { return t >= quint8(FieldType::String) && t <= quint8(FieldType::Memo); }
+bool isValidType(quint8 t) {
+    return t >= quint8(FieldType::String) && t <= quint8(FieldType::Memo);
+}
 
 [[noreturn]] void cannotStore(const FieldDef& f, const QVariant& v) {
     throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče shraniti v polje %2 (%3).")
@@ -66,7 +69,8 @@ QVariant toFieldValue(const FieldDef& f, const QVariant& v) {
             cannotStore(f, v);
         bool ok = false;
         const qlonglong x = v.toLongLong(&ok);
-        if (!ok || (t == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max())))
+        if (!ok ||
+            (t == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max())))
             cannotStore(f, v);
         if (f.type == FieldType::LargeInt)
             return x;
@@ -228,7 +232,8 @@ FieldDef fieldFor(const Query& q, int column) {
         f.type = c.subType == 1 ? FieldType::Memo : FieldType::Blob;
         break;
     default:
-        throw DbError(QStringLiteral("Stolpca %1 ni mogoče prenesti: nepodprt tip %2.").arg(c.name).arg(c.sqlType));
+        throw DbError(
+            QStringLiteral("Stolpca %1 ni mogoče prenesti: nepodprt tip %2.").arg(c.name).arg(c.sqlType));
     }
     return f;
 }
@@ -278,7 +283,9 @@ int MemTable::fieldIndex(const QString& name) const {
 
 void MemTable::appendRow(QVariantList values) {
     if (values.size() != qsizetype(fields_.size()))
-        throw DbError(QStringLiteral("Vrstica ima %1 vrednosti, tabela pa %2 polj.").arg(values.size()).arg(fields_.size()));
+        throw DbError(QStringLiteral("Vrstica ima %1 vrednosti, tabela pa %2 polj.")
+                          .arg(values.size())
+                          .arg(fields_.size()));
     for (qsizetype i = 0; i < values.size(); ++i)
         values[i] = toFieldValue(fields_[size_t(i)], values[i]);
     rows_.push_back(std::move(values));
@@ -350,9 +357,10 @@ qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
         throw DbError(QStringLiteral("Podatki niso nabor podatkov v našem zapisu."));
     const quint16 version = h.u16();
     if (version != kVersion)
-        throw DbError(QStringLiteral("Zapis nabora podatkov različice %1 ni podprt (podprta je različica %2).")
-                          .arg(version)
-                          .arg(kVersion));
+        throw DbError(
+            QStringLiteral("Zapis nabora podatkov različice %1 ni podprt (podprta je različica %2).")
+                .arg(version)
+                .arg(kVersion));
     if (h.u16() != 0)
         damaged(QStringLiteral("neznane zastavice v glavi."));
     const qsizetype length = qsizetype(h.u32());
@@ -415,7 +423,9 @@ qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
     return length;
 }
 
-void MemTable::saveToStream(io::MemoryStream& stream) const { stream.write(save()); }
+void MemTable::saveToStream(io::MemoryStream& stream) const {
+    stream.write(save());
+}
 
 void MemTable::loadFromStream(io::MemoryStream& stream) {
     const qint64 start = stream.position();
@@ -424,7 +434,9 @@ void MemTable::loadFromStream(io::MemoryStream& stream) {
     stream.seek(start + loadFrom(stream.data(), qsizetype(start)));
 }
 
-var::Variant MemTable::data() const { return var::Variant::byteArray(save()); }
+var::Variant MemTable::data() const {
+    return var::Variant::byteArray(save());
+}
 
 void MemTable::setData(const var::Variant& packet) {
     if (packet.isNull() || packet.isEmpty()) {
@@ -432,7 +444,8 @@ void MemTable::setData(const var::Variant& packet) {
         return;
     }
     if (packet.kind() != var::Kind::ByteArray)
-        throw DbError(QStringLiteral("Podatkovni paket ni polje bajtov, temveč %1.").arg(var::kindName(packet.kind())));
+        throw DbError(
+            QStringLiteral("Podatkovni paket ni polje bajtov, temveč %1.").arg(var::kindName(packet.kind())));
     const QByteArray& bytes = packet.bytes();
     MemTable loaded;
     const qsizetype length = loaded.loadFrom(bytes, 0);

@@ -28,8 +28,8 @@ enum class FieldType : quint8 {
     Date = 6,
     Time = 7,
     DateTime = 8,
-    Blob = 9,     // bytes
-    Memo = 10,    // text of any length
+    Blob = 9,  // bytes
+    Memo = 10, // text of any length
 };
 
 struct FieldDef {

@@ -6,9 +6,10 @@ namespace data {
 namespace {
 
 bool definesStoredCode(const QString& sql) {
+    // Leading blanks and comments do not count.
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(CREATE|ALTER|RECREATE|CREATE\s+OR\s+ALTER|EXECUTE\s+BLOCK)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"(^(\s|--[^\n]*(\n|$)|/\*.*?\*/)*(CREATE|ALTER|RECREATE|EXECUTE\s+BLOCK)\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return re.match(sql).hasMatch();
 }
 

@@ -128,8 +128,9 @@ Message Link::call(const Message& request, int timeoutMs) {
     if (!isOpen())
         throw RemoteError(QStringLiteral("Povezava s strežnikom ni odprta."));
     // The idle limit applies to each wait; the deadline only to the greeting, which has one of its own.
-    const QDeadlineTimer deadline = std::holds_alternative<Hello>(request) ? QDeadlineTimer(timeoutMs)
-                                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
+    const QDeadlineTimer deadline = std::holds_alternative<Hello>(request)
+                                        ? QDeadlineTimer(timeoutMs)
+                                        : QDeadlineTimer(QDeadlineTimer::Forever);
     send(encodeMessage(request), deadline, timeoutMs);
     Message answer;
     try {
@@ -146,7 +147,9 @@ Message Link::call(const Message& request, int timeoutMs) {
 
 Connection::Connection() = default;
 
-Connection::~Connection() { setConnected(false); }
+Connection::~Connection() {
+    setConnected(false);
+}
 
 QString Connection::param(const QString& name) const {
     const QString prefix = name + QLatin1Char('=');
@@ -176,15 +179,21 @@ void Connection::setCallTimeoutMs(int ms) {
         link_->setCallTimeoutMs(ms);
 }
 
-bool Connection::connected() const { return link_ && link_->isOpen(); }
+bool Connection::connected() const {
+    return link_ && link_->isOpen();
+}
 
-std::unique_ptr<Command> Connection::createCommand() { return std::unique_ptr<Command>(new Command(link_)); }
+std::unique_ptr<Command> Connection::createCommand() {
+    return std::unique_ptr<Command>(new Command(link_));
+}
 
 // ---- Parameter ----------------------------------------------------------------------------
 
 void Parameter::require(ParamKind kind, bool directionFits, const char* notThisWay) const {
     if (!directionFits)
-        throw RemoteError(QStringLiteral("Parameter %1 (%2) se ne %3.").arg(ordinal_).arg(info_.name, QString::fromUtf8(notThisWay)));
+        throw RemoteError(QStringLiteral("Parameter %1 (%2) se ne %3.")
+                              .arg(ordinal_)
+                              .arg(info_.name, QString::fromUtf8(notThisWay)));
     if (kind != info_.kind)
         throw RemoteError(QStringLiteral("Parameter %1 (%2) je %3, ne %4.")
                               .arg(ordinal_)
@@ -197,14 +206,30 @@ void Parameter::set(ParamKind kind, Value v) {
     value_ = std::move(v);
 }
 
-void Parameter::setInt32(qint32 v) { set(ParamKind::Int32, Value::int32(v)); }
-void Parameter::setWideString(const QString& v) { set(ParamKind::WideString, Value::wideString(v)); }
-void Parameter::setBoolean(bool v) { set(ParamKind::Boolean, Value::boolean(v)); }
-void Parameter::setVariant(const var::Variant& v) { set(ParamKind::Variant, Value::variant(v)); }
-void Parameter::setStream(const io::MemoryStream& stream) { set(ParamKind::Stream, Value::stream(stream.data())); }
-void Parameter::setJson(const QJsonObject& object) { set(ParamKind::Json, Value::json(object)); }
-void Parameter::setNull() { set(ParamKind::Json, Value::json(std::nullopt)); }
-void Parameter::setTable(const QByteArray& datasetBytes) { set(ParamKind::Table, Value::table(datasetBytes)); }
+void Parameter::setInt32(qint32 v) {
+    set(ParamKind::Int32, Value::int32(v));
+}
+void Parameter::setWideString(const QString& v) {
+    set(ParamKind::WideString, Value::wideString(v));
+}
+void Parameter::setBoolean(bool v) {
+    set(ParamKind::Boolean, Value::boolean(v));
+}
+void Parameter::setVariant(const var::Variant& v) {
+    set(ParamKind::Variant, Value::variant(v));
+}
+void Parameter::setStream(const io::MemoryStream& stream) {
+    set(ParamKind::Stream, Value::stream(stream.data()));
+}
+void Parameter::setJson(const QJsonObject& object) {
+    set(ParamKind::Json, Value::json(object));
+}
+void Parameter::setNull() {
+    set(ParamKind::Json, Value::json(std::nullopt));
+}
+void Parameter::setTable(const QByteArray& datasetBytes) {
+    set(ParamKind::Table, Value::table(datasetBytes));
+}
 
 const Value& Parameter::answered(ParamKind kind) const {
     require(kind, isAnswered(info_.direction), "vrača");
@@ -212,10 +237,18 @@ const Value& Parameter::answered(ParamKind kind) const {
     return value_;
 }
 
-qint32 Parameter::getInt32() const { return answered(ParamKind::Int32).asInt32(); }
-QString Parameter::getWideString() const { return answered(ParamKind::WideString).asWideString(); }
-var::Variant Parameter::getVariant() const { return answered(ParamKind::Variant).asVariant(); }
-bool Parameter::isNull() const { return !answered(ParamKind::Json).asJson().has_value(); }
+qint32 Parameter::getInt32() const {
+    return answered(ParamKind::Int32).asInt32();
+}
+QString Parameter::getWideString() const {
+    return answered(ParamKind::WideString).asWideString();
+}
+var::Variant Parameter::getVariant() const {
+    return answered(ParamKind::Variant).asVariant();
+}
+bool Parameter::isNull() const {
+    return !answered(ParamKind::Json).asJson().has_value();
+}
 QJsonObject Parameter::getJson() const {
     const auto& object = answered(ParamKind::Json).asJson();
     return object ? *object : QJsonObject();
@@ -237,7 +270,8 @@ void Command::prepare() {
     const Message answer = link->call(Prepare{text_}, link->callTimeoutMs());
     const auto* prepared = std::get_if<Prepared>(&answer);
     if (!prepared)
-        throw ProtocolError(QStringLiteral("Strežnik je na pripravo ukaza odgovoril z: %1.").arg(messageName(answer)));
+        throw ProtocolError(
+            QStringLiteral("Strežnik je na pripravo ukaza odgovoril z: %1.").arg(messageName(answer)));
     std::vector<Parameter> params;
     for (const ParamInfo& info : prepared->params)
         params.push_back(Parameter(info, int(params.size())));
@@ -269,7 +303,8 @@ void Command::executeUpdate() {
     Message answer = link->call(request, link->callTimeoutMs());
     auto* result = std::get_if<Result>(&answer);
     if (!result)
-        throw ProtocolError(QStringLiteral("Strežnik je na izvedbo ukaza odgovoril z: %1.").arg(messageName(answer)));
+        throw ProtocolError(
+            QStringLiteral("Strežnik je na izvedbo ukaza odgovoril z: %1.").arg(messageName(answer)));
     if (result->values.size() != params_.size())
         throw ProtocolError(QStringLiteral("Strežnik je vrnil %1 vrednosti za %2 parametrov ukaza %3.")
                                 .arg(result->values.size())

@@ -82,7 +82,9 @@ public:
 
     // Makes the value the owner of an object that the caller handed over with it: it is freed
     // when the parameter gets another value or the command goes.
-    template <class T> void adopt(std::unique_ptr<T> object) { owned_ = std::shared_ptr<void>(std::move(object)); }
+    template <class T> void adopt(std::unique_ptr<T> object) {
+        owned_ = std::shared_ptr<void>(std::move(object));
+    }
 
 private:
     friend class Command;

@@ -75,7 +75,8 @@ private:
     void greet(const Message& request) {
         const auto* hello = std::get_if<Hello>(&request);
         if (!hello) {
-            closeAfter(Failure{QStringLiteral("Pričakovan je pozdrav, prišlo je: %1.").arg(messageName(request))});
+            closeAfter(
+                Failure{QStringLiteral("Pričakovan je pozdrav, prišlo je: %1.").arg(messageName(request))});
         } else if (hello->version != kProtocolVersion) {
             closeAfter(Failure{QStringLiteral("Strežnik govori različico protokola %1, odjemalec %2.")
                                    .arg(kProtocolVersion)
@@ -196,11 +197,17 @@ Server::~Server() {
             delete session;
 }
 
-bool Server::listen(const QHostAddress& address, quint16 port) { return listener_->listen(address, port); }
+bool Server::listen(const QHostAddress& address, quint16 port) {
+    return listener_->listen(address, port);
+}
 
-quint16 Server::port() const { return listener_->serverPort(); }
+quint16 Server::port() const {
+    return listener_->serverPort();
+}
 
-QString Server::errorString() const { return listener_->errorString(); }
+QString Server::errorString() const {
+    return listener_->errorString();
+}
 
 void Server::accept() {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {

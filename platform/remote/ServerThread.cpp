@@ -4,7 +4,8 @@ namespace remote {
 
 class ServerThread::Thread : public QThread {
 public:
-    Thread(std::function<std::unique_ptr<Server>()> make, quint16 port) : make_(std::move(make)), port_(port) {}
+    Thread(std::function<std::unique_ptr<Server>()> make, quint16 port)
+        : make_(std::move(make)), port_(port) {}
 
     std::promise<std::pair<Server*, quint16>> ready;
 

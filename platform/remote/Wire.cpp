@@ -393,7 +393,8 @@ Value Value::table(const QByteArray& bytes) {
 
 void Value::require(ParamKind kind) const {
     if (!isSet())
-        throw ProtocolError(QStringLiteral("Vrednost ni podana (pričakovana je %1).").arg(paramKindName(kind)));
+        throw ProtocolError(
+            QStringLiteral("Vrednost ni podana (pričakovana je %1).").arg(paramKindName(kind)));
     if (this->kind() != kind)
         throw ProtocolError(QStringLiteral("Vrednost je %1, pričakovana je %2.")
                                 .arg(paramKindName(this->kind()), paramKindName(kind)));
@@ -465,8 +466,9 @@ Message decodeMessage(const QByteArray& payload) {
 }
 
 QString messageName(const Message& message) {
-    static const char* const names[] = {"pozdrav", "odziv na pozdrav", "priprava ukaza", "pripravljen ukaz",
-                                        "izvedba ukaza", "rezultat", "napaka"};
+    static const char* const names[] = {
+        "pozdrav",       "odziv na pozdrav", "priprava ukaza", "pripravljen ukaz",
+        "izvedba ukaza", "rezultat",         "napaka"};
     return QString::fromUtf8(names[message.index()]);
 }
 
@@ -495,7 +497,8 @@ std::optional<QByteArray> FrameDecoder::next() {
         return std::nullopt;
     const qsizetype size = qsizetype(qFromLittleEndian<quint32>(buffer_.constData() + start_));
     if (size > maxFrame_)
-        throw ProtocolError(QStringLiteral("Sporočilo ima %1 bajtov, dovoljenih je največ %2.").arg(size).arg(maxFrame_));
+        throw ProtocolError(
+            QStringLiteral("Sporočilo ima %1 bajtov, dovoljenih je največ %2.").arg(size).arg(maxFrame_));
     if (pending() - 4 < size)
         return std::nullopt;
     QByteArray payload = buffer_.mid(start_ + 4, size);

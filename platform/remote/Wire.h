@@ -19,7 +19,8 @@ namespace remote {
 // Every failure of a remote call: a clear message, ready to show.
 class RemoteError : public std::runtime_error {
 public:
-    explicit RemoteError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit RemoteError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:
@@ -59,8 +60,12 @@ enum class ParamDirection : quint8 { In = 1, InOut = 2, Out = 3, Return = 4 };
 // Slovenian name of a kind, as error messages show it.
 QString paramKindName(ParamKind kind);
 // Whether the client sends a value for a parameter of this direction, and whether the server answers one.
-inline bool isSent(ParamDirection d) { return d == ParamDirection::In || d == ParamDirection::InOut; }
-inline bool isAnswered(ParamDirection d) { return d != ParamDirection::In; }
+inline bool isSent(ParamDirection d) {
+    return d == ParamDirection::In || d == ParamDirection::InOut;
+}
+inline bool isAnswered(ParamDirection d) {
+    return d != ParamDirection::In;
+}
 
 struct ParamInfo {
     QString name;
@@ -107,7 +112,8 @@ private:
         bool operator==(const TableBytes&) const = default;
     };
     // Alternatives at the index of their ParamKind.
-    std::variant<std::monostate, qint32, QString, bool, var::Variant, Bytes, std::optional<QJsonObject>, TableBytes>
+    std::variant<std::monostate, qint32, QString, bool, var::Variant, Bytes, std::optional<QJsonObject>,
+                 TableBytes>
         v_;
     void require(ParamKind kind) const;
 };
@@ -158,7 +164,9 @@ QString messageName(const Message& message);
 
 // The 4-byte little-endian length that goes before a payload.
 QByteArray frameHeader(qsizetype payloadSize);
-inline QByteArray frame(const QByteArray& payload) { return frameHeader(payload.size()) + payload; }
+inline QByteArray frame(const QByteArray& payload) {
+    return frameHeader(payload.size()) + payload;
+}
 
 // Collects bytes as they arrive, in pieces of any size, and hands out the complete frames.
 class FrameDecoder {

@@ -48,10 +48,18 @@ const char* ByteReader::take(qsizetype n) {
     return p;
 }
 
-quint8 ByteReader::u8() { return quint8(*take(1)); }
-quint16 ByteReader::u16() { return qFromLittleEndian<quint16>(take(2)); }
-quint32 ByteReader::u32() { return qFromLittleEndian<quint32>(take(4)); }
-qint64 ByteReader::i64() { return qFromLittleEndian<qint64>(take(8)); }
+quint8 ByteReader::u8() {
+    return quint8(*take(1));
+}
+quint16 ByteReader::u16() {
+    return qFromLittleEndian<quint16>(take(2));
+}
+quint32 ByteReader::u32() {
+    return qFromLittleEndian<quint32>(take(4));
+}
+qint64 ByteReader::i64() {
+    return qFromLittleEndian<qint64>(take(8));
+}
 
 double ByteReader::f64() {
     const quint64 bits = quint64(i64());
