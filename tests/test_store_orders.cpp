@@ -42,20 +42,15 @@ protected:
         }
     }
 
-    QVariant headerValue(int id, const char* field) {
-        data::Query q(dm.ADConnection, QStringLiteral("SELECT %1 FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = %2")
-                                           .arg(QLatin1String(field))
+    QVariant valueOf(const char* table, const char* key, int id, const char* field) {
+        data::Query q(dm.ADConnection, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                           .arg(QLatin1String(field), QLatin1String(table), QLatin1String(key))
                                            .arg(id));
         q.open();
         return q.value(0, 0);
     }
-    QVariant lineValue(int autoId, const char* field) {
-        data::Query q(dm.ADConnection, QStringLiteral("SELECT %1 FROM ZJ_NAR_KUPCI_KNJ WHERE AUTO_ID = %2")
-                                           .arg(QLatin1String(field))
-                                           .arg(autoId));
-        q.open();
-        return q.value(0, 0);
-    }
+    QVariant headerValue(int id, const char* field) { return valueOf("ZJ_NAR_KUPCI", "ID_ZJ_NAR_KUPCI", id, field); }
+    QVariant lineValue(int autoId, const char* field) { return valueOf("ZJ_NAR_KUPCI_KNJ", "AUTO_ID", autoId, field); }
 };
 
 using Sending = Orders;
