@@ -57,3 +57,25 @@ QStringList RazcleniSeznam(const QString& text) {
     }
     return out;
 }
+
+QDate RegionalDate(const QString& text, const QLocale& locale) {
+    // The locale's short format with a four-digit year, then the same without blanks and with
+    // one-or-two-digit day and month: the server's date items cannot hold blanks (a blank ends a
+    // list item), while some short formats have them ("d. MM. yy").
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    QString compact = format;
+    compact.remove(u' ');
+    compact.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+    const QString trimmed = text.trimmed();
+    for (const QString& f : {format, compact}) {
+        const QDate d = locale.toDate(trimmed, f);
+        if (d.isValid())
+            return d;
+    }
+    QDate d = locale.toDate(trimmed, QLocale::ShortFormat);
+    if (d.isValid() && d.year() < 2000)
+        d = d.addYears(100);
+    return d;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Small rules of the local store's work with a supplier's server, kept apart so they are tested alone.
 
+#include <QDate>
+#include <QLocale>
 #include <QStringList>
 
 // Stock as it is stored: x * 100000 rounded to the nearest whole number, a tie going to the even
@@ -14,3 +16,8 @@ double ZaokroziZalogo(double x);
 // give an empty item, a ";" as the very last character gives a final empty item, and an empty
 // text gives no items.
 QStringList RazcleniSeznam(const QString& text);
+
+// A date written in the locale's short date format, also without its blanks and with day and month
+// of one or two digits. A four-digit year is taken as written; a two-digit one lies in 2000 to
+// 2099. An invalid QDate when the text is not such a date.
+QDate RegionalDate(const QString& text, const QLocale& locale = QLocale());

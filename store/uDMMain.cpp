@@ -34,6 +34,8 @@ QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce) {
     QString l = TrimBlanks(skladisceZaloga);
     if (l.isEmpty())
         return QStringLiteral("''%1''").arg(skladisce);
+    // An apostrophe in a code is doubled, so the list cannot end the query's string literal.
+    l.replace(u'\'', QStringLiteral("''"));
     l = QStringLiteral("''") + l + QStringLiteral("''");
     l.remove(u' ');
     l.replace(u',', QStringLiteral("'',''"));

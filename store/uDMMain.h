@@ -2,11 +2,26 @@
 // The local-store module: the one connection to the local database, the shared scratch queries,
 // and the settings of the current supplier.
 
+#include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
+#include "platform/variant/Variant.h"
+#include "store/Progress.h"
 #include "store/UpgradeScript.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
+
+class TdmSync;
+
+// The answer about one article: customer price, total stock, discount in percent and result text.
+// The three numbers count only when rez is "OK".
+struct TArtData {
+    double cena = 0;
+    double zaloga = 0;
+    double rabat = 0;
+    QString rez;
+};
 
 class TdmMain : public QObject {
     Q_OBJECT
@@ -24,6 +39,15 @@ public:
     // Shared scratch queries: every user sets its SQL afresh and relies on nothing left in them.
     data::Query qTemp{ADConnection};
     data::Query qTemp2{ADConnection};
+    // Receives each remote query's data packet.
+    data::MemTable ClientDataSet1;
+    // The orders being sent, and the server's answer to sending.
+    data::Query qryTransferGlava{ADConnection};
+    data::Query qryTransferPostavka{ADConnection};
+    data::MemTable memTransferResult;
+
+    // The server link the operations below call; without one set, the global dmSync.
+    void setSync(TdmSync* sync) { FSync = sync; }
     // The schema step to version 5, run by the upgrade window.
     data::Script scriptUpgrade{ADConnection, UpgradeScriptTo5()};
 
@@ -56,7 +80,35 @@ public:
     // The next value of the generator GenName, or -1 on any error.
     int GetNextGenID(const QString& GenName);
 
+    // Code-list refresh: replaces the supplier's articles, groups and merchandise groups with the
+    // server's. Each table is replaced whole or not at all. Returns the result text.
+    QString PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art);
+    QString OsveziArtikle(int kupec, const QString& skladisce_zaloga, Progress& progress, const QString& force_art);
+    QString OsveziGrupe(Progress& progress);
+    QString OsveziBlagovne(Progress& progress);
+
+    // The customer's real price, stock and discount of one article.
+    TArtData getArtikelInfo(int _dobavitelj, const QString& art);
+    QString UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art);
+
+    // Sends the supplier's orders in status 1 (only forsiraj_id when it is above 0).
+    QString SyncData(int _dobavitelj, int forsiraj_id);
+    // Brings confirmations, notes, delivered quantities and dates into sent orders.
+    QString getStatusNarocila(int _dobavitelj, Progress& progress);
+    QString GetOdprtePostavke(int sifra_partnerja, QString& Rez);
+    var::Variant GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez);
+
 private:
+    TdmSync& sync() const;
+    // Runs a remote query for the current supplier; the packet (or Null) lands in packet.
+    QString remoteQuery(const QString& sql, var::Variant& packet);
+    // Replaces the supplier's rows of a code list with a packet's rows, in one transaction.
+    void replaceRows(const QString& deleteSql, const QVariantMap& deleteParams, const QString& insertSql,
+                     const var::Variant& packet, Progress& progress,
+                     const std::function<void(data::Query&)>& bindRow);
+    QString refreshCodeList(const QString& table, bool integerCode, Progress& progress);
+
+    TdmSync* FSync = nullptr;
     QString FUsername, FPassword, FHost, FSkladisce_zaloga, FProsto_C1, FProsto_C1_Color;
     int FPartner = 0, FPort = 0, FSkladisce = 0, FSifriranjeOD = 0, FSifriranjeDO = 0, FDobavitelj = 0;
 };
@@ -64,6 +116,9 @@ private:
 // The warehouse literal: the list of warehouse codes as it stands between the quotes of a string
 // literal in the remote article query (''1'',''2''), or the single warehouse when the list is empty.
 QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce);
+
+// Doubles every apostrophe, so that a value can stand between the quotes of an SQL string literal.
+QString QuoteSqlText(const QString& s);
 
 // Trims every character at or below the blank from both ends.
 QString TrimBlanks(const QString& s);

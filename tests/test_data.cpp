@@ -201,3 +201,27 @@ TEST(DataLayerOpen, MissingLibraryAndMissingFileAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataLayer, SeparateTransactionKeepsOtherStatementsOutOfIt) {
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, :S, 'x')"));
+    {
+        data::SeparateTransaction t(conn);
+        ins.setParam("S", "A");
+        ins.execSQL(t);
+        ins.setParam("S", "B");
+        ins.execSQL();  // not part of t: commits by itself
+    }  // t rolls back
+    {
+        data::SeparateTransaction t(conn);
+        ins.setParam("S", "C");
+        ins.execSQL(t);
+        t.commit();
+    }
+    Query q(conn, QStringLiteral("SELECT LIST(SIFRA) FROM (SELECT SIFRA FROM ZJ_GRUPA ORDER BY SIFRA)"));
+    q.open();
+    EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("B,C"));
+}
+
+} // namespace

@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralCase{"EmptyItem", "1,,2", 9, "''1'','''',''2''"},
                       LiteralCase{"TrailingComma", "3,", 9, "''3'',''''"}, LiteralCase{"Empty", "", 5, "''5''"},
                       LiteralCase{"OnlyBlanks", " \t ", 0, "''0''"},
-                      LiteralCase{"TabStays", "1,\t2", 0, "''1'',''\t2''"}),
+                      LiteralCase{"TabStays", "1,\t2", 0, "''1'',''\t2''"},
+                      LiteralCase{"Apostrophe", "1'", 0, "''1''''"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -52,4 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"OnlySemicolon", ";", {"", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RegionalDate, ReadsTheShortFormatWithTwoOrFourDigitYears) {
+    const QLocale sl(QLocale::Slovenian, QLocale::Slovenia);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(RegionalDate(sl.toString(QDate(2027, 2, 3), QLocale::ShortFormat), sl), QDate(2027, 2, 3));
+    EXPECT_EQ(RegionalDate(QStringLiteral("3.2.2027"), sl), QDate(2027, 2, 3));
+    EXPECT_EQ(RegionalDate(QStringLiteral("03.02.2027"), de), QDate(2027, 2, 3));
+    EXPECT_EQ(RegionalDate(QStringLiteral("03.02.27"), de), QDate(2027, 2, 3));
+    EXPECT_EQ(RegionalDate(QStringLiteral("2/3/2027"), us), QDate(2027, 2, 3));
+    EXPECT_FALSE(RegionalDate(QStringLiteral("jutri"), de).isValid());
+    EXPECT_FALSE(RegionalDate(QStringLiteral("31.02.2027"), de).isValid());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
+#include "testserver/ArticlePicture.h"
 #include "testserver/SupplierDatabase.h"
 #include "testserver/Unscramble.h"
 
@@ -19,6 +20,8 @@ using var::Variant;
 
 const QString kPrefix = QStringLiteral("TBrimoRemoteMethods.");
 const QString kWrongAccount = QStringLiteral("Napačno uporabniško ime ali geslo.");
+const QStringList kNamedFunctions{"PING", "DBGETPARTNERINFO", "DBSYNCDATA", "DBGETNAROCILOINFO", "DBGETODPRTEPOSTAVKE",
+                                  "DBGETIMAGE"};
 
 constexpr auto In = ParamDirection::In;
 constexpr auto InOut = ParamDirection::InOut;
@@ -163,6 +166,23 @@ void SupplierServer::reset() {
     prepares_.clear();
     executions_ = 0;
     last_.reset();
+    orderInfos_.clear();
+    if (ordersKept_) {
+        // An attachment of this thread's own: the server's connection belongs to the server's thread.
+        data::Connection side(db_.params());
+        forgetReceivedOrders(side);
+        ordersKept_ = false;
+    }
+}
+
+void SupplierServer::setOrderInfo(const QString& stevilka, const QString& leto, const OrderInfo& info) {
+    std::lock_guard lock(mutex_);
+    orderInfos_[orderKey(stevilka, leto)] = info;
+}
+
+std::vector<ReceivedOrder> SupplierServer::receivedOrders() const {
+    data::Connection side(db_.params());
+    return readReceivedOrders(side);
 }
 
 std::optional<std::vector<ParamInfo>> SupplierServer::describe(const QString& commandText) {
@@ -261,12 +281,27 @@ void SupplierServer::ExecuteFunc(std::vector<Value>& v) {
     Variant answer = Variant::null();
     QString rez = QStringLiteral("OK");
     const QString func = v[3].asWideString();
-    if (!authenticated(v[0].asInt32(), v[1].asWideString(), v[2].asWideString()))
+    const qint32 partner = v[0].asInt32();
+    const Variant& params = v[4].asVariant();
+    const Control c = control();
+    if (!authenticated(partner, v[1].asWideString(), v[2].asWideString()))
         rez = kWrongAccount;
+    else if (c.answerWrongShape && kNamedFunctions.contains(func))
+        answer = Variant(QStringLiteral("napačna oblika"));
     else if (func == QLatin1String("PING"))
         answer = Variant(QStringLiteral("PONG"));
     else if (func == QLatin1String("DBGETPARTNERINFO"))
-        answer = partnerInfo(v[4].asVariant(), rez);
+        answer = partnerInfo(params, rez);
+    else if (func == QLatin1String("DBSYNCDATA")) {
+        answer = syncOrders(db_, partner, c.orderYear.value_or(QDate::currentDate().year()), params, rez);
+        std::lock_guard lock(mutex_);
+        ordersKept_ = ordersKept_ || !answer.isNull();
+    } else if (func == QLatin1String("DBGETNAROCILOINFO"))
+        answer = orderState(db_, partner, params, [this] { std::lock_guard lock(mutex_); return orderInfos_; }(), rez);
+    else if (func == QLatin1String("DBGETODPRTEPOSTAVKE"))
+        answer = openLines(db_, partner, params, rez);
+    else if (func == QLatin1String("DBGETIMAGE"))
+        answer = articleImage(db_, params, rez);
     else
         rez = QStringLiteral("Funkcija %1 na tem strežniku ni na voljo.").arg(func);
     v[5] = Value::wideString(rez);

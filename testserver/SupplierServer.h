@@ -1,12 +1,14 @@
 #pragma once
 // The supplier test server: offers the ten methods of TBrimoRemoteMethods over our wire, runs the
-// remote query on its own database and answers the named server functions. Tests steer it through
+// remote query on its own database and answers the named server functions (orders it receives are
+// kept there too; see OrderFunctions.h and ArticlePicture.h). Tests steer it through
 // its control (an error raised inside a method, a result text, a dropped connection, a delay, a
 // value of the wrong kind) and read what it saw (prepares, the last call, open connections).
 // The control and what it saw are safe to use from any thread.
 
 #include "platform/data/Connection.h"
 #include "platform/remote/Server.h"
+#include "testserver/OrderFunctions.h"
 
 #include <QTemporaryDir>
 #include <map>
@@ -30,6 +32,10 @@ struct Control {
     int delayMs = 0;
     // The answered value at this ordinal is of another kind than the method declares.
     std::optional<int> wrongKindAt;
+    // Every named function answers the text "napačna oblika" with "OK" instead of running.
+    bool answerWrongShape = false;
+    // The year in which DBSYNCDATA numbers orders; the current year when unset.
+    std::optional<int> orderYear;
 };
 
 struct SeenCall {
@@ -55,8 +61,14 @@ public:
     std::map<QString, int> prepareCounts() const;
     int executions() const;
     std::optional<SeenCall> lastCall() const;
-    // Forgets the control, the counts and the last call.
+    // Forgets the control, the counts, the last call, the order infos and the orders received.
     void reset();
+
+    // DBGETNAROCILOINFO answers this info for this number and year (texts without surrounding
+    // blanks), whether or not the server received such an order.
+    void setOrderInfo(const QString& stevilka, const QString& leto, const OrderInfo& info);
+    // The orders DBSYNCDATA kept, in the order received, read from the server's database.
+    std::vector<ReceivedOrder> receivedOrders() const;
 
 protected:
     std::optional<std::vector<remote::ParamInfo>> describe(const QString& commandText) override;
@@ -77,6 +89,8 @@ private:
     std::map<QString, int> prepares_;
     int executions_ = 0;
     std::optional<SeenCall> last_;
+    OrderInfos orderInfos_;
+    bool ordersKept_ = false;
 };
 
 } // namespace testserver

@@ -1,6 +1,6 @@
 /* The supplier server's own database: articles, groups, merchandise groups, warehouses and stock,
-   partners with their accounts, outlets and customer prices, and the article procedure that the
-   client's article query calls. */
+   partners with their accounts, outlets and customer prices, the article procedure that the
+   client's article query calls, and the orders the partners sent. */
 
 CREATE TABLE ZJ_GRUPA (
     SIFRA VARCHAR(18) NOT NULL,
@@ -105,3 +105,36 @@ BEGIN
         SUSPEND;
     END
 END;
+
+/* Orders the partners sent: numbered per partner and year from the range the client was given,
+   with the client's own keys beside them. ZAP keeps the order of receipt. */
+CREATE SEQUENCE NAROCILA_ZAP;
+
+CREATE TABLE NAROCILA (
+    PARTNER INTEGER NOT NULL,
+    STEVILKA INTEGER NOT NULL,
+    LETO INTEGER NOT NULL,
+    ZAP INTEGER NOT NULL,
+    ID_ZJ_NAR_KUPCI INTEGER NOT NULL,
+    SKLADISCE INTEGER,
+    DATUM DATE,
+    PRODAJALNA INTEGER,
+    KOMERCIALIST VARCHAR(5),
+    BESEDILO BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_NAROCILA PRIMARY KEY (PARTNER, STEVILKA, LETO)
+);
+
+/* The lines of an order by position (ascending AUTO_ID of the client). */
+CREATE TABLE NAROCILA_POSTAVKE (
+    PARTNER INTEGER NOT NULL,
+    STEVILKA INTEGER NOT NULL,
+    LETO INTEGER NOT NULL,
+    VRSTICA INTEGER NOT NULL,
+    AUTO_ID INTEGER,
+    SIFRA VARCHAR(18),
+    KOLICINA DOUBLE PRECISION,
+    ATEXT BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_NAROCILA_POSTAVKE PRIMARY KEY (PARTNER, STEVILKA, LETO, VRSTICA),
+    CONSTRAINT FK_NAROCILA_POSTAVKE FOREIGN KEY (PARTNER, STEVILKA, LETO) REFERENCES NAROCILA (PARTNER, STEVILKA, LETO)
+        ON DELETE CASCADE
+);

@@ -107,11 +107,11 @@ void Connection::rollback() {
     client().call([&](ThrowStatusWrapper* st) { t->rollback(st); });
 }
 
-void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*)>& work) {
+void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*)>& work, ITransaction* own) {
     IAttachment* att = attachment();
     FbClient& fb = client();
-    if (m_transaction) {
-        ITransaction* t = m_transaction;
+    if (own || m_transaction) {
+        ITransaction* t = own ? own : m_transaction;
         fb.call([&](ThrowStatusWrapper* st) { work(st, t); });
         return;
     }
@@ -129,6 +129,27 @@ void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*
         st.dispose();
         throw;
     }
+}
+
+SeparateTransaction::SeparateTransaction(Connection& c) : m_c(c) {
+    IAttachment* att = c.attachment();
+    m_handle = c.client().call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof kTpb, kTpb); });
+}
+
+SeparateTransaction::~SeparateTransaction() {
+    if (!m_handle)
+        return;
+    CheckStatusWrapper st(m_c.client().master()->getStatus());
+    m_handle->rollback(&st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        m_handle->release();
+    st.dispose();
+}
+
+void SeparateTransaction::commit() {
+    ITransaction* t = m_handle;
+    m_c.client().call([&](ThrowStatusWrapper* st) { t->commit(st); });
+    m_handle = nullptr;
 }
 
 void Connection::createDatabase(const ConnectionParams& p, int pageSize) {

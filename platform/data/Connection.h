@@ -56,7 +56,9 @@ public:
 
     // For Query: runs work in the explicit transaction, or in one of its own that commits after
     // work and rolls back when work throws. Opens the connection first when it is closed.
-    void run(const std::function<void(Firebird::ThrowStatusWrapper*, Firebird::ITransaction*)>& work);
+    // With own set, work runs in that transaction instead and nothing is committed here.
+    void run(const std::function<void(Firebird::ThrowStatusWrapper*, Firebird::ITransaction*)>& work,
+             Firebird::ITransaction* own = nullptr);
     Firebird::IAttachment* attachment();
     FbClient& client();
 
@@ -93,6 +95,24 @@ public:
 private:
     Connection& m_c;
     bool m_active = true;
+};
+
+// A transaction apart from the connection's own: only the statements run with it take part, so
+// a long job can let the event loop run while it holds one, and whatever else runs meanwhile still
+// commits by itself. Rolls back unless committed; it must end before its connection closes.
+class SeparateTransaction {
+public:
+    explicit SeparateTransaction(Connection& c);
+    ~SeparateTransaction();
+    void commit();
+    Connection& connection() const { return m_c; }
+    Firebird::ITransaction* handle() const { return m_handle; }
+    SeparateTransaction(const SeparateTransaction&) = delete;
+    SeparateTransaction& operator=(const SeparateTransaction&) = delete;
+
+private:
+    Connection& m_c;
+    Firebird::ITransaction* m_handle = nullptr;
 };
 
 } // namespace data

@@ -404,6 +404,12 @@ void Query::execSQL() {
     m_open = returnsCursor(m_statementType);
 }
 
+void Query::execSQL(SeparateTransaction& t) {
+    close();
+    run(t.handle());
+    m_open = returnsCursor(m_statementType);
+}
+
 void Query::close() {
     m_open = false;
     m_rows.clear();
@@ -411,7 +417,7 @@ void Query::close() {
     m_row = 0;
 }
 
-void Query::run() {
+void Query::run(ITransaction* own) {
     prepare();
     m_rowsAffected = 0;
     IAttachment* att = m_connection.attachment();
@@ -480,7 +486,7 @@ void Query::run() {
         }
         inMsg->release();
         outMeta->release();
-    });
+    }, own);
 }
 
 int Query::fieldIndex(const QString& name) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace Firebird {
+class ITransaction;
 class IStatement;
 class IMessageMetadata;
 } // namespace Firebird
@@ -68,6 +69,7 @@ public:
     void prepare();
     void open();     // runs the statement and keeps its rows
     void execSQL();  // runs the statement; rows of a select are kept as by open()
+    void execSQL(SeparateTransaction& t);  // the same, within t
     void close();
     bool isOpen() const { return m_open; }
     int rowsAffected() const { return m_rowsAffected; }
@@ -92,7 +94,7 @@ public:
     void unprepare();
 
 private:
-    void run();
+    void run(Firebird::ITransaction* own = nullptr);
 
     Connection& m_connection;
     QString m_sql;

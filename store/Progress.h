@@ -1,0 +1,16 @@
+#pragma once
+// What a long operation of the local store shows while it works: the calling window's status
+// label and progress bar, and a turn of the event loop between rows. Windows pass an adapter over
+// their own label and bar; the store never touches widgets.
+
+#include <QString>
+
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void showLabel(const QString& text) = 0;       // shows the label with this text
+    virtual void setBarVisible(bool visible) = 0;
+    virtual void setBarRange(int minimum, int maximum) = 0; // the position goes to minimum
+    virtual void stepBar() = 0;                             // advances the position by one
+    virtual void processEvents() = 0;                       // lets pending window messages run once
+};

@@ -1,0 +1,176 @@
+// The local store's orders at the supplier's server: sending marked orders, the status refresh of
+// sent orders, the open order lines and article pictures.
+
+#include "serverlink/uDMSync.h"
+#include "store/SharedFunc.h"
+#include "store/StoreRules.h"
+#include "store/uDMMain.h"
+
+#include <QLocale>
+#include <QThread>
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+
+// The selection as a dataset stream packed into a byte array.
+var::Variant packSelection(const data::Query& selection) {
+    data::MemTable table;
+    table.loadFromQuery(selection);
+    io::MemoryStream stream;
+    table.saveToStream(stream);
+    var::Variant bytes;
+    StreamToVariant(stream, bytes);
+    return bytes;
+}
+
+void openSelection(data::Query& q, const QString& sql, int supplier, int forsiraj_id, const QString& idLine) {
+    q.close();
+    q.setSQL(forsiraj_id > 0 ? sql + QStringLiteral("\r\n") + idLine : sql);
+    q.setParam(QStringLiteral("STATUS"), 1);
+    q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
+    if (forsiraj_id > 0)
+        q.setParam(QStringLiteral("ID"), forsiraj_id);
+    q.open();
+}
+
+// A quantity item written with the user's decimal separator; anything else is an error.
+double regionalNumber(const QString& item) {
+    return var::Variant(item).toDouble(QLocale());
+}
+
+QDate regionalDate(const QString& item) {
+    const QDate d = RegionalDate(item);
+    if (!d.isValid())
+        throw var::VariantError(QStringLiteral("'%1' ni veljaven datum.").arg(item).toStdString());
+    return d;
+}
+
+} // namespace
+
+QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
+    setDobavitelj(_dobavitelj);
+    const int supplier = Dobavitelj();
+    openSelection(qryTransferGlava,
+                  QStringLiteral("select * from ZJ_NAR_KUPCI   where STATUS = :STATUS and SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ "),
+                  supplier, forsiraj_id, QStringLiteral(" AND ID_ZJ_NAR_KUPCI = :ID"));
+    const var::Variant headers = packSelection(qryTransferGlava);
+    openSelection(qryTransferPostavka,
+                  QStringLiteral("select kk.* from ZJ_NAR_KUPCI k  left join ZJ_NAR_KUPCI_KNJ kk on k.ID_ZJ_NAR_KUPCI = "
+                                 "kk.ID_ZJ_NAR_KUPCI  where k.STATUS = :STATUS and k.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ "),
+                  supplier, forsiraj_id, QStringLiteral("  and k.ID_ZJ_NAR_KUPCI = :ID"));
+    const var::Variant lines = packSelection(qryTransferPostavka);
+
+    const var::Variant args = var::Variant::array(
+        {headers, lines, qint32(Skladisce()), qint32(SifriranjeOD()), qint32(SifriranjeDO())});
+    sync().setDobavitelj(supplier);
+    QString rez;
+    const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBSYNCDATA"), args, rez);
+    if (rez != kOK)
+        return rez;
+
+    // The server took the orders but its answer is not a dataset: no order can be updated from it.
+    const std::unique_ptr<io::MemoryStream> stream = VariantToStream(answer);
+    if (!stream)
+        return QStringLiteral("Strežnik ni vrnil podatkov o poslanih naročilih.");
+    stream->seek(0);
+    memTransferResult.loadFromStream(*stream);
+    for (memTransferResult.first(); !memTransferResult.eof(); memTransferResult.next()) {
+        qTemp.close();
+        qTemp.setSQL(QStringLiteral("UPDATE ZJ_NAR_KUPCI SET STATUS = :STATUS, DATUM_POSLANO = :DATUM_POSLANO, "
+                                    "STEVILKA = :STEVILKA, LETO = :LETO  WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI and "
+                                    "SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
+        for (const char* name : {"STEVILKA", "LETO", "ID_ZJ_NAR_KUPCI", "STATUS"})
+            qTemp.setParam(QLatin1String(name), memTransferResult.fieldByName(QLatin1String(name)).value());
+        qTemp.setParam(QStringLiteral("DATUM_POSLANO"), QDateTime::currentDateTime());
+        qTemp.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
+        qTemp.execSQL();
+    }
+    return rez;
+}
+
+QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
+    setDobavitelj(_dobavitelj);
+    sync().setDobavitelj(Dobavitelj());
+    QString rez = kOK;
+    struct HideBarAtEnd {
+        Progress& p;
+        ~HideBarAtEnd() { p.setBarVisible(false); }
+    } hideBar{progress};
+
+    qTemp.close();
+    qTemp.setSQL(QStringLiteral(
+        "SELECT * FROM ZJ_NAR_KUPCI WHERE STATUS IN (10, 20) and SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
+    qTemp.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), Dobavitelj());
+    qTemp.open();
+    progress.setBarRange(0, qTemp.recordCount());
+    progress.setBarVisible(true);
+
+    data::Query header(ADConnection, QStringLiteral(
+        "UPDATE ZJ_NAR_KUPCI SET STATUS = :STATUS, BESEDILO = :BESEDILO WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI"));
+    data::Query line(ADConnection);
+    for (qTemp.first(); !qTemp.eof(); qTemp.next()) {
+        const var::Variant args = var::Variant::array(
+            {var::Variant(qTemp.fieldByName(QStringLiteral("STEVILKA")).asString()),
+             var::Variant(qTemp.fieldByName(QStringLiteral("LETO")).isNull()
+                              ? QString()
+                              : QString::number(qTemp.fieldByName(QStringLiteral("LETO")).asInteger()))});
+        qint32 code = 0;
+        QString note, quantities, dates;
+        try {
+            const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETNAROCILOINFO"), args, rez);
+            code = answer.at(0).toInt32();
+            note = answer.at(1).toText();
+            quantities = answer.at(2).toText();
+            dates = answer.at(3).toText();
+            QThread::msleep(10);
+        } catch (const std::exception&) {
+            // A failed call or an unusable answer ends the refresh with that call's result text.
+            return rez;
+        }
+
+        const int id = qTemp.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger();
+        header.setParam(QStringLiteral("STATUS"), code == 2 ? 20 : qTemp.fieldByName(QStringLiteral("STATUS")).value());
+        header.setParam(QStringLiteral("BESEDILO"), note);
+        header.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), id);
+        header.execSQL();
+        progress.stepBar();
+        progress.processEvents();
+
+        qTemp2.close();
+        qTemp2.setSQL(QStringLiteral(
+            "SELECT * FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI ORDER BY AUTO_ID"));
+        qTemp2.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), id);
+        qTemp2.open();
+        const QStringList quantityList = RazcleniSeznam(quantities);
+        const QStringList dateList = RazcleniSeznam(dates);
+        for (int i = 0; i < quantityList.size() && !qTemp2.eof(); ++i, qTemp2.next()) {
+            const bool withDate = i < dateList.size() && !dateList[i].isEmpty();
+            line.setSQL(withDate ? QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA, "
+                                                  "PREDVID_DOBAVA = :DATUM WHERE AUTO_ID = :AUTO_ID")
+                                 : QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA "
+                                                  "WHERE AUTO_ID = :AUTO_ID"));
+            line.setParam(QStringLiteral("KOLICINA"), regionalNumber(quantityList[i]));
+            if (withDate)
+                line.setParam(QStringLiteral("DATUM"), regionalDate(dateList[i]));
+            line.setParam(QStringLiteral("AUTO_ID"), qTemp2.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
+            line.execSQL();
+        }
+    }
+    return rez;
+}
+
+QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
+    Rez.clear();
+    sync().setDobavitelj(sifra_partnerja);
+    const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETODPRTEPOSTAVKE"), var::Variant::null(), Rez);
+    if (Rez == kOK && answer.kind() == var::Kind::Array)
+        return answer.at(0).toText();
+    return QString();
+}
+
+var::Variant TdmMain::GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez) {
+    Rez.clear();
+    sync().setDobavitelj(sifra_partnerja);
+    return sync().ExecuteFunc(QStringLiteral("DBGETIMAGE"), var::Variant(sifra_artikla), Rez);
+}

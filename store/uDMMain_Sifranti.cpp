@@ -1,0 +1,235 @@
+// The local store's code lists from the supplier's server: the refresh of articles, groups and
+// merchandise groups, and the real price of single articles.
+
+#include "serverlink/uDMSync.h"
+#include "store/StoreRules.h"
+#include "store/uDMMain.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+
+// A free-column name goes into the query text as it is, so it must be a plain column name.
+bool isPlainColumnName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
+    return re.match(name).hasMatch();
+}
+
+QString articleQuery(int kupec, const QString& skladisceZaloga, const QString& freeColumn, const QString& art) {
+    return QStringLiteral(" select dszc.*, a.ENOTA, a.NAZIV2, a.GRUPA, a.STOPNJA_DDV, a.PRODAJNA_CENA, a.KOLICINA, "
+                          "a.IDENT, a.BLAGOVNA_SKUPINA ") +
+           freeColumn + QStringLiteral(" from zj_dobi_artikle_zalogo_in_cene(") + QString::number(kupec) +
+           QStringLiteral(",'") + skladisceZaloga + QStringLiteral("',  current_timestamp, '") + QuoteSqlText(art) +
+           QStringLiteral("') dszc ") + QStringLiteral("  left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA");
+}
+
+QString errorText(const std::exception& e) {
+    if (auto* db = dynamic_cast<const data::DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString QuoteSqlText(const QString& s) {
+    QString out = s;
+    return out.replace(u'\'', QStringLiteral("''"));
+}
+
+TdmSync& TdmMain::sync() const { return FSync ? *FSync : *dmSync; }
+
+QString TdmMain::remoteQuery(const QString& sql, var::Variant& packet) {
+    QString rez;
+    packet = var::Variant::null();
+    sync().odpri_q(Partner(), Host(), Port(), Username(), Password(), sql, packet, rez, false);
+    return rez;
+}
+
+void TdmMain::replaceRows(const QString& deleteSql, const QVariantMap& deleteParams, const QString& insertSql,
+                          const var::Variant& packet, Progress& progress,
+                          const std::function<void(data::Query&)>& bindRow) {
+    // The table's old rows go and the new ones come in one transaction of their own: an error on
+    // the way leaves the supplier's rows as they were. Other statements that run while the event
+    // loop turns between rows are not part of it.
+    data::SeparateTransaction t(ADConnection);
+    qTemp.close();
+    qTemp.setSQL(deleteSql);
+    for (auto it = deleteParams.cbegin(); it != deleteParams.cend(); ++it)
+        qTemp.setParam(it.key(), it.value());
+    qTemp.execSQL(t);
+    if (!packet.isNull() && !packet.isEmpty()) {
+        ClientDataSet1.setData(packet);
+        progress.setBarRange(0, ClientDataSet1.recordCount());
+        qTemp.setSQL(insertSql);
+        qTemp.prepare();
+        for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
+            bindRow(qTemp);
+            qTemp.execSQL(t);
+            progress.stepBar();
+            progress.processEvents();
+        }
+    }
+    t.commit();
+}
+
+QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art) {
+    setDobavitelj(_dobavitelj);
+    struct HideBarAtEnd {
+        Progress& p;
+        ~HideBarAtEnd() { p.setBarVisible(false); }
+    } hideBar{progress};
+    progress.setBarVisible(true);
+    progress.showLabel(QStringLiteral("Prenos artiklov..."));
+    if (Skladisce() < 0)
+        return QStringLiteral("Skladišče ni definirano!");
+
+    progress.processEvents();
+    QString rez = OsveziArtikle(Partner(), Skladisce_zaloga(), progress, force_art);
+    if (rez != kOK)
+        return rez;
+    progress.showLabel(QStringLiteral("Prenos grup..."));
+    progress.processEvents();
+    rez = OsveziGrupe(progress);
+    if (rez != kOK)
+        return rez;
+    progress.showLabel(QStringLiteral("Prenos blagovnih skupin..."));
+    progress.processEvents();
+    rez = OsveziBlagovne(progress);
+    if (rez != kOK)
+        return rez;
+    progress.showLabel(QStringLiteral("Prenos zaloge ..."));
+    progress.processEvents();
+    progress.showLabel(QStringLiteral("Prenos končan!"));
+    progress.processEvents();
+    return rez;
+}
+
+QString TdmMain::OsveziArtikle(int kupec, const QString& skladisce_zaloga, Progress& progress, const QString& force_art) {
+    progress.setBarVisible(false);
+    const QString freeName = Prosto_C1();
+    if (!freeName.isEmpty() && !isPlainColumnName(freeName))
+        return QStringLiteral("Prosta kolona \"%1\" ni veljavno ime stolpca.").arg(freeName);
+    const QString freeColumn = freeName.isEmpty() ? QStringLiteral(", cast('' as char(60)) as PROSTO_C1")
+                                                  : QStringLiteral(", a.") + freeName + QStringLiteral(" as PROSTO_C1");
+    var::Variant packet;
+    const QString rez = remoteQuery(articleQuery(kupec, skladisce_zaloga, freeColumn, force_art), packet);
+    if (rez != kOK)
+        return rez;
+    progress.setBarVisible(true);
+
+    QString deleteSql = QStringLiteral("DELETE FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ");
+    QVariantMap deleteParams{{QStringLiteral("SIFRA_DOBAVITELJ"), Dobavitelj()}};
+    if (!force_art.isEmpty()) {
+        deleteSql += QStringLiteral("\r\n AND SIFRA = :SIFRA");
+        deleteParams.insert(QStringLiteral("SIFRA"), force_art);
+    }
+    const int supplier = Dobavitelj();
+    replaceRows(deleteSql, deleteParams,
+                QStringLiteral("INSERT INTO ZJ_ARTIKEL  (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, "
+                               "BLAGOVNA_SKUPINA, STOPNJA_DDV, KOLICINA,  PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP, "
+                               "PROSTO_C1) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV, :NAZIV2, :ENOTA, :GRUPA, "
+                               ":BLAGOVNA_SKUPINA, :STOPNJA_DDV, :KOLICINA, :PRODAJNA_CENA, :ZALOGA, :RABAT, "
+                               ":RABAT_ART_KUP, :PROSTO_C1) "),
+                packet, progress, [&](data::Query& q) {
+                    const data::MemTable& row = ClientDataSet1;
+                    auto asItComes = [&](const char* name) { return row.fieldByName(QLatin1String(name)).value(); };
+                    q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
+                    for (const char* name : {"SIFRA", "NAZIV", "NAZIV2", "ENOTA", "GRUPA", "BLAGOVNA_SKUPINA",
+                                             "STOPNJA_DDV", "KOLICINA", "RABAT", "RABAT_ART_KUP"})
+                        q.setParam(QLatin1String(name), asItComes(name));
+                    q.setParam(QStringLiteral("PRODAJNA_CENA"), asItComes("CENA"));
+                    q.setParam(QStringLiteral("ZALOGA"),
+                               ZaokroziZalogo(row.fieldByName(QStringLiteral("TOTAL_ZALOGA")).asFloat()));
+                    q.setParam(QStringLiteral("PROSTO_C1"), row.fieldByName(QStringLiteral("PROSTO_C1")).asString());
+                });
+    return kOK;
+}
+
+// Groups and merchandise groups: the same steps on another table. The server is asked first, and a
+// failed answer leaves the supplier's rows as they were.
+QString TdmMain::refreshCodeList(const QString& table, bool integerCode, Progress& progress) {
+    var::Variant packet;
+    const QString rez =
+        remoteQuery(QStringLiteral("select SIFRA, NAZIV from %1 WHERE SIFRA is not null").arg(table), packet);
+    if (rez != kOK)
+        return rez;
+    const int supplier = Dobavitelj();
+    const QString gap = table == QLatin1String("ZJ_GRUPA") ? QStringLiteral("  ") : QStringLiteral(" ");
+    replaceRows(QStringLiteral("DELETE FROM %1 WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ").arg(table),
+                {{QStringLiteral("SIFRA_DOBAVITELJ"), supplier}},
+                QStringLiteral("INSERT INTO %1%2(SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV)")
+                    .arg(table, gap),
+                packet, progress, [&](data::Query& q) {
+                    q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
+                    const data::Field code = ClientDataSet1.fieldByName(QStringLiteral("SIFRA"));
+                    q.setParam(QStringLiteral("SIFRA"),
+                               integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
+                    q.setParam(QStringLiteral("NAZIV"), ClientDataSet1.fieldByName(QStringLiteral("NAZIV")).asString());
+                });
+    return rez;
+}
+
+QString TdmMain::OsveziGrupe(Progress& progress) { return refreshCodeList(QStringLiteral("ZJ_GRUPA"), false, progress); }
+
+QString TdmMain::OsveziBlagovne(Progress& progress) {
+    return refreshCodeList(QStringLiteral("ZJ_BLAGOVNA"), true, progress);
+}
+
+TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
+    TArtData data;
+    data.rez = kOK;
+    setDobavitelj(_dobavitelj);
+    if (Skladisce_zaloga().isEmpty()) {
+        data.rez = QStringLiteral("Skladišče ni definirano!");
+        return data;
+    }
+    var::Variant packet;
+    data.rez = remoteQuery(articleQuery(Partner(), Skladisce_zaloga(), QString(), art), packet);
+    if (data.rez != kOK)
+        return data;
+    if (packet.isNull() || packet.isEmpty()) {
+        data.rez = QStringLiteral("Ni podatkov o tem artiklu!");
+        return data;
+    }
+    try {
+        ClientDataSet1.setData(packet);
+        // Only the first row counts; an answer without rows reads as zeros.
+        auto number = [&](const char* name) {
+            if (ClientDataSet1.fieldIndex(QLatin1String(name)) < 0)
+                throw data::DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(QLatin1String(name)));
+            return ClientDataSet1.isEmpty() ? 0.0 : ClientDataSet1.fieldByName(QLatin1String(name)).asFloat();
+        };
+        data.cena = number("CENA");
+        data.zaloga = ZaokroziZalogo(number("TOTAL_ZALOGA"));
+        data.rabat = number("RABAT");
+    } catch (const std::exception&) {
+        data.rez = QStringLiteral("Ni podatkov o tem artiklu!");
+    }
+    return data;
+}
+
+QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art) {
+    QString rez;
+    try {
+        const TArtData data = getArtikelInfo(sifra_dobavitelj, sifra_art);
+        rez = data.rez;
+        if (rez == kOK) {
+            qTemp.close();
+            qTemp.setSQL(QStringLiteral("UPDATE ZJ_ARTIKEL  SET PRODAJNA_CENA = :NEW_PRODAJNA_CENA, ZALOGA = :NEW_ZALOGA, "
+                                        "RABAT = :NEW_RABAT,  RABAT_ART_KUP = :NEW_RABAT_ART_KUP  WHERE SIFRA = :OLD_SIFRA "
+                                        "AND SIFRA_DOBAVITELJ = :OLD_SIFRA_DOBAVITELJ"));
+            qTemp.setParam(QStringLiteral("NEW_PRODAJNA_CENA"), data.cena);
+            qTemp.setParam(QStringLiteral("NEW_ZALOGA"), data.zaloga);
+            qTemp.setParam(QStringLiteral("NEW_RABAT"), data.rabat);
+            qTemp.setParam(QStringLiteral("NEW_RABAT_ART_KUP"), 0);
+            qTemp.setParam(QStringLiteral("OLD_SIFRA"), sifra_art);
+            qTemp.setParam(QStringLiteral("OLD_SIFRA_DOBAVITELJ"), sifra_dobavitelj);
+            qTemp.execSQL();
+        }
+    } catch (const std::exception& e) {
+        rez = QStringLiteral("Napaka pri prenosu postavke: ") + errorText(e);
+    }
+    return rez;
+}

@@ -1,0 +1,116 @@
+// JPEG files made with libjpeg, read back with Qt's own JPEG reader.
+
+#include "platform/picture/Jpeg.h"
+
+#include "tests/CaseName.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using picture::encodeJpeg;
+using picture::Picture;
+using picture::PictureError;
+
+namespace {
+
+// Four flat quadrants: red, green, blue and white, so that colours and their places can be checked.
+Picture quadrants(int width, int height) {
+    const QRgb colours[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)}, {qRgb(0, 0, 255), qRgb(255, 255, 255)}};
+    Picture p{width, height, QByteArray(qsizetype(width) * height * 3, '\0')};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = colours[y >= height / 2][x >= width / 2];
+            char* px = p.rgb.data() + (qsizetype(y) * width + x) * 3;
+            px[0] = char(qRed(c));
+            px[1] = char(qGreen(c));
+            px[2] = char(qBlue(c));
+        }
+    return p;
+}
+
+QImage decode(const QByteArray& file) { return QImage::fromData(file, "JPEG").convertToFormat(QImage::Format_RGB888); }
+
+void expectNear(const QImage& image, int x, int y, QRgb expected) {
+    const QRgb got = image.pixel(x, y);
+    EXPECT_NEAR(qRed(got), qRed(expected), 8) << x << "," << y;
+    EXPECT_NEAR(qGreen(got), qGreen(expected), 8) << x << "," << y;
+    EXPECT_NEAR(qBlue(got), qBlue(expected), 8) << x << "," << y;
+}
+
+TEST(Jpeg, EncodesThePixelsInTheirPlacesAndColours) {
+    const QByteArray file = encodeJpeg(quadrants(64, 48), 95);
+    ASSERT_GE(file.size(), 4);
+    EXPECT_EQ(quint8(file[0]), 0xFF);
+    EXPECT_EQ(quint8(file[1]), 0xD8);
+    const QImage image = decode(file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(64, 48));
+    expectNear(image, 8, 8, qRgb(255, 0, 0));    // top left: red
+    expectNear(image, 56, 8, qRgb(0, 255, 0));   // top right: green
+    expectNear(image, 8, 40, qRgb(0, 0, 255));   // bottom left: blue
+    expectNear(image, 56, 40, qRgb(255, 255, 255)); // bottom right: white
+}
+
+TEST(Jpeg, AFileLargerThanTheFirstBufferComesWhole) {
+    // Noise hardly compresses, so the output outgrows its first buffer several times.
+    Picture p{1200, 900, QByteArray(1200 * 900 * 3, '\0')};
+    quint32 s = 12345;
+    for (char& c : p.rgb) {
+        s = s * 1103515245u + 12345u;
+        c = char(s >> 24);
+    }
+    const QByteArray file = encodeJpeg(p, 100);
+    EXPECT_GT(file.size(), 1024 * 1024);
+    EXPECT_EQ(quint8(file[file.size() - 2]), 0xFF);
+    EXPECT_EQ(quint8(file[file.size() - 1]), 0xD9);
+    EXPECT_EQ(decode(file).size(), QSize(1200, 900));
+}
+
+TEST(Jpeg, LowerQualityGivesASmallerFile) {
+    const Picture p = quadrants(160, 120);
+    EXPECT_LT(encodeJpeg(p, 10).size(), encodeJpeg(p, 100).size());
+    EXPECT_EQ(decode(encodeJpeg(p, 1)).size(), QSize(160, 120));
+}
+
+struct BadPictureCase {
+    const char* name;
+    Picture picture;
+    int quality;
+    const char* message; // the start of the message
+};
+
+class BadPicture : public testing::TestWithParam<BadPictureCase> {};
+
+TEST_P(BadPicture, IsRefusedWithAMessage) {
+    try {
+        encodeJpeg(GetParam().picture, GetParam().quality);
+        FAIL() << "no error";
+    } catch (const PictureError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(GetParam().message))) << e.what();
+    }
+}
+
+// libjpeg refuses the empty and the too large picture itself, through its error handler.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPicture,
+    testing::Values(
+        BadPictureCase{"NoPixels", Picture{0, 10, {}}, 85, "Slike ni mogoče zapisati kot JPEG: "},
+        BadPictureCase{"TooWide", Picture{70000, 1, QByteArray(210000, '\0')}, 85,
+                       "Slike ni mogoče zapisati kot JPEG: Maximum supported image dimension is 65500 pixels"},
+        BadPictureCase{"NegativeHeight", Picture{10, -1, {}}, 85, "Slika velikosti 10 × -1 ni mogoča."},
+        BadPictureCase{"TooFewPixels", Picture{4, 4, QByteArray(47, '\0')}, 85,
+                       "Slika 4 × 4 potrebuje 48 bajtov barv, ima pa 47."},
+        BadPictureCase{"TooManyPixels", Picture{4, 4, QByteArray(49, '\0')}, 85,
+                       "Slika 4 × 4 potrebuje 48 bajtov barv, ima pa 49."},
+        BadPictureCase{"QualityZero", Picture{1, 1, QByteArray(3, '\0')}, 0, "Kakovost JPEG 0 ni med 1 in 100."},
+        BadPictureCase{"QualityAboveHundred", Picture{1, 1, QByteArray(3, '\0')}, 101,
+                       "Kakovost JPEG 101 ni med 1 in 100."}),
+    CaseName());
+
+TEST(Jpeg, StillWorksAfterARefusal) {
+    EXPECT_THROW(encodeJpeg(Picture{0, 0, {}}), PictureError);
+    EXPECT_EQ(decode(encodeJpeg(quadrants(8, 8))).size(), QSize(8, 8));
+}
+
+} // namespace
