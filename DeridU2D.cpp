@@ -3,6 +3,7 @@
 
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
+#include "platform/data/StopSignals.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "store/uUpgradeDatabase.h"
@@ -13,6 +14,13 @@
 TfrmOpozorilo* frmOpozorilo = nullptr;
 
 int main(int argc, char** argv) {
+    // Ctrl+C or a termination signal closes the main window as the user would (its bounds are
+    // written, the document window closes), then the program ends.
+    data::routeStopSignals([] {
+        if (FormMain)
+            FormMain->close();
+        QCoreApplication::quit();
+    });
     QApplication app(argc, argv);
 
     // The local store opens the database at once. A failure is shown and start-up goes on: the

@@ -3,16 +3,14 @@
 // --until-eof, when its standard input closes. Either way it closes its database and ends in order.
 
 #include "platform/data/FbClient.h"
+#include "platform/data/StopSignals.h"
 #include "testserver/DemoSupplier.h"
 #include "testserver/SupplierServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,30 +32,12 @@ void quitAtEndOfInput(QCoreApplication& app) {
     });
 }
 
-// Ctrl+C and a termination signal end the event loop, so that the server closes its database and
-// removes a temporary folder. The signals are blocked in every thread (the database engine's
-// threads inherit the mask) and taken by one thread of ours that waits for them: a handler of
-// the engine's own, or a signal arriving in one of its threads, would shut the engine down under
-// the running server. Call first thing, before any other thread starts.
-void quitOnStopSignals() {
-    static sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&stopSignals, s);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::thread([] {
-        int received = 0;
-        while (sigwait(&stopSignals, &received) != 0) {
-        }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
-    }).detach();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    quitOnStopSignals();
+    // Ctrl+C and a termination signal end the event loop, so that the server closes its database
+    // and removes a temporary folder.
+    data::routeStopSignals([] { QCoreApplication::quit(); });
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Testni strežnik dobavitelja."));
