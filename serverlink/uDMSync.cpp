@@ -37,28 +37,21 @@ TdmMain& TdmSync::main() const {
 
 void TdmSync::setDobavitelj(int value) {
     FDobavitelj = value;
-    data::Query& q = main().qTemp;
-    struct CloseAtEnd {
-        data::Query& q;
-        ~CloseAtEnd() { q.close(); }
-    } closeAtEnd{q};
-    q.close();
-    q.setSQL(QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = :DOBAVITELJ"));
-    q.setParam(QStringLiteral("DOBAVITELJ"), value);
-    q.open();
-    if (q.isEmpty()) {
+    const bool found = main().readSupplierRow(value, [this](const data::Query& q) {
+        FHost = q.fieldByName(QStringLiteral("HOST")).asString();
+        FPort = q.fieldByName(QStringLiteral("PORT")).asInteger();
+        FPartner = q.fieldByName(QStringLiteral("PARTNER")).asInteger();
+        FUsername = ScrambleAndEncode(q.fieldByName(QStringLiteral("AUSERNAME")).asString(), ScrambleKey);
+        FPassword = ScrambleAndEncode(q.fieldByName(QStringLiteral("APASSWORD")).asString(), ScrambleKey);
+    });
+    if (!found) {
+        // No call may go to another supplier's server.
         FHost.clear();
         FPort = 0;
         FPartner = 0;
         FUsername.clear();
         FPassword.clear();
-        return;
     }
-    FHost = q.fieldByName(QStringLiteral("HOST")).asString();
-    FPort = q.fieldByName(QStringLiteral("PORT")).asInteger();
-    FPartner = q.fieldByName(QStringLiteral("PARTNER")).asInteger();
-    FUsername = ScrambleAndEncode(q.fieldByName(QStringLiteral("AUSERNAME")).asString(), ScrambleKey);
-    FPassword = ScrambleAndEncode(q.fieldByName(QStringLiteral("APASSWORD")).asString(), ScrambleKey);
 }
 
 void TdmSync::CreateRemoteConnection(const QString& AHost, int APort,

@@ -14,3 +14,15 @@ public:
     virtual void stepBar() = 0;                             // advances the position by one
     virtual void processEvents() = 0;                       // lets pending window messages run once
 };
+
+// Hides the bar when the scope ends, on every path.
+class HideBarAtEnd {
+public:
+    explicit HideBarAtEnd(Progress& progress) : m_progress(progress) {}
+    ~HideBarAtEnd() { m_progress.setBarVisible(false); }
+    HideBarAtEnd(const HideBarAtEnd&) = delete;
+    HideBarAtEnd& operator=(const HideBarAtEnd&) = delete;
+
+private:
+    Progress& m_progress;
+};

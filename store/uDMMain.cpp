@@ -42,30 +42,37 @@ QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce) {
     return l;
 }
 
-void TdmMain::setDobavitelj(int value) {
-    FDobavitelj = value;
+bool TdmMain::readSupplierRow(int code, const std::function<void(const data::Query&)>& read) {
     struct CloseAtEnd {
         data::Query& q;
         ~CloseAtEnd() { q.close(); }
     } closeAtEnd{qTemp};
     qTemp.close();
     qTemp.setSQL(QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = :DOBAVITELJ"));
-    qTemp.setParam(QStringLiteral("DOBAVITELJ"), value);
+    qTemp.setParam(QStringLiteral("DOBAVITELJ"), code);
     qTemp.open();
     if (qTemp.isEmpty())
-        return;
-    FHost = qTemp.fieldByName(QStringLiteral("HOST")).asString();
-    FPort = qTemp.fieldByName(QStringLiteral("PORT")).asInteger();
-    FPartner = qTemp.fieldByName(QStringLiteral("PARTNER")).asInteger();
-    FSifriranjeOD = qTemp.fieldByName(QStringLiteral("SIFRIRANJE_OD")).asInteger();
-    FSifriranjeDO = qTemp.fieldByName(QStringLiteral("SIFRIRANJE_DO")).asInteger();
-    FSkladisce = qTemp.fieldByName(QStringLiteral("SKLADISCE")).asInteger();
-    FSkladisce_zaloga = TrimBlanks(qTemp.fieldByName(QStringLiteral("SKLADISCE_ZALOGA")).asString());
-    FProsto_C1 = TrimBlanks(qTemp.fieldByName(QStringLiteral("PROSTO_C1")).asString());
-    FProsto_C1_Color = qTemp.fieldByName(QStringLiteral("PROSTO_C1_COLOR")).asString();
-    FSkladisce_zaloga = SkladisceLiteral(FSkladisce_zaloga, FSkladisce);
-    FUsername = qTemp.fieldByName(QStringLiteral("AUSERNAME")).asString();
-    FPassword = qTemp.fieldByName(QStringLiteral("APASSWORD")).asString();
+        return false;
+    read(qTemp);
+    return true;
+}
+
+void TdmMain::setDobavitelj(int value) {
+    FDobavitelj = value;
+    readSupplierRow(value, [this](const data::Query& q) {
+        FHost = q.fieldByName(QStringLiteral("HOST")).asString();
+        FPort = q.fieldByName(QStringLiteral("PORT")).asInteger();
+        FPartner = q.fieldByName(QStringLiteral("PARTNER")).asInteger();
+        FSifriranjeOD = q.fieldByName(QStringLiteral("SIFRIRANJE_OD")).asInteger();
+        FSifriranjeDO = q.fieldByName(QStringLiteral("SIFRIRANJE_DO")).asInteger();
+        FSkladisce = q.fieldByName(QStringLiteral("SKLADISCE")).asInteger();
+        FSkladisce_zaloga = TrimBlanks(q.fieldByName(QStringLiteral("SKLADISCE_ZALOGA")).asString());
+        FProsto_C1 = TrimBlanks(q.fieldByName(QStringLiteral("PROSTO_C1")).asString());
+        FProsto_C1_Color = q.fieldByName(QStringLiteral("PROSTO_C1_COLOR")).asString();
+        FSkladisce_zaloga = SkladisceLiteral(FSkladisce_zaloga, FSkladisce);
+        FUsername = q.fieldByName(QStringLiteral("AUSERNAME")).asString();
+        FPassword = q.fieldByName(QStringLiteral("APASSWORD")).asString();
+    });
 }
 
 int TdmMain::GetNextGenID(const QString& GenName) {

@@ -77,6 +77,10 @@ public:
     const QString& Prosto_C1_Color() const { return FProsto_C1_Color; }
     void setProsto_C1_Color(const QString& v) { FProsto_C1_Color = v; }
 
+    // Reads the DOBAVITELJ row of code on qTemp and hands it to read when there is one; qTemp is
+    // closed afterwards, also after an error. Returns whether the row was found.
+    bool readSupplierRow(int code, const std::function<void(const data::Query&)>& read);
+
     // The next value of the generator GenName, or -1 on any error.
     int GetNextGenID(const QString& GenName);
 

@@ -93,10 +93,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
     setDobavitelj(_dobavitelj);
     sync().setDobavitelj(Dobavitelj());
     QString rez = kOK;
-    struct HideBarAtEnd {
-        Progress& p;
-        ~HideBarAtEnd() { p.setBarVisible(false); }
-    } hideBar{progress};
+    const HideBarAtEnd hideBar(progress);
 
     qTemp.close();
     qTemp.setSQL(QStringLiteral(

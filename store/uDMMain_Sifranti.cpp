@@ -25,12 +25,6 @@ QString articleQuery(int kupec, const QString& skladisceZaloga, const QString& f
            QStringLiteral("') dszc ") + QStringLiteral("  left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA");
 }
 
-QString errorText(const std::exception& e) {
-    if (auto* db = dynamic_cast<const data::DbError*>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 QString QuoteSqlText(const QString& s) {
@@ -76,10 +70,7 @@ void TdmMain::replaceRows(const QString& deleteSql, const QVariantMap& deletePar
 
 QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art) {
     setDobavitelj(_dobavitelj);
-    struct HideBarAtEnd {
-        Progress& p;
-        ~HideBarAtEnd() { p.setBarVisible(false); }
-    } hideBar{progress};
+    const HideBarAtEnd hideBar(progress);
     progress.setBarVisible(true);
     progress.showLabel(QStringLiteral("Prenos artiklov..."));
     if (Skladisce() < 0)
@@ -229,7 +220,7 @@ QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QStrin
             qTemp.execSQL();
         }
     } catch (const std::exception& e) {
-        rez = QStringLiteral("Napaka pri prenosu postavke: ") + errorText(e);
+        rez = QStringLiteral("Napaka pri prenosu postavke: ") + data::errorMessage(e);
     }
     return rez;
 }

@@ -112,9 +112,8 @@ QString TfrmUpgradeDatabase::Upgrade() {
             Log(QStringLiteral("Nadgradnja bazo ") + fromTo + QStringLiteral(" uspešna!"));
         }
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const data::DbError*>(&e);
-        const QString rez = QStringLiteral("Napaka pri nadgradnji verzije %1 \r\n").arg(FCurrentVersion) +
-                            (dbError ? dbError->message() : QString::fromLocal8Bit(e.what()));
+        const QString rez =
+            QStringLiteral("Napaka pri nadgradnji verzije %1 \r\n").arg(FCurrentVersion) + data::errorMessage(e);
         Log(rez);
         return rez;
     }

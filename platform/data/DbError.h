@@ -24,4 +24,11 @@ private:
     std::vector<intptr_t> m_codes;
 };
 
+// The text of any error as a message box or a result text shows it.
+inline QString errorMessage(const std::exception& e) {
+    if (auto* db = dynamic_cast<const DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace data
