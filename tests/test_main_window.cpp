@@ -1,3 +1,4 @@
+#include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uMain.h"
 #include "desktop/uNarocilo.h"
 #include "desktop/uNastavitve.h"
@@ -29,6 +30,12 @@ void writeFile(const QString& name, const QByteArray& bytes) {
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// A current-supplier file naming a supplier without a record: the order window opens on it without
+// asking any server.
+void writeCurrentSupplierFile() {
+    narocilo::saveCurrentSupplier(kCurrentSupplierFile, narocilo::currentSupplier(1));
 }
 
 QByteArray readFile(const QString& name) {
@@ -365,7 +372,7 @@ class FirstActivation : public MainWindow, public ::testing::WithParamInterface<
 
 TEST_P(FirstActivation, UpgradesOnceThenOpensTheOrderWindowWhenASupplierWasChosen) {
     if (GetParam().currentSupplierFile)
-        writeFile(kCurrentSupplierFile, "any");
+        writeCurrentSupplierFile();
     TFormMain w;
     int upgrades = 0;
     w.setSchemaUpgrade([&] {
@@ -397,7 +404,7 @@ protected:
 };
 
 TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     TFormMain w;
     ActivationBlocker blocker;
     w.installEventFilter(&blocker);
@@ -413,7 +420,7 @@ TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
 }
 
 TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     TFormMain w;
     int upgrades = 0;
     w.setSchemaUpgrade([&] {
@@ -427,7 +434,7 @@ TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
 }
 
 TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     TFormMain w;
     // The upgrade reports its failure in a modal window of its own.
     w.setSchemaUpgrade([] {
@@ -446,7 +453,7 @@ TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
 }
 
 TEST_F(MainWindow, WithoutAnUpgradeTheOrderWindowStillOpens) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     ModalAnswerer answerer;
     TFormMain w;
     showAndActivate(w);

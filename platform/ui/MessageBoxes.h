@@ -15,6 +15,9 @@ void showError(QWidget* parent, const QString& text);       // error box with OK
 // Question box with Yes and No: true for Yes. Closing the box (Escape, the frame's close button)
 // answers No, or Yes when closeAnswersYes is set.
 bool askYesNo(QWidget* parent, const QString& text, bool closeAnswersYes = false);
+// Question box of the custom kind, Yes and No without an icon: false only for No (closing the box
+// answers Yes).
+bool askCustom(QWidget* parent, const QString& text);
 
 // Runs work. An exception that it lets through (a database error with the engine's message, any
 // other error with its own) is shown in the error box and goes no further.
