@@ -1,7 +1,10 @@
+#include "CaseName.h"
 #include "TestDb.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,8 @@ protected:
         QObject::connect(&ds, &DataSet::rowsReset, [this] { events << QStringLiteral("reset"); });
         QObject::connect(&ds, &DataSet::currentChanged, [this] { events << QStringLiteral("current"); });
         QObject::connect(&ds, &DataSet::rowChanged, [this](int r) { events << QStringLiteral("row%1").arg(r); });
+        QObject::connect(&ds, &DataSet::rowInserted, [this](int r) { events << QStringLiteral("inserted%1").arg(r); });
+        QObject::connect(&ds, &DataSet::rowRemoved, [this](int r) { events << QStringLiteral("removed%1").arg(r); });
     }
 
     void exec(const QString& sql) {
@@ -100,7 +105,7 @@ TEST_F(DataSetTest, AppendFillsTheNewRowThenPostInsertsEveryField) {
         ds.setFieldValue(QStringLiteral("SIFRA"), 42);
     });
     ds.append();
-    EXPECT_EQ(events, (QStringList{"new", "reset", "current", "state"}));
+    EXPECT_EQ(events, (QStringList{"new", "inserted0", "current", "state"}));
     EXPECT_FALSE(ds.isModified());
     EXPECT_EQ(ds.recordCount(), 1);
     ds.setFieldValue(QStringLiteral("HOST"), QStringLiteral("strežnik.si"));
@@ -184,7 +189,7 @@ TEST_F(DataSetTest, DeleteRemovesTheRowFromTheDatabase) {
     ds.last();
     events.clear();
     ds.deleteRecord();
-    EXPECT_EQ(events, (QStringList{"reset", "current", "state"}));
+    EXPECT_EQ(events, (QStringList{"removed1", "current", "state"}));
     EXPECT_TRUE(stored(2, {"SIFRA"}).isEmpty());
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.recNo(), 0);
@@ -272,7 +277,7 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenEnabled) {
         ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
         EXPECT_TRUE(events.isEmpty());
     }
-    EXPECT_EQ(events, (QStringList{"state", "reset", "current"}));
+    EXPECT_EQ(events, (QStringList{"state", "row0"}));
     events.clear();
     {
         data::ControlsDisabled frozen(ds);
@@ -280,7 +285,155 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenEnabled) {
         ds.edit();
     }
     // The state is the one it was at disabling: no state change.
-    EXPECT_EQ(events, (QStringList{"reset", "current"}));
+    EXPECT_EQ(events, (QStringList{"row0"}));
+}
+
+// What a few steps with the controls disabled add up to, when they are enabled again.
+struct HeldCase {
+    const char* name;
+    std::function<void(DataSet&)> steps;
+    QStringList heard;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldBack : public DataSetTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldBack, ComeAsTheRowChangesTheyAddUpTo) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    {
+        data::ControlsDisabled frozen(ds);
+        GetParam().steps(ds);
+        events.removeAll(QStringLiteral("new")); // a dataset event, not one for controls
+        EXPECT_TRUE(events.isEmpty());
+    }
+    EXPECT_EQ(events, GetParam().heard);
+}
+
+void postNew(DataSet& ds, int sifra) {
+    ds.setFieldValue(QStringLiteral("SIFRA"), sifra);
+    ds.post();
+}
+
+void rename(DataSet& ds, int row, const QString& naziv) {
+    ds.moveTo(row);
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), naziv);
+    ds.post();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HeldBack,
+    ::testing::Values(
+        HeldCase{"EditAndPost", [](DataSet& ds) { rename(ds, 0, QStringLiteral("x")); }, {"row0"}},
+        HeldCase{"MoveOnly", [](DataSet& ds) { ds.last(); }, {"current"}},
+        HeldCase{"AppendAndPost",
+                 [](DataSet& ds) {
+                     ds.append();
+                     postNew(ds, 9);
+                 },
+                 {"inserted2", "row2", "current"}},
+        HeldCase{"ChangeThenInsertAboveIt",
+                 [](DataSet& ds) {
+                     rename(ds, 1, QStringLiteral("x"));
+                     ds.insertAt(0);
+                     postNew(ds, 9);
+                 },
+                 {"inserted0", "row2", "row0", "current"}},
+        HeldCase{"InsertedAndCancelled",
+                 [](DataSet& ds) {
+                     ds.insertAt(0);
+                     ds.cancel();
+                 },
+                 {"current"}},
+        HeldCase{"DeleteThenChangeTheNext",
+                 [](DataSet& ds) {
+                     rename(ds, 1, QStringLiteral("x"));
+                     ds.first();
+                     ds.deleteRecord();
+                     rename(ds, 0, QStringLiteral("y"));
+                 },
+                 {"removed0", "row0", "current"}},
+        HeldCase{"TwoNewRows",
+                 [](DataSet& ds) {
+                     ds.append();
+                     postNew(ds, 8);
+                     ds.append();
+                     postNew(ds, 9);
+                 },
+                 {"reset", "current"}},
+        HeldCase{"Reopened", [](DataSet& ds) { ds.open(); }, {"reset", "current"}}),
+    CaseName());
+
+// Where a new row stands, by the way it was asked for; supplier 2 is current before.
+struct PlaceCase {
+    const char* name;
+    std::function<void(DataSet&)> place;
+    int row;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class NewRowPlace : public DataSetTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(NewRowPlace, IsWhereTheCallerPutsIt) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.last();
+    events.clear();
+    GetParam().place(ds);
+    const int row = GetParam().row;
+    EXPECT_EQ(ds.recNo(), row);
+    EXPECT_EQ(events, (QStringList{"new", QStringLiteral("inserted%1").arg(row), "current", "state"}));
+    postNew(ds, 9);
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.value(row, 0), 9);
+    EXPECT_EQ(ds.recNo(), row);
+    EXPECT_EQ(stored(9, {"SIFRA"}), (QVariantList{9}));
+    // A new row given up returns to the row that was current, wherever it stood.
+    ds.last();
+    GetParam().place(ds);
+    ds.cancel();
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.recordCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NewRowPlace,
+                         ::testing::Values(PlaceCase{"Append", [](DataSet& ds) { ds.append(); }, 2},
+                                           PlaceCase{"InsertAtTheCurrentRow", [](DataSet& ds) { ds.insert(); }, 1},
+                                           PlaceCase{"InsertAtTheTop", [](DataSet& ds) { ds.insertAt(0); }, 0}),
+                         CaseName());
+
+TEST_F(DataSetTest, ANewRecordHandlerThatPostsTheRowLeavesBrowseState) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    QObject::connect(&ds, &DataSet::newRecord, [this] {
+        ds.setFieldValue(QStringLiteral("SIFRA"), 7);
+        ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Nov"));
+        ds.post();
+    });
+    ds.insertAt(0);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(events, (QStringList{"new", "inserted0", "current", "state"}));
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Nov"));
+    EXPECT_EQ(stored(7, {"NAZIV"}), (QVariantList{QStringLiteral("Nov")}));
+    // Stored: moving away keeps it.
+    ds.last();
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(DataSetTest, LeavingAnUnchangedNewRowOnTopLandsOnTheRowAskedFor) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.insertAt(0);
+    ds.moveTo(2); // "Drugi", below the new row
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi"));
 }
 
 TEST_F(DataSetTest, ADataSourcePassesOnTheSignalsOfTheDataSetItIsBoundTo) {

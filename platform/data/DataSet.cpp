@@ -1,6 +1,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace data {
@@ -69,7 +70,28 @@ QString DataSet::selectSql() const {
 }
 
 void DataSet::open() {
-    close();
+    // A reopening tells the controls once, when the new rows are there (or the opening failed).
+    const bool wasActive = isActive();
+    m_rows.clear();
+    m_current = -1;
+    m_modified = false;
+    m_state = DataSetState::Inactive;
+    try {
+        fetch();
+    } catch (...) {
+        if (wasActive) {
+            notifyRows();
+            setState(DataSetState::Inactive);
+        }
+        throw;
+    }
+    m_current = m_rows.rowCount() > 0 ? 0 : -1;
+    m_state = DataSetState::Browse;
+    notifyRows();
+    setState(DataSetState::Browse);
+}
+
+void DataSet::fetch() {
     if (!m_table.isEmpty()) {
         if (m_keyFields.isEmpty()) {
             Query pk(m_connection, QStringLiteral(
@@ -115,11 +137,6 @@ void DataSet::open() {
         m_rows.clear();
         throw;
     }
-    m_current = m_rows.rowCount() > 0 ? 0 : -1;
-    m_state = DataSetState::Browse;
-    m_modified = false;
-    notifyRows();
-    setState(DataSetState::Browse);
 }
 
 void DataSet::close() {
@@ -138,8 +155,12 @@ void DataSet::moveTo(int row) {
     if (row < 0 || row == m_current)
         return;
     if (isEditing()) {
-        // Cancelling an unchanged new row removes it; it is the last row.
+        // Cancelling an unchanged new row removes it: the rows after it move up one.
+        const bool dropsNewRow = m_state == DataSetState::Insert && !m_modified;
+        const int newRow = m_current;
         checkBrowseMode();
+        if (dropsNewRow && row > newRow)
+            --row;
         row = qMin(row, recordCount() - 1);
     }
     setCurrent(row);
@@ -169,33 +190,51 @@ void DataSet::setFieldValue(const QString& name, const QVariant& value) {
     m_rows.setValue(m_current, i, convertTo(m_fields[size_t(i)], value));
     m_modified = true;
     derive(m_current);
-    if (!m_disabled && !m_fillingNewRow)
-        emit rowChanged(m_current);
+    tellRowChanged(m_current);
 }
 
 void DataSet::append() {
     requireActive();
+    insertAt(recordCount());
+}
+
+void DataSet::insert() {
+    requireActive();
+    insertAt(qMax(m_current, 0));
+}
+
+void DataSet::insertAt(int row) {
+    requireActive();
     checkBrowseMode();
+    row = qBound(0, row, recordCount());
+    const int countBefore = recordCount();
     m_currentBeforeInsert = m_current;
-    const int row = m_rows.insertRow(recordCount());
+    m_rows.insertRow(row);
     m_current = row;
     m_state = DataSetState::Insert;
-    // Controls hear of the new row once it is filled.
+    m_modified = false;
+    // Controls hear of the new row once it is filled, posted by the handler or not.
+    auto announce = [&] {
+        m_fillingNewRow = false;
+        const bool present = recordCount() > countBefore; // else the handler cancelled it
+        if (m_state == DataSetState::Insert)
+            m_modified = false;
+        if (present) {
+            derive(row);
+            tellRowInserted(row);
+        }
+        tellCurrent();
+        if (!quiet())
+            emit stateChanged();
+    };
     m_fillingNewRow = true;
     try {
         emit newRecord();
     } catch (...) {
-        m_fillingNewRow = false;
-        m_modified = false;
-        notifyRows();
-        setState(DataSetState::Insert);
+        announce();
         throw;
     }
-    m_fillingNewRow = false;
-    m_modified = false;
-    derive(row);
-    notifyRows();
-    setState(DataSetState::Insert);
+    announce();
 }
 
 void DataSet::edit() {
@@ -219,15 +258,15 @@ void DataSet::cancel() {
     if (!isEditing())
         return;
     const int row = m_current;
+    m_modified = false;
     if (m_rows.revertRow(row)) {
-        m_modified = false;
         derive(row);
-        if (!m_disabled)
-            emit rowChanged(row);
+        tellRowChanged(row);
     } else {
-        m_modified = false;
+        // The rows are numbered as before the insertion again.
         m_current = qMin(m_currentBeforeInsert, recordCount() - 1);
-        notifyRows();
+        tellRowRemoved(row);
+        tellCurrent();
     }
     setState(DataSetState::Browse);
 }
@@ -256,14 +295,15 @@ void DataSet::deleteRecord() {
     try {
         runWrite(*m_delete, true);
     } catch (...) {
-        if (!m_disabled)
-            emit rowChanged(m_current);
+        tellRowChanged(m_current);
         setState(DataSetState::Browse);
         throw;
     }
-    m_rows.removeRow(m_current);
-    m_current = qMin(m_current, recordCount() - 1);
-    notifyRows();
+    const int removed = m_current;
+    m_rows.removeRow(removed);
+    m_current = qMin(removed, recordCount() - 1);
+    tellRowRemoved(removed);
+    tellCurrent();
     setState(DataSetState::Browse);
 }
 
@@ -284,10 +324,28 @@ void DataSet::disableControls() {
 void DataSet::enableControls() {
     if (m_disabled == 0 || --m_disabled > 0)
         return;
+    const bool reset = m_heldReset, current = m_heldCurrent;
+    const int shift = m_heldShift, shiftRow = m_heldRow;
+    const std::vector<int> changed = std::move(m_heldChanged);
+    m_heldChanged.clear();
+    m_heldReset = m_heldCurrent = false;
+    m_heldShift = 0;
+    m_heldRow = -1;
     if (m_state != m_stateAtDisable)
         emit stateChanged();
-    emit rowsReset();
-    emit currentChanged();
+    if (reset) {
+        emit rowsReset();
+    } else {
+        if (shift > 0)
+            emit rowInserted(shiftRow);
+        else if (shift < 0)
+            emit rowRemoved(shiftRow);
+        for (int row : changed)
+            if (row < recordCount())
+                emit rowChanged(row);
+    }
+    if (reset || current)
+        emit currentChanged();
 }
 
 void DataSet::requireActive() const {
@@ -367,7 +425,7 @@ void DataSet::runWrite(Query& q, bool countRows) {
 
 void DataSet::setState(DataSetState s) {
     m_state = s;
-    if (!m_disabled)
+    if (!quiet())
         emit stateChanged();
 }
 
@@ -375,15 +433,83 @@ void DataSet::setCurrent(int row) {
     if (row == m_current)
         return;
     m_current = row;
-    if (!m_disabled)
-        emit currentChanged();
+    tellCurrent();
 }
 
 void DataSet::notifyRows() {
-    if (m_disabled)
+    if (m_fillingNewRow)
         return;
+    if (m_disabled) {
+        m_heldReset = m_heldCurrent = true;
+        m_heldChanged.clear();
+        m_heldShift = 0;
+        return;
+    }
     emit rowsReset();
     emit currentChanged();
+}
+
+void DataSet::tellCurrent() {
+    if (m_fillingNewRow)
+        return;
+    if (m_disabled)
+        m_heldCurrent = true;
+    else
+        emit currentChanged();
+}
+
+void DataSet::tellRowChanged(int row) {
+    if (m_fillingNewRow || row < 0)
+        return;
+    if (!m_disabled)
+        emit rowChanged(row);
+    else if (!m_heldReset && std::find(m_heldChanged.begin(), m_heldChanged.end(), row) == m_heldChanged.end())
+        m_heldChanged.push_back(row);
+}
+
+void DataSet::tellRowInserted(int row) {
+    if (m_fillingNewRow)
+        return;
+    if (!m_disabled) {
+        emit rowInserted(row);
+        return;
+    }
+    if (m_heldReset)
+        return;
+    if (m_heldShift != 0) {
+        notifyRows(); // more than one row came or went: the controls read them all again
+        return;
+    }
+    m_heldShift = 1;
+    m_heldRow = row;
+    for (int& r : m_heldChanged)
+        if (r >= row)
+            ++r;
+}
+
+void DataSet::tellRowRemoved(int row) {
+    if (m_fillingNewRow)
+        return;
+    if (!m_disabled) {
+        emit rowRemoved(row);
+        return;
+    }
+    if (m_heldReset)
+        return;
+    if (m_heldShift > 0 && m_heldRow == row) {
+        m_heldShift = 0; // a row inserted and removed again: the controls never saw it
+        m_heldRow = -1;
+    } else if (m_heldShift != 0) {
+        notifyRows();
+        return;
+    } else {
+        m_heldShift = -1;
+        m_heldRow = row;
+    }
+    std::erase(m_heldChanged, row);
+    for (int& r : m_heldChanged)
+        if (r > row)
+            --r;
 }
 
 } // namespace data

@@ -33,6 +33,8 @@ void DataSet::addLookupField(const FieldDef& field, const QString& keyField, Dat
     m_derived.push_back({field, true, keyField, lookupKeyField, resultField, lookup});
     connect(lookup, &DataSet::rowsReset, this, &DataSet::lookupChanged, Qt::UniqueConnection);
     connect(lookup, &DataSet::rowChanged, this, &DataSet::lookupChanged, Qt::UniqueConnection);
+    connect(lookup, &DataSet::rowInserted, this, &DataSet::lookupChanged, Qt::UniqueConnection);
+    connect(lookup, &DataSet::rowRemoved, this, &DataSet::lookupChanged, Qt::UniqueConnection);
 }
 
 void DataSet::addCalculatedField(const FieldDef& field) {
