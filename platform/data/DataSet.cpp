@@ -1,5 +1,7 @@
 #include "platform/data/DataSet.h"
 
+#include "platform/data/DataSource.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -16,6 +18,14 @@ QString identifier(const QString& name) {
 }
 
 QString paramName(int i) { return QStringLiteral("P%1").arg(i); }
+QString masterParamName(int i) { return QStringLiteral("M%1").arg(i); }
+
+// Values as a key compares them: NULL matches nothing.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return false;
+    return a.typeId() == b.typeId() ? a == b : a.toString() == b.toString();
+}
 
 } // namespace
 
@@ -53,6 +63,70 @@ void DataSet::dropWrites() {
 
 void DataSet::setParam(const QString& name, const QVariant& value) { m_select.setParam(name, value); }
 
+void DataSet::setMasterSource(DataSource* master, const QStringList& masterFields, const QStringList& detailFields) {
+    if (masterFields.size() != detailFields.size())
+        throw DbError(QStringLiteral("Povezava z glavnim naborom potrebuje enako število glavnih in podrejenih polj."));
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterFields = master ? masterFields : QStringList();
+    m_detailFields = master ? detailFields : QStringList();
+    m_masterValuesApplied.clear();
+    if (!m_table.isEmpty())
+        m_select.setSQL({}); // made again, with the master's condition
+    if (master) {
+        connect(master, &DataSource::rowsReset, this, &DataSet::masterChanged);
+        connect(master, &DataSource::currentChanged, this, &DataSet::masterChanged);
+        connect(master, &DataSource::rowChanged, this, &DataSet::masterChanged);
+    }
+    if (isActive())
+        open();
+}
+
+QVariantList DataSet::masterValues() const {
+    const DataSet* master = m_master ? m_master->dataSet() : nullptr;
+    QVariantList values;
+    for (const QString& f : m_masterFields) {
+        const int i = master && master->hasCurrentRow() ? master->fieldIndex(f) : -1;
+        values << (i >= 0 ? master->value(master->recNo(), i) : QVariant());
+    }
+    return values;
+}
+
+void DataSet::masterChanged() {
+    if (!isActive() || masterValues() == m_masterValuesApplied)
+        return;
+    checkBrowseMode(); // a row being edited is stored first, as when leaving it
+    open();
+}
+
+void DataSet::applyMasterValues() {
+    m_masterRange.clear();
+    m_masterValuesApplied = masterValues();
+    const QStringList params = m_select.paramNames();
+    auto param = [&](const QString& name) {
+        for (const QString& p : params)
+            if (p.compare(name, Qt::CaseInsensitive) == 0)
+                return p;
+        return QString();
+    };
+    for (int i = 0; i < m_masterFields.size(); ++i) {
+        const QVariant& value = m_masterValuesApplied[i];
+        QString name = m_table.isEmpty() ? param(m_masterFields[i]) : masterParamName(i);
+        if (name.isEmpty())
+            name = param(m_detailFields[i]);
+        if (name.isEmpty())
+            m_masterRange.emplace_back(m_detailFields[i], value);
+        else
+            m_select.setParam(name, value);
+    }
+}
+
+void DataSet::scrolled() {
+    if (hasCurrentRow())
+        emit afterScroll();
+}
+
 QString DataSet::selectSql() const {
     QStringList columns;
     for (const QString& f : m_tableFields)
@@ -60,6 +134,11 @@ QString DataSet::selectSql() const {
     QString sql = QStringLiteral("SELECT %1 FROM %2")
                       .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")),
                            identifier(m_table));
+    QStringList where;
+    for (int i = 0; i < m_detailFields.size(); ++i)
+        where << identifier(m_detailFields[i]) + QStringLiteral(" = :") + masterParamName(i);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!m_keyFields.isEmpty()) {
         QStringList order;
         for (const QString& k : m_keyFields)
@@ -89,6 +168,8 @@ void DataSet::open() {
     m_state = DataSetState::Browse;
     notifyRows();
     setState(DataSetState::Browse);
+    emit afterOpen();
+    scrolled();
 }
 
 void DataSet::fetch() {
@@ -107,13 +188,30 @@ void DataSet::fetch() {
         if (m_select.sql().isEmpty())
             m_select.setSQL(selectSql());
     }
+    m_masterRange.clear();
+    if (m_master)
+        applyMasterValues();
     m_select.open();
     std::vector<FieldDef> fields;
     for (int c = 0; c < int(m_select.columns().size()); ++c)
         fields.push_back(fieldDefOf(m_select, c));
+    // The master's values that no parameter took keep the rows that hold them.
+    std::vector<std::pair<int, QVariant>> range;
+    for (const auto& [name, value] : m_masterRange) {
+        int column = -1;
+        for (size_t c = 0; c < fields.size() && column < 0; ++c)
+            if (fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                column = int(c);
+        if (column < 0)
+            throw DbError(QStringLiteral("Podrejenega polja '%1' ni med polji podatkovnega niza.").arg(name));
+        range.emplace_back(column, value);
+    }
     std::vector<QVariantList> rows;
     rows.reserve(size_t(m_select.recordCount()));
     for (int r = 0; r < m_select.recordCount(); ++r) {
+        if (!std::all_of(range.begin(), range.end(),
+                         [&](const auto& f) { return sameValue(m_select.value(r, f.first), f.second); }))
+            continue;
         QVariantList values;
         for (int c = 0; c < int(fields.size()); ++c)
             values << m_select.value(r, c);
@@ -164,6 +262,30 @@ void DataSet::moveTo(int row) {
         row = qMin(row, recordCount() - 1);
     }
     setCurrent(row);
+    scrolled();
+}
+
+bool DataSet::locate(const QString& field, const QVariant& value) {
+    requireActive();
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(field));
+    QVariant wanted;
+    bool convertible = true;
+    try {
+        wanted = convertTo(m_fields[size_t(i)], value);
+    } catch (const DbError&) {
+        convertible = false; // no row can hold it
+    }
+    for (int r = 0; convertible && r < recordCount(); ++r) {
+        const QVariant& v = m_rows.value(r, i);
+        if (v.isNull() ? wanted.isNull() : sameValue(v, wanted)) {
+            moveTo(r);
+            return true;
+        }
+    }
+    first();
+    return false;
 }
 
 int DataSet::fieldIndex(const QString& name) const {
@@ -191,6 +313,7 @@ void DataSet::setFieldValue(const QString& name, const QVariant& value) {
     m_modified = true;
     derive(m_current);
     tellRowChanged(m_current);
+    emit fieldChanged(m_fields[size_t(i)].name);
 }
 
 void DataSet::append() {
@@ -207,9 +330,21 @@ void DataSet::insertAt(int row) {
     requireActive();
     checkBrowseMode();
     row = qBound(0, row, recordCount());
+    // The master's values go into the detail fields.
+    std::vector<std::pair<int, QVariant>> fromMaster;
+    if (m_master) {
+        const QVariantList values = masterValues();
+        for (int i = 0; i < m_detailFields.size(); ++i) {
+            const int field = fieldIndex(m_detailFields[i]);
+            if (field >= 0 && !isDerived(field))
+                fromMaster.emplace_back(field, convertTo(m_fields[size_t(field)], values[i]));
+        }
+    }
     const int countBefore = recordCount();
     m_currentBeforeInsert = m_current;
     m_rows.insertRow(row);
+    for (const auto& [field, value] : fromMaster)
+        m_rows.setValue(row, field, value);
     m_current = row;
     m_state = DataSetState::Insert;
     m_modified = false;
@@ -235,6 +370,7 @@ void DataSet::insertAt(int row) {
         throw;
     }
     announce();
+    scrolled();
 }
 
 void DataSet::edit() {
@@ -267,6 +403,9 @@ void DataSet::cancel() {
         m_current = qMin(m_currentBeforeInsert, recordCount() - 1);
         tellRowRemoved(row);
         tellCurrent();
+        setState(DataSetState::Browse);
+        scrolled();
+        return;
     }
     setState(DataSetState::Browse);
 }
@@ -305,6 +444,7 @@ void DataSet::deleteRecord() {
     tellRowRemoved(removed);
     tellCurrent();
     setState(DataSetState::Browse);
+    scrolled();
 }
 
 void DataSet::checkBrowseMode() {

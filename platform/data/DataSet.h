@@ -27,6 +27,8 @@
 
 namespace data {
 
+class DataSource;
+
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 class DataSet;
@@ -59,6 +61,17 @@ public:
     // Without an update table the rows cannot be written. Closes the dataset.
     void setQuery(const QString& sql, const QString& updateTable = {}, const QStringList& keyFields = {});
     void setParam(const QString& name, const QVariant& value);
+
+    // Master-detail: this dataset holds the rows that belong to the current row of master's
+    // dataset, matched field by field (masterFields[i] to detailFields[i]). A table selects the rows
+    // whose detail fields equal the master's values; a query takes each value as its parameter
+    // named like the master field (or else like the detail field), and where it has neither, keeps
+    // the rows whose detail field equals it. Whenever those values change (another current row, a
+    // value written, the master opened, closed or reloaded) an open detail re-selects at once;
+    // while the master's controls are disabled it follows when they are enabled. Without a current
+    // master row the values are NULL and the detail has no rows. A new row takes the master's values
+    // in its detail fields before newRecord. A null master removes the link.
+    void setMasterSource(DataSource* master, const QStringList& masterFields, const QStringList& detailFields);
 
     // Derived fields, listed after the data fields and never written to the database; declared
     // before open(). A lookup field holds resultField of the row of lookup whose lookupKeyField
@@ -94,6 +107,10 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     const FieldDef& fieldDef(int index) const { return m_fields[size_t(index)]; }
     int fieldIndex(const QString& name) const; // -1 when the dataset has no such field
+    // Makes the first row whose field holds value exactly (converted to the field's type; NULL
+    // finds NULL) current and returns true. When no row has it, the first row becomes current and
+    // it returns false. Throws DbError for an unknown field or a closed dataset.
+    bool locate(const QString& field, const QVariant& value);
     // The field of the current row; without a current row its value is NULL. Throws DbError for
     // a name the dataset does not have.
     Field fieldByName(const QString& name) const;
@@ -123,7 +140,13 @@ public:
     void enableControls();
 
 signals:
+    // Dataset events: they come whether controls are disabled or not.
     void newRecord();          // a row was appended: fill its fields (the row stays unmodified)
+    void afterOpen();          // the rows were selected (also when a master's change re-selected them)
+    void afterScroll();        // a row became current: after an opening with rows, a move, a new row,
+                               // a cancelled new row, a delete; never while there is no current row
+    void fieldChanged(const QString& field); // a value was written into the field (setFieldValue)
+    // Signals for controls.
     void stateChanged();       // after open, close, edit, insert, post, cancel and delete
     void rowsReset();          // the rows as a whole changed: read them again
     void currentChanged();     // another row became current
@@ -144,6 +167,10 @@ private:
     void lookupChanged();
 
     void fetch(); // runs the select into m_rows and computes the derived fields
+    void masterChanged();
+    QVariantList masterValues() const;
+    void applyMasterValues(); // to the select's parameters, or m_masterRange
+    void scrolled();          // afterScroll when there is a current row
 
     void requireActive() const;
     void requireEditing() const;
@@ -177,6 +204,10 @@ private:
     int m_dataFieldCount = 0;
     std::vector<Derived> m_derived;
     std::function<void(CalcRow&)> m_calcFields;
+    QPointer<DataSource> m_master;
+    QStringList m_masterFields, m_detailFields;
+    QVariantList m_masterValuesApplied;
+    std::vector<std::pair<QString, QVariant>> m_masterRange; // detail field, value: kept on fetch
     RowBuffer m_rows;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;
