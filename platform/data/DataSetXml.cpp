@@ -44,8 +44,11 @@ QString textOf(FieldType type, const QVariant& v) {
         return v.toDate().toString(Qt::ISODate);
     case FieldType::Time:
         return v.toTime().toString(Qt::ISODateWithMs);
-    case FieldType::DateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs);
+    case FieldType::DateTime: {
+        // The wall-clock reading, without a zone.
+        const QDateTime dt = v.toDateTime();
+        return dt.date().toString(Qt::ISODate) + QLatin1Char('T') + dt.time().toString(Qt::ISODateWithMs);
+    }
     default:
         return v.toString();
     }

@@ -73,6 +73,18 @@ Variant Variant::byteArray(QByteArray bytes) {
     return v;
 }
 
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& dt) {
+    if (!dt.isValid() || dt.timeSpec() == Qt::UTC)
+        return dt;
+    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
 void checkArrayBounds(qint32 lowBound, quint64 count) {
     // Both bounds must be 32-bit values: an empty array starting at the lowest one has no high bound.
     const qint64 high = qint64(lowBound) + qint64(qMin<quint64>(count, quint64(1) << 32)) - 1;
