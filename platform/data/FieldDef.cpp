@@ -58,7 +58,7 @@ qint64 toWhole(const FieldDef& field, const QVariant& v) {
 QDateTime wallClockFromText(const QString& s) {
     const QDateTime plain = QDateTime::fromString(s + QLatin1Char('Z'), Qt::ISODateWithMs);
     if (plain.isValid())
-        return plain;
+        return var::wallClock(plain);
     return var::wallClock(QDateTime::fromString(s, Qt::ISODateWithMs));
 }
 

@@ -76,13 +76,16 @@ Variant Variant::byteArray(QByteArray bytes) {
 QDateTime wallClock(const QDate& date, const QTime& time) {
     if (!date.isValid() || !time.isValid())
         return QDateTime();
+    const QDateTime local(date, time);
+    if (local.isValid() && local.date() == date && local.time() == time)
+        return local;
     return QDateTime(date, time, Qt::UTC);
 }
 
 QDateTime wallClock(const QDateTime& dt) {
-    if (!dt.isValid() || dt.timeSpec() == Qt::UTC)
+    if (!dt.isValid())
         return dt;
-    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    return wallClock(dt.date(), dt.time());
 }
 
 void checkArrayBounds(qint32 lowBound, quint64 count) {
