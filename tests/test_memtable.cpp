@@ -175,6 +175,14 @@ TEST(MemTable, RefusesARowOfTheWrongWidthAndFieldsAfterRows) {
     EXPECT_THROW(t.addField("B", FieldType::Integer), DbError);
 }
 
+TEST(MemTable, ATableWithoutFieldsHasNoRowsSoWhatItSavesLoadsBack) {
+    MemTable t;
+    EXPECT_THROW(t.appendRow({}), DbError);
+    MemTable back;
+    back.setData(t.data());
+    EXPECT_EQ(back.recordCount(), 0);
+}
+
 TEST(MemTable, EveryTruncationIsRefusedAndChangesNothing) {
     const QByteArray bytes = savedBytes(sampleTable());
     for (qsizetype n = 0; n < bytes.size(); ++n) {

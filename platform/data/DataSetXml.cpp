@@ -145,6 +145,9 @@ MemTable loadDataSetXml(const QByteArray& xml) {
                 notOurs(QStringLiteral("neveljavna definicija polja"));
             fields.push_back(f);
         } else if (name == QLatin1String("Row")) {
+            // The binary storage, and every dataset, needs at least one field to hold a row.
+            if (fields.empty())
+                notOurs(QStringLiteral("vrstica tabele brez polj"));
             rows.emplace_back(QVariantList(int(fields.size())));
             row = &rows.back();
         } else if (name == QLatin1String("Value")) {

@@ -243,6 +243,8 @@ int MemTable::fieldIndex(const QString& name) const {
 }
 
 void MemTable::appendRow(QVariantList values) {
+    if (fields_.empty())
+        throw DbError(QStringLiteral("Tabela brez polj ne more imeti vrstic."));
     if (values.size() != qsizetype(fields_.size()))
         throw DbError(QStringLiteral("Vrstica ima %1 vrednosti, tabela pa %2 polj.")
                           .arg(values.size())
