@@ -79,3 +79,9 @@ QDate RegionalDate(const QString& text, const QLocale& locale) {
         d = d.addYears(100);
     return d;
 }
+
+QString PreveriSifroArtikla(const QString& art) {
+    if (art.size() <= kArticleCodeLength)
+        return QString();
+    return QStringLiteral("Šifra artikla ima %1 znakov, dovoljenih je največ %2.").arg(art.size()).arg(kArticleCodeLength);
+}

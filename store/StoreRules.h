@@ -21,3 +21,8 @@ QStringList RazcleniSeznam(const QString& text);
 // of one or two digits. A four-digit year is taken as written; a two-digit one lies in 2000 to
 // 2099. An invalid QDate when the text is not such a date.
 QDate RegionalDate(const QString& text, const QLocale& locale = QLocale());
+
+// Characters an article code holds: the width of ZJ_ARTIKEL.SIFRA.
+inline constexpr int kArticleCodeLength = 18;
+// The result text that refuses an article code longer than its column; empty when the code fits.
+QString PreveriSifroArtikla(const QString& art);

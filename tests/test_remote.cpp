@@ -271,6 +271,26 @@ TEST_F(RemoteCalls, ACallGivesUpWhenTheServerStaysSilentPastTheLimit) {
     EXPECT_FALSE(c->connected());
 }
 
+TEST_F(RemoteCalls, ARequestOverTheFrameLimitIsRefusedBeforeSendingAndNamesTheValue) {
+    auto c = connectTo(thread->port());
+    auto cmd = prepared(*c, "Racunalo.Pocakaj");
+    cmd->parameter(0).setInt32(0);
+    cmd->parameter(1).setWideString(QString(int(kMaxRequestFrame), QLatin1Char('x')));
+    try {
+        cmd->executeUpdate();
+        FAIL() << "sent";
+    } catch (const RemoteError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Podatki za klic Racunalo.Pocakaj so preveliki za prenos: parameter 1 "
+                                              "(Rez) ima 64,0 MiB. Zahteva ima 64,0 MiB, strežnik sprejme največ "
+                                              "64,0 MiB."));
+    }
+    // Nothing went out: the connection is in step and serves the next call.
+    EXPECT_TRUE(c->connected());
+    cmd->parameter(1).setWideString(QString());
+    cmd->executeUpdate();
+    EXPECT_EQ(cmd->parameter(1).getWideString(), QStringLiteral("počakal"));
+}
+
 TEST_F(RemoteCalls, CommandsOutliveTheirConnectionAndThenRefuseToRun) {
     auto c = connectTo(thread->port());
     auto cmd = prepared(*c, "Racunalo.Pusti");

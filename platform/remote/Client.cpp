@@ -1,9 +1,24 @@
 #include "platform/remote/Client.h"
 
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QTcpSocket>
 
 namespace remote {
+
+namespace {
+
+// A request over the server's frame limit: refused before anything is sent, the link stays usable.
+class RequestTooLarge : public RemoteError {
+public:
+    explicit RequestTooLarge(qsizetype size)
+        : RemoteError(QStringLiteral("Zahteva ima %1, strežnik sprejme največ %2.").arg(mib(size), mib(kMaxRequestFrame))) {}
+    static QString mib(qsizetype bytes) {
+        return QLocale(QLocale::Slovenian).toString(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MiB");
+    }
+};
+
+} // namespace
 
 // The open TCP connection: sends one request and waits for its answer.
 class Link {
@@ -131,7 +146,10 @@ Message Link::call(const Message& request, int timeoutMs) {
     const QDeadlineTimer deadline = std::holds_alternative<Hello>(request)
                                         ? QDeadlineTimer(timeoutMs)
                                         : QDeadlineTimer(QDeadlineTimer::Forever);
-    send(encodeMessage(request), deadline, timeoutMs);
+    const QByteArray payload = encodeMessage(request);
+    if (payload.size() > kMaxRequestFrame)
+        throw RequestTooLarge(payload.size());
+    send(payload, deadline, timeoutMs);
     Message answer;
     try {
         answer = decodeMessage(receive(deadline, timeoutMs));
@@ -300,7 +318,23 @@ void Command::executeUpdate() {
         request.values.push_back(isSent(p.info().direction) ? p.value() : Value());
     }
     auto link = liveLink();
-    Message answer = link->call(request, link->callTimeoutMs());
+    Message answer;
+    try {
+        answer = link->call(request, link->callTimeoutMs());
+    } catch (const RequestTooLarge& e) {
+        // Name the largest value: that is the one to make smaller.
+        const Parameter* largest = nullptr;
+        qsizetype largestSize = -1;
+        for (const Parameter& p : params_) {
+            const qsizetype size = encodeMessage(Result{{p.value()}}).size();
+            if (size > largestSize)
+                largest = &p, largestSize = size;
+        }
+        throw RemoteError(QStringLiteral("Podatki za klic %1 so preveliki za prenos: parameter %2 (%3) ima %4. %5")
+                              .arg(text_)
+                              .arg(largest->ordinal())
+                              .arg(largest->info().name, RequestTooLarge::mib(largestSize), e.message()));
+    }
     auto* result = std::get_if<Result>(&answer);
     if (!result)
         throw ProtocolError(
