@@ -39,11 +39,13 @@ double regionalNumber(const QString& item) {
     return var::Variant(item).toDouble(QLocale());
 }
 
-QDate regionalDate(const QString& item) {
-    const QDate d = RegionalDate(item);
-    if (!d.isValid())
-        throw var::VariantError(QStringLiteral("'%1' ni veljaven datum.").arg(item).toStdString());
-    return d;
+// The result text of a refresh: the last call's, and the delivery dates that did not read, if any.
+QString withUnreadDates(const QString& rez, const QStringList& unreadDates) {
+    if (unreadDates.isEmpty())
+        return rez;
+    const QString note = QStringLiteral("Datumov dobave ni bilo mogoče prebrati, vrstice so obdržale svoj datum: %1.")
+                             .arg(unreadDates.join(QStringLiteral(", ")));
+    return rez == kOK ? note : rez + QStringLiteral("\r\n") + note;
 }
 
 } // namespace
@@ -106,6 +108,9 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
     data::Query header(ADConnection, QStringLiteral(
         "UPDATE ZJ_NAR_KUPCI SET STATUS = :STATUS, BESEDILO = :BESEDILO WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI"));
     data::Query line(ADConnection);
+    // A date item that does not read leaves its line's date alone and the refresh goes on; the
+    // result text names it.
+    QStringList unreadDates;
     for (qTemp.first(); !qTemp.eof(); qTemp.next()) {
         const var::Variant args = var::Variant::array(
             {var::Variant(qTemp.fieldByName(QStringLiteral("STEVILKA")).asString()),
@@ -123,7 +128,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
             QThread::msleep(10);
         } catch (const std::exception&) {
             // A failed call or an unusable answer ends the refresh with that call's result text.
-            return rez;
+            return withUnreadDates(rez, unreadDates);
         }
 
         const int id = qTemp.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger();
@@ -142,19 +147,27 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
         const QStringList quantityList = RazcleniSeznam(quantities);
         const QStringList dateList = RazcleniSeznam(dates);
         for (int i = 0; i < quantityList.size() && !qTemp2.eof(); ++i, qTemp2.next()) {
-            const bool withDate = i < dateList.size() && !dateList[i].isEmpty();
+            QDate date;
+            if (i < dateList.size() && !dateList[i].isEmpty()) {
+                date = RegionalDate(dateList[i]);
+                if (!date.isValid())
+                    unreadDates << QStringLiteral("\"%1\" (naročilo %2/%3)")
+                                       .arg(dateList[i], qTemp.fieldByName(QStringLiteral("STEVILKA")).asString(),
+                                            qTemp.fieldByName(QStringLiteral("LETO")).asString());
+            }
+            const bool withDate = date.isValid();
             line.setSQL(withDate ? QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA, "
                                                   "PREDVID_DOBAVA = :DATUM WHERE AUTO_ID = :AUTO_ID")
                                  : QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA "
                                                   "WHERE AUTO_ID = :AUTO_ID"));
             line.setParam(QStringLiteral("KOLICINA"), regionalNumber(quantityList[i]));
             if (withDate)
-                line.setParam(QStringLiteral("DATUM"), regionalDate(dateList[i]));
+                line.setParam(QStringLiteral("DATUM"), date);
             line.setParam(QStringLiteral("AUTO_ID"), qTemp2.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
             line.execSQL();
         }
     }
-    return rez;
+    return withUnreadDates(rez, unreadDates);
 }
 
 QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
