@@ -36,4 +36,9 @@ std::optional<QByteArray> decode(const QByteArray& text) {
     return *result;
 }
 
+QString withExtension(const QString& path) {
+    const QString extension = QStringLiteral(".set");
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
 } // namespace settingsfile

@@ -4,6 +4,7 @@
 // than 76 characters, has no line end; a text whose length is a multiple of 76 ends with CR LF.
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 namespace settingsfile {
@@ -12,5 +13,10 @@ QByteArray encode(const QByteArray& bytes);
 // The bytes back. Every character that is neither in the Base64 alphabet nor "=" is ignored
 // (line ends, blanks, a byte-order mark); none when what remains is not Base64.
 std::optional<QByteArray> decode(const QByteArray& text);
+
+// The path a settings file is written to: the chosen path with ".set" added unless its name ends
+// in it (in any case), so that the import, which lists "*.set", finds it. A name with dots of its
+// own ("Dobavitelj (127.0.0.1:8211)") still gets the extension.
+QString withExtension(const QString& path);
 
 } // namespace settingsfile
