@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"FlagMissing", "10\r\n20\r\n800\r\n600\r\n", QPoint(10, 20), 800, 600}),
     testsupport::CaseName());
 
-TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBounds) {
+TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBoundsWhichClosingWritesBack) {
     writeFile(kBoundsFile, "10\r\n20\r\n800\r\n600\r\n1\r\n");
     TFormMain w;
     showAndActivate(w);
@@ -203,6 +203,9 @@ TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBounds) {
     ASSERT_TRUE(waitFor([&] { return !w.isMaximized() && w.frameGeometry() == QRect(10, 20, 800, 600); }))
         << "whole window after un-maximizing: " << w.frameGeometry().x() << "," << w.frameGeometry().y()
         << " " << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    // What the user saw again is what the file keeps.
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(readFile(kBoundsFile), QByteArray("10\r\n20\r\n800\r\n600\r\n0\r\n"));
 }
 
 // --- writing the bounds
