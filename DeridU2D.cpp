@@ -3,6 +3,7 @@
 
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
+#include "desktop/uShowPicture.h"
 #include "platform/data/StopSignals.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
@@ -36,11 +37,13 @@ int main(int argc, char** argv) {
     FormMain = new TFormMain;
     dmSync = new TdmSync(dmMain, &app);
     FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
+    frmShowPicture = new TfrmShowPicture;
     frmOpozorilo = new TfrmOpozorilo;
 
     FormMain->show();
     const int rc = app.exec();
     delete frmOpozorilo;
+    delete frmShowPicture;
     delete FormMain;
     return rc;
 }

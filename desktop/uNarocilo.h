@@ -28,10 +28,12 @@ class QProgressBar;
 class QSplitter;
 class QStatusBar;
 class QTimer;
+class QToolButton;
 class QTreeView;
 
 namespace ui {
 class DataGrid;
+class DataTreeView;
 } // namespace ui
 
 class TfrmNarocilo : public DocumentWindow {
@@ -205,6 +207,31 @@ private:
     void ZakasniIskanje();
     void applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour);
 
+    QWidget* buildSearchArea();
+    QWidget* buildTreeArea();
+    void buildTree();
+    int articleSupplier() const; // the current supplier's code; 0 without one
+    void IsciArtikle();
+    int SkrijPrazneSkupine();
+    void TimerSearchArtTimer();
+    void acRefreshExecute();
+    void showRefreshDate();
+    void PopupMenuArtTreePopup(const QPoint& at);
+    void Preraunajpravocenoinrabat1Click();
+    void PokazislikoClick();
+    void PrikaziSliko(const QString& sifra);
+    QVariant articleRowBackground(int row) const;
+    // Re-reads one row of the tree query in place, and the article's row of qArtZaloga2.
+    void rereadArticle(int treeRow);
+
+    // The tree query (data source dsArtikel) and the supplier's article list that the basket looks
+    // up (dsArtZaloga2); made by createArticleDataSets, owned by the window.
+    data::DataSet* qArtZaloga = nullptr;
+    data::DataSource* dsArtikel = nullptr;
+    data::DataSet* qArtZaloga2 = nullptr;
+    data::DataSource* dsArtZaloga2 = nullptr;
+    int FArtZaloga2Dobavitelj = 0; // qArtZaloga2's parameter SIFRA_DOBAVITELJ
+
     // Read and written by the frame (options file, layout file).
     QCheckBox* cbZaloga = nullptr;
     QComboBox* cbPrikaziPo = nullptr;
@@ -212,7 +239,23 @@ private:
     QCheckBox* cbAutoUpdatePrice = nullptr;
     QLineEdit* edtSearch = nullptr;
     QTimer* TimerSearchArt = nullptr;
-    QTreeView* cxDBTreeList1 = nullptr;
+    ui::DataTreeView* cxDBTreeList1 = nullptr;
+
+    QAction* acSearch = nullptr;
+    QAction* acRefresh = nullptr;
+    QToolButton* btnSearch = nullptr;
+    QToolButton* btnRefresh = nullptr;
+    QLabel* cxRecCount = nullptr;
+    QLabel* lblStatusPrenos = nullptr;
+    QProgressBar* progressPrenos = nullptr;
+    QLabel* lblCasOsvezitve = nullptr; // the current supplier's CAS_ZADNJE_OSVEZITVE
+    QToolButton* ToolButton2 = nullptr; // expands every node
+    QToolButton* ToolButton1 = nullptr; // collapses every node
+    QMenu* PopupMenuArtTree = nullptr;
+    QAction* Preraunajpravocenoinrabat1 = nullptr;
+    QAction* Pokazisliko1 = nullptr;
+    QColor cxStyleProsto_C1_Set{0, 0, 128};
+    bool FRefreshing = false; // the code-list refresh is running
 
     // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
 
