@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -108,6 +109,56 @@ TEST_F(Controls, TheModelShowsTheRowsThroughEveryChange) {
     ds.open();
     EXPECT_EQ(model.rowCount(), 2);
 }
+
+TEST_F(Controls, ARowReReadIsOneChangedRowForTheGridAndTheEditors) {
+    ui::DataGrid grid(&source, kColumns);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QLineEdit naziv;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&naziv, QStringLiteral("NAZIV"));
+    ds.setRowFetchSql(QStringLiteral("SELECT NAZIV, VSE_NASTAVLJENO FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    exec("UPDATE DOBAVITELJ SET NAZIV = 'Drugi d.o.o.', VSE_NASTAVLJENO = 1 WHERE SIFRA = 2");
+    ds.last();
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(ds.refreshRecord());
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(grid.model()->index(1, 2).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(naziv.text(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
+struct CheckBoxCase {
+    const char* name;
+    int checkedValue;
+    const char* stored; // the field's value as SQL
+    Qt::CheckState shown;
+};
+
+class CheckBoxes : public Controls, public ::testing::WithParamInterface<CheckBoxCase> {};
+
+TEST_P(CheckBoxes, AreTickedForTheColumnsCheckedValueOnly) {
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET VSE_NASTAVLJENO = %1 WHERE SIFRA = 1").arg(QLatin1String(GetParam().stored)).toUtf8().constData());
+    ds.open();
+    ui::GridColumn column{QStringLiteral("Prava cena"), QStringLiteral("VSE_NASTAVLJENO"), 42, true, true};
+    column.checkedValue = GetParam().checkedValue;
+    ui::DataSetModel model(&source, {column});
+    EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole), GetParam().shown);
+    EXPECT_FALSE(model.index(0, 0).data().isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CheckBoxes,
+    ::testing::Values(CheckBoxCase{"OneTicksByDefault", 1, "1", Qt::Checked},
+                      CheckBoxCase{"ZeroDoesNotTickByDefault", 1, "0", Qt::Unchecked},
+                      CheckBoxCase{"ZeroTicksWhereZeroIsChecked", 0, "0", Qt::Checked},
+                      CheckBoxCase{"OneDoesNotTickWhereZeroIsChecked", 0, "1", Qt::Unchecked},
+                      CheckBoxCase{"NullNeverTicks", 0, "NULL", Qt::Unchecked},
+                      CheckBoxCase{"AnotherValueDoesNotTick", 1, "2", Qt::Unchecked}),
+    testsupport::CaseName());
 
 TEST_F(Controls, TheGridAndTheCurrentRowFollowEachOther) {
     ui::DataGrid grid(&source, kColumns);

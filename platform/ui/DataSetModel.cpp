@@ -98,11 +98,14 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return {};
     const int field = m_fieldIndex[index.column()];
     const QVariant value = field >= 0 ? ds->value(row, field) : QVariant();
-    const bool box = m_columns[index.column()].checkBox;
-    if (role == Qt::DisplayRole && !box)
+    const GridColumn& column = m_columns[index.column()];
+    if (role == Qt::DisplayRole && !column.checkBox)
         return displayText(value);
-    if (role == Qt::CheckStateRole && box)
-        return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::CheckStateRole && column.checkBox) {
+        bool number = false;
+        const double x = value.toDouble(&number);
+        return number && !value.isNull() && x == column.checkedValue ? Qt::Checked : Qt::Unchecked;
+    }
     return {};
 }
 

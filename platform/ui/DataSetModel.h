@@ -1,9 +1,9 @@
 #pragma once
 // A read-only table model over the dataset of a data source, for grids. Its columns are declared
-// as a list; each shows one field by name, as text or as a check box (checked for the value 1).
-// Rows are the dataset's rows, a row being inserted included. It follows the dataset row by row
-// (a row changed, inserted or removed), so views keep their scroll position, current row and
-// selection; only a reset of the dataset's rows resets it.
+// as a list; each shows one field by name, as text or as a check box (ticked for the column's
+// checked value). Rows are the dataset's rows, a row being inserted included. It follows the
+// dataset row by row (a row changed, inserted or removed), so views keep their scroll position,
+// current row and selection; only a reset of the dataset's rows resets it.
 
 #include "platform/data/DataSource.h"
 
@@ -18,7 +18,8 @@ struct GridColumn {
     QString field;
     int width = 0;         // pixels; 0 leaves the view's default
     bool visible = true;
-    bool checkBox = false; // shows the value 1 as a ticked box, anything else as a clear one
+    bool checkBox = false; // shows the field as a box: ticked for checkedValue, clear otherwise
+    int checkedValue = 1;  // the value that ticks the box; NULL never does
 };
 
 // A field value as a control shows it: numbers in the user's regional format, date-times in its
