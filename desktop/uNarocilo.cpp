@@ -11,6 +11,7 @@
 #include "desktop/uOpozorilo.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataTreeView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
 
