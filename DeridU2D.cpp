@@ -3,6 +3,8 @@
 
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
+#include "desktop/uUrejanjeGlave.h"
+#include "desktop/uUrejanjePostavke.h"
 #include "platform/data/StopSignals.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
@@ -36,11 +38,15 @@ int main(int argc, char** argv) {
     FormMain = new TFormMain;
     dmSync = new TdmSync(dmMain, &app);
     FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
+    frmUrejanjePostavke = new TfrmUrejanjePostavke;
+    frmUrejanjeGlave = new TfrmUrejanjeGlave;
     frmOpozorilo = new TfrmOpozorilo;
 
     FormMain->show();
     const int rc = app.exec();
     delete frmOpozorilo;
+    delete frmUrejanjeGlave;
+    delete frmUrejanjePostavke;
     delete FormMain;
     return rc;
 }
