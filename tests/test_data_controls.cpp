@@ -117,17 +117,91 @@ TEST_F(Controls, TheGridAndTheCurrentRowFollowEachOther) {
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
-TEST_F(Controls, ARowThatCannotBePostedKeepsTheGridOnIt) {
-    ui::DataGrid grid(&source, kColumns);
+// The rows the grid shows selected.
+QList<int> selectedRows(const QTableView& grid) {
+    QList<int> rows;
+    for (const QModelIndex& i : grid.selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+// A grid shown on screen, so that mouse clicks reach its rows.
+struct ShownGrid {
+    explicit ShownGrid(data::DataSource* source) : grid(source, kColumns) {
+        grid.resize(400, 300);
+        grid.show();
+    }
+    void clickRow(int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    ui::DataGrid grid;
+};
+
+// A way the user or the program asks the grid for another row.
+struct RowChangeCase {
+    const char* name;
+    std::function<void(ShownGrid&, int row)> change;
+};
+
+class RowChange : public Controls, public ::testing::WithParamInterface<RowChangeCase> {};
+
+TEST_P(RowChange, MovesTheDataSetAndTheGridTogether) {
+    ShownGrid shown(&source);
+    GetParam().change(shown, 1);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(shown.grid.currentIndex().row(), 1);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{1});
+}
+
+TEST_P(RowChange, ThatTheDataSetRefusesLeavesGridAndDataSetOnTheRowBeingEdited) {
+    ShownGrid shown(&source);
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 2); // a key that is taken: the post fails
+    ModalAnswerer answerer;
+    GetParam().change(shown, 1);
+    // The error box waits until the event has finished.
+    EXPECT_TRUE(answerer.texts.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ"))) << qPrintable(answerer.texts.first());
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(shown.grid.currentIndex().row(), 0);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RowChange,
+    ::testing::Values(
+        RowChangeCase{"MouseClick", [](ShownGrid& g, int row) { g.clickRow(row); }},
+        RowChangeCase{"KeyDown", [](ShownGrid& g, int) { QTest::keyClick(&g.grid, Qt::Key_Down); }},
+        RowChangeCase{"KeyEnd", [](ShownGrid& g, int) { QTest::keyClick(&g.grid, Qt::Key_End, Qt::ControlModifier); }},
+        RowChangeCase{"SelectRow", [](ShownGrid& g, int row) { g.grid.selectRow(row); }},
+        RowChangeCase{"SetCurrentIndex",
+                      [](ShownGrid& g, int row) { g.grid.setCurrentIndex(g.grid.model()->index(row, 1)); }}),
+    testsupport::CaseName());
+
+TEST_F(Controls, ARefusedRowChangeKeepsTheGridOnTheNewRowBeingInserted) {
+    ShownGrid shown(&source);
     ds.append();
     ds.setFieldValue(QStringLiteral("SIFRA"), 1); // a key that is taken
     ModalAnswerer answerer;
-    grid.selectRow(0);
+    shown.clickRow(0);
+    QCoreApplication::processEvents();
     ASSERT_EQ(answerer.texts.size(), 1);
-    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ"))) << qPrintable(answerer.texts.first());
     EXPECT_EQ(ds.state(), DataSetState::Insert);
     EXPECT_EQ(ds.recNo(), 2);
-    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(shown.grid.currentIndex().row(), 2);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{2});
+}
+
+TEST_F(Controls, ClickingTheRowThatIsCurrentKeepsItSelected) {
+    ShownGrid shown(&source);
+    QTest::mouseClick(shown.grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      shown.grid.visualRect(shown.grid.model()->index(0, 1)).center());
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{0});
 }
 
 // --- editor bindings
@@ -270,6 +344,8 @@ TEST_F(Controls, AValueTheDataSetRefusesIsShownAndTheEditorShowsTheRowAgain) {
     bindings.bind(&naziv, QStringLiteral("NAZIV"));
     ModalAnswerer answerer;
     QTest::keyClicks(&naziv, QStringLiteral("x"));
+    EXPECT_TRUE(answerer.texts.isEmpty()); // shown once the key press has been handled
+    QCoreApplication::processEvents();
     EXPECT_EQ(answerer.texts, (QStringList{QStringLiteral("Podatkovni niz ni odprt.")}));
     EXPECT_EQ(naziv.text(), QString());
 }

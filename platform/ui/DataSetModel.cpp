@@ -29,7 +29,9 @@ DataSetModel::DataSetModel(data::DataSource* source, QList<GridColumn> columns, 
 }
 
 void DataSetModel::reset() {
+    m_changing = true;
     beginResetModel();
+    m_changing = false;
     const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     m_rows = ds ? ds->recordCount() : 0;
     m_fieldIndex.clear();

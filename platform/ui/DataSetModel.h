@@ -30,6 +30,9 @@ public:
 
     const QList<GridColumn>& columns() const { return m_columns; }
     data::DataSource* source() const { return m_source; }
+    // True while the model tells its views that rows are about to change: the dataset has changed
+    // already and the views still hold the old rows.
+    bool isChanging() const { return m_changing; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +48,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex; // per column, the dataset's field index or -1
     int m_rows = 0;          // the row count the views were last told
+    bool m_changing = false;
 };
 
 } // namespace ui
