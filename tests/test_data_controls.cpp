@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -99,6 +100,27 @@ TEST_F(Controls, TheModelShowsTheRowsThroughEveryChange) {
     EXPECT_EQ(model.rowCount(), 0);
     ds.open();
     EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST_F(Controls, ARowReReadIsOneChangedRowForTheGridAndTheEditors) {
+    ui::DataGrid grid(&source, kColumns);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QLineEdit naziv;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&naziv, QStringLiteral("NAZIV"));
+    ds.setRowFetchSql(QStringLiteral("SELECT NAZIV, VSE_NASTAVLJENO FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    exec("UPDATE DOBAVITELJ SET NAZIV = 'Drugi d.o.o.', VSE_NASTAVLJENO = 1 WHERE SIFRA = 2");
+    ds.last();
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(ds.refreshRecord());
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(grid.model()->index(1, 2).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(naziv.text(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
 }
 
 TEST_F(Controls, TheGridAndTheCurrentRowFollowEachOther) {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestDb.h"
 
 #include "platform/data/DataSet.h"
@@ -283,6 +284,93 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenEnabled) {
     EXPECT_EQ(events, (QStringList{"reset", "current"}));
 }
 
+TEST_F(DataSetTest, RefreshReadsTheRowsAgainAndKeepsTheCurrentRowByItsKey) {
+    addSupplier(2, QStringLiteral("Drugi"));
+    addSupplier(4, QStringLiteral("Četrti"));
+    openSuppliers();
+    ds.last();
+    QObject::connect(&ds, &DataSet::beforeRefresh, [this] { events << QStringLiteral("before"); });
+    addSupplier(1, QStringLiteral("Prvi"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'Četrti d.o.o.' WHERE SIFRA = 4"));
+    events.clear();
+    ds.refresh();
+    EXPECT_EQ(events, (QStringList{"before", "reset", "current"}));
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Četrti d.o.o."));
+    // The current row gone: the same position, or the last row when the rows are fewer.
+    exec(QStringLiteral("DELETE FROM DOBAVITELJ WHERE SIFRA = 4"));
+    ds.refresh();
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("SIFRA")).asInteger(), 2);
+}
+
+TEST_F(DataSetTest, RefreshPostsAChangedRowFirst) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Prvi d.d."));
+    ds.refresh();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(stored(1, {"NAZIV"}), (QVariantList{QStringLiteral("Prvi d.d.")}));
+}
+
+TEST_F(DataSetTest, ARowReReadTakesTheValuesTheRowFetchStatementGives) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    // The statement returns some of the fields, one of them under another letter case.
+    ds.setRowFetchSql(QStringLiteral("SELECT NAZIV, PORT AS \"port\", 'x' AS DRUGO FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'Drugi d.o.o.', PORT = 211, HOST = 'drugje' WHERE SIFRA = 2"));
+    ds.last();
+    events.clear();
+    EXPECT_TRUE(ds.refreshRecord());
+    EXPECT_EQ(events, (QStringList{"row1"}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).value(), 211);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("HOST")).asString(), QStringLiteral("h2")); // not returned: kept
+    // The row is as stored: nothing to post, and a cancel keeps the values read.
+    ds.edit();
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi d.o.o."));
+    // A row the statement does not find stays as it was.
+    exec(QStringLiteral("DELETE FROM DOBAVITELJ WHERE SIFRA = 2"));
+    events.clear();
+    EXPECT_FALSE(ds.refreshRecord());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi d.o.o."));
+}
+
+struct RowFetchRefusal {
+    const char* name;
+    const char* sql;  // the row-fetch statement; empty for none
+    bool editing;
+};
+
+class RowFetchRefusals : public DataSetTest, public ::testing::WithParamInterface<RowFetchRefusal> {};
+
+TEST_P(RowFetchRefusals, LeaveTheRowAsItWas) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.setRowFetchSql(QString::fromUtf8(GetParam().sql));
+    if (GetParam().editing)
+        ds.edit();
+    events.clear();
+    EXPECT_THROW(ds.refreshRecord(), DbError);
+    EXPECT_FALSE(events.contains(QStringLiteral("row0")));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Prvi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowFetchRefusals,
+    ::testing::Values(RowFetchRefusal{"NoStatement", "", false},
+                      RowFetchRefusal{"WhileEditing", "SELECT NAZIV FROM DOBAVITELJ WHERE SIFRA = :SIFRA", true},
+                      RowFetchRefusal{"ParameterNoFieldGives", "SELECT NAZIV FROM DOBAVITELJ WHERE SIFRA = :KLJUC", false},
+                      RowFetchRefusal{"ValueThatDoesNotConvert",
+                                      "SELECT 'novo' AS NAZIV, 'ni število' AS PORT FROM DOBAVITELJ WHERE SIFRA = :SIFRA",
+                                      false}),
+    CaseName());
+
 TEST_F(DataSetTest, ADataSourcePassesOnTheSignalsOfTheDataSetItIsBoundTo) {
     addSupplier(1, QStringLiteral("Prvi"));
     openSuppliers();
@@ -317,7 +405,7 @@ protected:
         exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'B2', 'Matica', 4)"));
         exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 9, 'A1', 3)"));
         exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 9, 'X9', 2)"));
-        articles.setQuery(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA FROM ZJ_ARTIKEL "
+        articles.setQuery(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA, SIFRA_DOBAVITELJ FROM ZJ_ARTIKEL "
                                          "ORDER BY SIFRA_DOBAVITELJ, SIFRA"));
         articles.open();
         lines.setQuery(QStringLiteral("SELECT AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA FROM ZJ_NAR_KUPCI_KNJ ORDER BY AUTO_ID"),
@@ -444,6 +532,18 @@ TEST_F(DerivedFields, TheFirstOfTheLookupRowsWithTheKeyIsTaken) {
     EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Drugi vijak"));
     articles.cancel();
     EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Vijak"));
+}
+
+TEST_F(DerivedFields, ARowReReadInTheLookupDataSetRecomputesTheRowsThatShowIt) {
+    fourLines();
+    articles.setRowFetchSql(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA FROM ZJ_ARTIKEL "
+                                           "WHERE SIFRA = :SIFRA AND SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
+    exec(QStringLiteral("UPDATE ZJ_ARTIKEL SET PRODAJNA_CENA = 5 WHERE SIFRA = 'B2'"));
+    articles.moveTo(1);
+    ASSERT_TRUE(articles.refreshRecord());
+    EXPECT_EQ(computed, (QList<int>{2}));
+    EXPECT_EQ(lineEvents, (QStringList{"row2"}));
+    EXPECT_EQ(column("prodajna_vrednost"), (QVariantList{7.5, 0.0, 5.0, 5.0}));
 }
 
 TEST_F(DerivedFields, FollowTheLookupDataSetThroughCloseAndOpen) {

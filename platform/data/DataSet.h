@@ -111,6 +111,22 @@ public:
     // Ends an edit: posts a changed row, cancels an unchanged one. No effect in browse state.
     void checkBrowseMode();
 
+    // Re-reading (DataSetRefresh.cpp). The row-fetch statement re-reads one row: each of its named
+    // parameters takes the current row's field of the same name, and the first row it answers
+    // gives the fields of the same names their new values (fields it does not return keep theirs).
+    void setRowFetchSql(const QString& sql);
+    // Re-reads the current row through the row-fetch statement, at a cost that does not grow with
+    // the dataset; its derived fields follow and controls hear of one changed row. Returns false,
+    // changing nothing, when the statement finds no row. Throws DbError without a statement or a
+    // current row, while editing, for a parameter that no field gives and for a value that does not
+    // convert (the row then stays as it was).
+    bool refreshRecord();
+    // Re-reads every row through the dataset's own select, its parameters as they stand, and keeps
+    // the current row: the row with the same key values when the dataset has key fields, else the
+    // same position. A row being edited is posted or cancelled first (checkBrowseMode); then
+    // beforeRefresh comes. Controls hear of the rows once, as after enableControls.
+    void refresh();
+
     // While disabled (calls nest), controls get no signals; when enabled again they get one
     // reset, and a state change when the state differs from the one at disabling.
     void disableControls();
@@ -118,6 +134,7 @@ public:
 
 signals:
     void newRecord();          // a row was appended: fill its fields (the row stays unmodified)
+    void beforeRefresh();      // refresh() is about to re-read the rows
     void stateChanged();       // after open, close, edit, append, post, cancel and delete
     void rowsReset();          // the rows as a whole changed: read them again
     void currentChanged();     // another row became current
@@ -160,6 +177,7 @@ private:
     QStringList m_keyFields;
     std::vector<int> m_key;   // field indexes of the key
     std::unique_ptr<Query> m_insert, m_update, m_delete;
+    std::unique_ptr<Query> m_rowFetch; // the row-fetch statement, kept prepared
 
     std::vector<FieldDef> m_fields; // the data fields of the select, then the derived fields
     int m_dataFieldCount = 0;
