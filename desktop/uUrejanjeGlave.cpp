@@ -1,6 +1,6 @@
 #include "desktop/uUrejanjeGlave.h"
 
-#include "desktop/RichTextField.h"
+#include "desktop/basket/RichTextField.h"
 
 #include <QLabel>
 #include <QTextEdit>

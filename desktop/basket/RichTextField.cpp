@@ -1,11 +1,10 @@
-#include "desktop/RichTextField.h"
+#include "desktop/basket/RichTextField.h"
 
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QKeyEvent>
 #include <QTextEdit>
-#include <QTimer>
 
 RichTextField::RichTextField(QTextEdit* editor, const QString& field)
     : QObject(editor), m_editor(editor), m_field(field) {
@@ -63,7 +62,7 @@ void RichTextField::userChanged() {
         ds->setFieldValue(m_field, value);
         m_shown = value;
     } catch (const std::exception& e) {
-        refusal = QString::fromUtf8(e.what());
+        refusal = ui::errorText(e);
     }
     m_writing = false;
     if (refusal.isEmpty()) {
@@ -73,13 +72,7 @@ void RichTextField::userChanged() {
     // Undo in the editor at once; tell why when the key event that typed it is over.
     m_shown = QString(QChar(0));
     reload();
-    if (!m_refusalDue) {
-        m_refusalDue = true;
-        QTimer::singleShot(0, this, [this, refusal] {
-            m_refusalDue = false;
-            ui::showError(m_editor, refusal);
-        });
-    }
+    ui::showErrorLater(m_editor, refusal);
 }
 
 bool RichTextField::eventFilter(QObject* watched, QEvent* event) {

@@ -44,5 +44,4 @@ private:
     QString m_shown;         // the value the editor shows or last stored
     bool m_loading = false;  // the editor is being filled from the field
     bool m_writing = false;  // the field is taking the editor's text
-    bool m_refusalDue = false;
 };
