@@ -193,11 +193,25 @@ private:
     void createLineDataSets();
     void buildBasketPanel(QWidget* content);
     void applySupplierToLines(int stockMode, bool hideDiscounts);
+    QWidget* buildLineButtons();
+    void qryNarocilo_postavkeNewRecord();
+    void qryNarocilo_postavkeBeforeRefresh();
+    void edtOpombaPropertiesEditValueChanged();
+    void followCurrentOrder();
+    int currentOrderStatus() const; // STATUS of the current order; 0 without one
 
     // The current order's lines (master dsNarocilo), created by createLineDataSets.
     data::DataSet* qryNarocilo_postavke = nullptr;
     data::DataSource* dsNarocila_postavke = nullptr;
     ui::DataGrid* cxViewPostavke = nullptr;
+    QWidget* cxViewPostavkeFooter = nullptr;
+    class QTextEdit* edtOpomba = nullptr;           // the current order's BESEDILO, as rich text
+    class RichTextField* edtOpombaField = nullptr;  // its binding
+    class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
+    QProgressBar* ProgressBarRefreshPraveCene = nullptr;
+    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    data::DataSet* lineArticles = nullptr;
+    QVariant linesOrderKey; // the order whose lines are open
 
     // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
 
@@ -260,6 +274,20 @@ private:
     // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
 
     void buildLineActions();
+    bool UrejanjeDovoljeno();
+    bool linesReadOnly() const;
+    bool orderReadOnly() const;
+    void acDodajVNarociloExecute();
+    void acZbrisiPostavkoExecute();
+    void acPostavkaPlusExecute();
+    void acPostavkaPriorExecute();
+    void acPostavkaNextExecute();
+    void acBrisiPostavkoExecute();
+    void acSpremeniKolicinoExecute();
+    void acUrediNarociloExecute();
+    void acOsveziCeneNaNarociluExecute();
+    void reReadLineArticle(const QString& code);
+    QPoint basketTopLeft() const;
 
     QAction* acDodajVNarocilo = nullptr;
     QAction* acZbrisiPostavko = nullptr;
