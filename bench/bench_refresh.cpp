@@ -4,16 +4,13 @@
 //
 //   bench_refresh [articles] [orders]     (defaults: 100000 articles, 200 orders)
 
+#include "bench/LocalStore.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
-#include "schema/Schema.h"
-#include "serverlink/uDMSync.h"
-#include "store/uDMMain.h"
 #include "testserver/SupplierServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <optional>
@@ -74,21 +71,9 @@ int main(int argc, char** argv) {
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
     std::printf("test server with %d articles ready in %.2f s\n", articles, seconds(t));
 
-    QTemporaryDir dir;
-    data::ConnectionParams p;
-    p.libraryPath = library;
-    p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    p.password = QStringLiteral("quillbark");
-    schema::createDatabase(p);
-    TdmMain dm;
-    dm.ADConnection.setParams(p);
-    TdmSync sync(&dm);
-    dm.setSync(&sync);
-    data::Query(dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, "
-                                                "SKLADISCE, SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO) VALUES "
-                                                "(1, '127.0.0.1', %1, 17, 'trgovina', 'geslo123', 1, '1,2', 1, 99999)")
-                                     .arg(server.port()))
-        .execSQL();
+    BenchStore store(library, server.port());
+    TdmMain& dm = store.dm;
+    TdmSync& sync = store.sync;
 
     TimingProgress progress;
     progress.start();
