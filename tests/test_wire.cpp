@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace remote;
@@ -126,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      }()),
                      "prevelik"},
+        // A Result whose one value is an empty array from -2^31: its high bound does not exist.
+        BadBytesCase{"EmptyArrayFromTheLowestBound",
+                     QByteArray("\x83\x01\x00\x04\x09\x00\x00\x00\x80\x00\x00\x00\x00", 13), "zgornja meja"},
         BadBytesCase{"ArraysNestedTooDeep", encodeMessage(Execute{1, {Value::variant(nestedArrays(33))}}),
                      "pregloboko"},
         BadBytesCase{"JsonThatIsNoObject", executeWith(QByteArray("\x06\x01\x03\x00\x00\x00[1]", 9)), "JSON"},
@@ -138,6 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
                      }()),
                      "neveljaven datum"}),
     CaseName());
+
+TEST(VariantOnTheWire, AnArrayEndingAtTheHighestBoundDecodesAndReads) {
+    const qint32 max = std::numeric_limits<qint32>::max();
+    const Message m = decodeMessage(encodeMessage(Result{{Value::variant(var::Variant::array({var::Variant(7)}, max))}}));
+    const var::Variant v = std::get<Result>(m).values.at(0).asVariant();
+    EXPECT_EQ(v.lowBound(), max);
+    EXPECT_EQ(v.highBound(), max);
+    EXPECT_EQ(v.at(max), var::Variant(7));
+}
 
 TEST(MalformedMessage, RandomBytesAreDecodedOrRefusedNeverMore) {
     std::mt19937 gen(20240501);

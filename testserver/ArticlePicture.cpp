@@ -81,7 +81,7 @@ picture::Picture articlePicture(const QString& sifra) {
     return pic;
 }
 
-var::Variant articleImage(data::Connection& db, const var::Variant& params, QString& rez) {
+var::Variant articleImage(Statements& db, const var::Variant& params, QString& rez) {
     if (params.kind() != var::Kind::Text) {
         rez = QStringLiteral("DBGETIMAGE pričakuje šifro artikla kot besedilo.");
         return var::Variant::null();
@@ -89,7 +89,7 @@ var::Variant articleImage(data::Connection& db, const var::Variant& params, QStr
     const QString sifra = params.toText();
     bool known = false;
     try {
-        data::Query q(db, QStringLiteral("SELECT COUNT(*) AS N FROM ZJ_ARTIKEL WHERE SIFRA = :SIFRA"));
+        data::Query& q = db(QStringLiteral("SELECT COUNT(*) AS N FROM ZJ_ARTIKEL WHERE SIFRA = :SIFRA"));
         q.setParam(QStringLiteral("SIFRA"), sifra);
         q.open();
         known = q.fieldByName(QStringLiteral("N")).asInteger() > 0;

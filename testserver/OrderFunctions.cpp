@@ -99,9 +99,9 @@ std::vector<Order> readOrders(const Variant& headerBytes, const Variant& lineByt
 
 // Gives each order the next number of the range first..last in the year, after the highest the
 // partner already has there. False when the range has too few numbers left.
-bool numberOrders(data::Connection& db, qint32 partner, int year, qint32 first, qint32 last,
+bool numberOrders(Statements& db, qint32 partner, int year, qint32 first, qint32 last,
                   std::vector<Order>& orders) {
-    data::Query q(db, QStringLiteral("SELECT MAX(STEVILKA) AS ZADNJA FROM NAROCILA WHERE PARTNER = :PARTNER AND "
+    data::Query& q = db(QStringLiteral("SELECT MAX(STEVILKA) AS ZADNJA FROM NAROCILA WHERE PARTNER = :PARTNER AND "
                                      "LETO = :LETO AND STEVILKA BETWEEN :OD AND :DO"));
     q.setParam(QStringLiteral("PARTNER"), partner);
     q.setParam(QStringLiteral("LETO"), year);
@@ -118,12 +118,12 @@ bool numberOrders(data::Connection& db, qint32 partner, int year, qint32 first, 
     return true;
 }
 
-void keepOrders(data::Connection& db, qint32 partner, int year, qint32 skladisce, const std::vector<Order>& orders) {
-    data::Query header(db, QStringLiteral(
+void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, const std::vector<Order>& orders) {
+    data::Query& header = db(QStringLiteral(
         "INSERT INTO NAROCILA (PARTNER, STEVILKA, LETO, ZAP, ID_ZJ_NAR_KUPCI, SKLADISCE, DATUM, PRODAJALNA, "
         "KOMERCIALIST, BESEDILO) VALUES (:PARTNER, :STEVILKA, :LETO, NEXT VALUE FOR NAROCILA_ZAP, :ID, :SKLADISCE, "
         ":DATUM, :PRODAJALNA, :KOMERCIALIST, :BESEDILO)"));
-    data::Query line(db, QStringLiteral(
+    data::Query& line = db(QStringLiteral(
         "INSERT INTO NAROCILA_POSTAVKE (PARTNER, STEVILKA, LETO, VRSTICA, AUTO_ID, SIFRA, KOLICINA, ATEXT) "
         "VALUES (:PARTNER, :STEVILKA, :LETO, :VRSTICA, :AUTO_ID, :SIFRA, :KOLICINA, :ATEXT)"));
     for (const Order& o : orders) {
@@ -174,7 +174,7 @@ std::optional<std::vector<Variant>> elementsOf(const Variant& params, int n) {
 
 OrderKey orderKey(const QString& stevilka, const QString& leto) { return {stevilka.trimmed(), leto.trimmed()}; }
 
-Variant syncOrders(data::Connection& db, qint32 partner, int year, const Variant& params, QString& rez) {
+Variant syncOrders(Statements& db, qint32 partner, int year, const Variant& params, QString& rez) {
     const auto e = elementsOf(params, 5);
     if (!e || (*e)[0].kind() != Kind::ByteArray || (*e)[1].kind() != Kind::ByteArray ||
         !std::all_of(e->begin() + 2, e->end(), [](const Variant& v) { return v.kind() == Kind::Int32; })) {
@@ -194,22 +194,23 @@ Variant syncOrders(data::Connection& db, qint32 partner, int year, const Variant
         rez = QStringLiteral("Napaka pri branju naročil: ") + error.message();
         return Variant::null();
     }
+    // The caller's transaction keeps what this call writes; a savepoint takes back a part-kept set.
+    db(QStringLiteral("SAVEPOINT KEEP_ORDERS")).execSQL();
     try {
-        data::Transaction tx(db);
         if (!numberOrders(db, partner, year, first, last, orders)) {
             rez = QStringLiteral("Obseg številk naročil je izčrpan.");
             return Variant::null();
         }
         keepOrders(db, partner, year, skladisce, orders);
-        tx.commit();
     } catch (const data::DbError& error) {
+        db(QStringLiteral("ROLLBACK TO SAVEPOINT KEEP_ORDERS")).execSQL();
         rez = QStringLiteral("Napaka pri shranjevanju naročil: ") + error.message();
         return Variant::null();
     }
     return answerOf(year, orders);
 }
 
-Variant orderState(data::Connection& db, qint32 partner, const Variant& params, const OrderInfos& infos, QString& rez) {
+Variant orderState(Statements& db, qint32 partner, const Variant& params, const OrderInfos& infos, QString& rez) {
     const auto e = elementsOf(params, 2);
     if (!e || (*e)[0].kind() != Kind::Text || (*e)[1].kind() != Kind::Text) {
         rez = QStringLiteral("DBGETNAROCILOINFO pričakuje polje dveh besedil: številko in leto naročila.");
@@ -225,7 +226,7 @@ Variant orderState(data::Connection& db, qint32 partner, const Variant& params, 
     const qint64 year = key.second.toLongLong(&yearOk);
     bool known = false;
     if (numberOk && yearOk && number >= 0 && number <= kHighestNumber && year >= 0 && year <= 9999) {
-        data::Query q(db, QStringLiteral(
+        data::Query& q = db(QStringLiteral(
             "SELECT COUNT(*) AS N FROM NAROCILA WHERE PARTNER = :PARTNER AND STEVILKA = :STEVILKA AND LETO = :LETO"));
         q.setParam(QStringLiteral("PARTNER"), partner);
         q.setParam(QStringLiteral("STEVILKA"), number);
@@ -240,12 +241,12 @@ Variant orderState(data::Connection& db, qint32 partner, const Variant& params, 
     return Variant::array({Variant(qint32(1)), Variant(QString()), Variant(QString()), Variant(QString())});
 }
 
-Variant openLines(data::Connection& db, qint32 partner, const Variant& params, QString& rez) {
+Variant openLines(Statements& db, qint32 partner, const Variant& params, QString& rez) {
     if (!params.isNull() && !params.isEmpty()) {
         rez = QStringLiteral("DBGETODPRTEPOSTAVKE ne sprejme argumenta.");
         return Variant::null();
     }
-    data::Query q(db, QStringLiteral(
+    data::Query& q = db(QStringLiteral(
         "SELECT N.STEVILKA, N.LETO, P.SIFRA, P.KOLICINA, A.NAZIV, A.ENOTA FROM NAROCILA_POSTAVKE P "
         "JOIN NAROCILA N ON N.PARTNER = P.PARTNER AND N.STEVILKA = P.STEVILKA AND N.LETO = P.LETO "
         "LEFT JOIN ZJ_ARTIKEL A ON A.SIFRA = P.SIFRA "

@@ -1,10 +1,11 @@
 #pragma once
 // The test server's named functions about orders: it receives orders, numbers them from the range
 // the client was given, keeps them in its database, and answers their state and the open lines.
-// These run on the server's thread with its own connection; reading back what was received from
-// another thread goes through an attachment of its own.
+// These run on the server's thread with its own statements, within its open transaction, which the
+// caller commits after DBSYNCDATA (that keeps all of a call's orders or none); reading back what was
+// received from another thread goes through an attachment of its own.
 
-#include "platform/data/Connection.h"
+#include "testserver/Statements.h"
 #include "platform/variant/Variant.h"
 
 #include <QDate>
@@ -53,17 +54,17 @@ using OrderInfos = std::map<OrderKey, OrderInfo>;
 // Every header with a key gets the next free number of the range in the year, and is kept with its
 // lines. The answer is a saved dataset in a byte array: ID_ZJ_NAR_KUPCI, STATUS 10, STEVILKA, LETO
 // per order. On any refusal nothing is kept, the answer is Null and rez says why.
-var::Variant syncOrders(data::Connection& db, qint32 partner, int year, const var::Variant& params, QString& rez);
+var::Variant syncOrders(Statements& db, qint32 partner, int year, const var::Variant& params, QString& rez);
 
 // "DBGETNAROCILOINFO": params is [0] the number and [1] the year as texts. The answer is the info a
 // test set for that number and year; else, for an order the partner sent, code 1 with empty texts;
 // else Null with a result text.
-var::Variant orderState(data::Connection& db, qint32 partner, const var::Variant& params, const OrderInfos& infos,
+var::Variant orderState(Statements& db, qint32 partner, const var::Variant& params, const OrderInfos& infos,
                         QString& rez);
 
 // "DBGETODPRTEPOSTAVKE": params is Null. The answer is an array whose element 0 lists the lines of
 // the partner's orders, one order line per text line, or is empty when there are none.
-var::Variant openLines(data::Connection& db, qint32 partner, const var::Variant& params, QString& rez);
+var::Variant openLines(Statements& db, qint32 partner, const var::Variant& params, QString& rez);
 
 // Every order kept, in the order received.
 std::vector<ReceivedOrder> readReceivedOrders(data::Connection& db);

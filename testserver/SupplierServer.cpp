@@ -213,15 +213,25 @@ void SupplierServer::invoke(remote::Call& call) {
     auto& v = call.values;
     const std::vector<Value> sent = v;
     const QString method = call.commandText.mid(kPrefix.size());
-    if (method == QLatin1String("PrenesiDataSet"))
-        PrenesiDataSet(v);
-    else if (method == QLatin1String("ExecuteFunc"))
-        ExecuteFunc(v);
-    else if (method == QLatin1String("DobiNaslednjoSifro"))
-        v[8] = Value::int32(v[3].asInt32()); // the first number of the range, as it came
-    else if (method == QLatin1String("OdpriLocalPovezavo"))
-        v[6] = Value::wideString(QStringLiteral("OK"));
-    // The other methods answer nothing of their own: in/out values go back as they came.
+    // The server reads in one read-committed transaction that stays open from call to call, so a
+    // call that only reads pays for no commit; a call that writes commits it before answering, and
+    // an error rolls it back.
+    if (!db_.inTransaction())
+        db_.startTransaction();
+    try {
+        if (method == QLatin1String("PrenesiDataSet"))
+            PrenesiDataSet(v);
+        else if (method == QLatin1String("ExecuteFunc"))
+            ExecuteFunc(v);
+        else if (method == QLatin1String("DobiNaslednjoSifro"))
+            v[8] = Value::int32(v[3].asInt32()); // the first number of the range, as it came
+        else if (method == QLatin1String("OdpriLocalPovezavo"))
+            v[6] = Value::wideString(QStringLiteral("OK"));
+        // The other methods answer nothing of their own: in/out values go back as they came.
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
 
     if (const int rez = ordinalOf(call.params, "Rez"); rez >= 0) {
         if (c.leaveRez)
@@ -240,7 +250,7 @@ bool SupplierServer::authenticated(qint32 partner, const QString& user, const QS
     const auto plainPassword = DecodeAndUnscramble(password, ScrambleKey);
     if (!plainUser || !plainPassword)
         return false;
-    data::Query q(db_, QStringLiteral("SELECT UPORABNIK, GESLO FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
+    data::Query& q = statements_(QStringLiteral("SELECT UPORABNIK, GESLO FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
     q.setParam(QStringLiteral("SIFRA"), partner);
     q.open();
     return !q.isEmpty() && q.fieldByName(QStringLiteral("UPORABNIK")).asString() == *plainUser &&
@@ -293,15 +303,16 @@ void SupplierServer::ExecuteFunc(std::vector<Value>& v) {
     else if (func == QLatin1String("DBGETPARTNERINFO"))
         answer = partnerInfo(params, rez);
     else if (func == QLatin1String("DBSYNCDATA")) {
-        answer = syncOrders(db_, partner, c.orderYear.value_or(QDate::currentDate().year()), params, rez);
+        answer = syncOrders(statements_, partner, c.orderYear.value_or(QDate::currentDate().year()), params, rez);
+        db_.commit();
         std::lock_guard lock(mutex_);
         ordersKept_ = ordersKept_ || !answer.isNull();
     } else if (func == QLatin1String("DBGETNAROCILOINFO"))
-        answer = orderState(db_, partner, params, [this] { std::lock_guard lock(mutex_); return orderInfos_; }(), rez);
+        answer = orderState(statements_, partner, params, [this] { std::lock_guard lock(mutex_); return orderInfos_; }(), rez);
     else if (func == QLatin1String("DBGETODPRTEPOSTAVKE"))
-        answer = openLines(db_, partner, params, rez);
+        answer = openLines(statements_, partner, params, rez);
     else if (func == QLatin1String("DBGETIMAGE"))
-        answer = articleImage(db_, params, rez);
+        answer = articleImage(statements_, params, rez);
     else
         rez = QStringLiteral("Funkcija %1 na tem strežniku ni na voljo.").arg(func);
     v[5] = Value::wideString(rez);
@@ -321,7 +332,7 @@ Variant SupplierServer::partnerInfo(const Variant& params, QString& rez) {
         rez = QStringLiteral("DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.");
         return Variant::null();
     }
-    data::Query q(db_, QStringLiteral("SELECT NAZIV, RABAT FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
+    data::Query& q = statements_(QStringLiteral("SELECT NAZIV, RABAT FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
     q.setParam(QStringLiteral("SIFRA"), partner);
     q.open();
     if (q.isEmpty()) {
@@ -332,16 +343,16 @@ Variant SupplierServer::partnerInfo(const Variant& params, QString& rez) {
     const double rabat = q.fieldByName(QStringLiteral("RABAT")).asFloat();
     QString outletName;
     if (outlet >= 1) {
-        q.setSQL(
-            QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
-        q.setParam(QStringLiteral("PARTNER"), partner);
-        q.setParam(QStringLiteral("SIFRA"), outlet);
-        q.open();
-        if (q.isEmpty()) {
+        data::Query& o =
+            statements_(QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
+        o.setParam(QStringLiteral("PARTNER"), partner);
+        o.setParam(QStringLiteral("SIFRA"), outlet);
+        o.open();
+        if (o.isEmpty()) {
             rez = QStringLiteral("Prodajalna %1 partnerja %2 ne obstaja.").arg(outlet).arg(partner);
             return Variant::null();
         }
-        outletName = q.fieldByName(QStringLiteral("NAZIV")).asString();
+        outletName = o.fieldByName(QStringLiteral("NAZIV")).asString();
     }
     return Variant::array({Variant(name), Variant(rabat), Variant(outletName)});
 }

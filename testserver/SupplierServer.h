@@ -9,6 +9,7 @@
 #include "platform/data/Connection.h"
 #include "platform/remote/Server.h"
 #include "testserver/OrderFunctions.h"
+#include "testserver/Statements.h"
 
 #include <QTemporaryDir>
 #include <map>
@@ -84,6 +85,7 @@ private:
 
     QTemporaryDir temporary_;
     data::Connection db_;
+    Statements statements_{db_};
     mutable std::mutex mutex_;
     Control control_;
     std::map<QString, int> prepares_;

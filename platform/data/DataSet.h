@@ -75,13 +75,16 @@ public:
 
     // Derived fields, listed after the data fields and never written to the database; declared
     // before open(). A lookup field holds resultField of the row of lookup whose lookupKeyField
-    // equals this row's keyField (NULL when no row has it), and follows lookup's changes.
+    // equals this row's keyField (NULL when no row has it; the first row when several have it).
+    // Rows are found through an index from key to row over lookup, kept with lookup's changes; a
+    // change of one row of lookup recomputes only the rows that show its key.
     void addLookupField(const FieldDef& field, const QString& keyField, DataSet* lookup,
                         const QString& lookupKeyField, const QString& resultField);
     // A calculated field takes the value that the calc-fields handler gives it.
     void addCalculatedField(const FieldDef& field);
-    // Runs for a row whenever it is read, changed, appended or given back by cancel, and for every
-    // row when a lookup dataset changes; the lookup fields are already filled.
+    // Runs for a row whenever it is read, changed, appended or given back by cancel, for every row
+    // when a lookup dataset's rows as a whole change, and for the rows that show the key of a
+    // lookup row that changed; the lookup fields are already filled.
     void setCalcFields(std::function<void(CalcRow&)> handler) { m_calcFields = std::move(handler); }
     bool isDerived(int field) const { return field >= m_dataFieldCount; }
 
@@ -156,15 +159,20 @@ signals:
 
 private:
     friend class CalcRow;
+    struct LookupIndex; // DataSetDerived.cpp
     struct Derived {
         FieldDef def;
         bool lookup = false;
-        QString keyField, lookupKeyField, resultField;
-        QPointer<DataSet> source;
+        QString keyField, resultField;
+        int index = -1;        // of a lookup field: its entry in m_lookupIndexes
+        int keyColumn = -1;    // this dataset's field holding the key
+        int resultColumn = -1; // the source's field holding the value
     };
     void derive(int row);
     void deriveAll();
-    void lookupChanged();
+    LookupIndex& builtIndex(int index);
+    void lookupReset(DataSet* source);
+    void lookupRowChanged(DataSet* source, int row);
 
     void fetch(); // runs the select into m_rows and computes the derived fields
     void masterChanged();
@@ -203,6 +211,7 @@ private:
     std::vector<FieldDef> m_fields; // the data fields of the select, then the derived fields
     int m_dataFieldCount = 0;
     std::vector<Derived> m_derived;
+    std::vector<std::shared_ptr<LookupIndex>> m_lookupIndexes; // one per lookup source and key field
     std::function<void(CalcRow&)> m_calcFields;
     QPointer<DataSource> m_master;
     QStringList m_masterFields, m_detailFields;

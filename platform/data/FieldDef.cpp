@@ -3,6 +3,7 @@
 #include "platform/data/Query.h"
 
 #include <QLocale>
+#include <cmath>
 #include <firebird/Interface.h>
 #include <limits>
 
@@ -35,9 +36,13 @@ qint64 toWhole(const FieldDef& field, const QVariant& v) {
     bool ok = false;
     qint64 x = 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // A whole number within 64 bits; NaN and the infinities fail the range test too.
         const double d = v.toDouble();
-        ok = d == double(qint64(d));
-        x = qint64(d);
+        ok = d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d);
+        x = ok ? qint64(d) : 0;
+    } else if (v.typeId() == QMetaType::ULongLong) {
+        ok = v.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+        x = qint64(v.toULongLong());
     } else if (isNumber(v)) {
         x = v.toLongLong(&ok);
     } else {

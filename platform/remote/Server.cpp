@@ -22,6 +22,8 @@ class Server::Session : public QObject {
 public:
     Session(Server* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
         socket_->setParent(this);
+        // Answers go out at once: a request waits for each, so nothing is gained by holding them back.
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket_, &QTcpSocket::readyRead, this, &Session::readIncoming);
         connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     }

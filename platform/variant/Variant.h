@@ -30,6 +30,9 @@ enum class Kind { Empty, Null, Int32, Int64, Double, Bool, Text, DateTime, ByteA
 // Slovenian name of a kind, as error messages show it.
 QString kindName(Kind kind);
 
+// Raises VariantError unless an array of count elements from lowBound has a 32-bit high bound.
+void checkArrayBounds(qint32 lowBound, quint64 count);
+
 class Variant {
 public:
     struct NullValue {
@@ -50,7 +53,8 @@ public:
     static Variant null() { return Variant(NullValue{}); }
     // A byte array with bounds 0 to size - 1.
     static Variant byteArray(QByteArray bytes);
-    // An array of values with bounds lowBound to lowBound + count - 1.
+    // An array of values with bounds lowBound to lowBound + count - 1; VariantError when the high
+    // bound is not a 32-bit value (also an empty array from the lowest one, whose high bound is below it).
     static Variant array(std::vector<Variant> elements, qint32 lowBound = 0);
 
     Kind kind() const { return Kind(v_.index()); }
