@@ -679,6 +679,150 @@ TEST_F(MasterDetail, AQueryWithoutTheParameterKeepsTheRowsOfTheMaster) {
     EXPECT_EQ(all.recordCount(), 3);
 }
 
+// --- filter and read-only switch: orders of one supplier in every status
+
+class Orders : public DataSetTest {
+protected:
+    DataSet orders{conn};
+    int opened = 0;
+
+    void SetUp() override {
+        DataSetTest::SetUp();
+        addSupplier(1, QStringLiteral("Prvi"));
+        int id = 1;
+        for (const char* status : {"0", "1", "10", "20", "30", "NULL"})
+            exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) VALUES (%1, 1, %2)")
+                     .arg(id++)
+                     .arg(QLatin1String(status)));
+        orders.setQuery(QStringLiteral("select * from ZJ_NAR_KUPCI order by ID_ZJ_NAR_KUPCI desc"),
+                        QStringLiteral("ZJ_NAR_KUPCI"), {"ID_ZJ_NAR_KUPCI", "SIFRA_DOBAVITELJ"});
+        QObject::connect(&orders, &DataSet::afterOpen, [this] { ++opened; });
+    }
+    QList<int> keys() const {
+        QList<int> out;
+        for (int r = 0; r < orders.recordCount(); ++r)
+            out << orders.value(r, orders.fieldIndex(QStringLiteral("ID_ZJ_NAR_KUPCI"))).toInt();
+        return out;
+    }
+};
+
+struct FilterCase {
+    const char* name;
+    QString text;
+    QList<int> keys; // of the orders with status 0, 1, 10, 20, 30, NULL: keys 1 to 6
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+class Filters : public Orders, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(Filters, KeepTheRowsThatPass) {
+    orders.setFilter(GetParam().text);
+    orders.setFiltered(true);
+    orders.open();
+    EXPECT_EQ(keys(), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Filters,
+    ::testing::Values(FilterCase{"OpenAndMarked", QStringLiteral(" STATUS <= 1"), {2, 1}},
+                      FilterCase{"SentConfirmedClosed", QStringLiteral(" STATUS >= 10"), {5, 4, 3}},
+                      FilterCase{"Equal", QStringLiteral("STATUS=20"), {4}},
+                      FilterCase{"NotEqual", QStringLiteral("STATUS <> 0"), {5, 4, 3, 2}},
+                      FilterCase{"Below", QStringLiteral("status < 1"), {1}},
+                      FilterCase{"Above", QStringLiteral("STATUS > 20"), {5}},
+                      FilterCase{"Fraction", QStringLiteral("STATUS >= 0.5"), {5, 4, 3, 2}},
+                      FilterCase{"Negative", QStringLiteral("STATUS > -1"), {5, 4, 3, 2, 1}},
+                      FilterCase{"Empty", QString(), {6, 5, 4, 3, 2, 1}}),
+    CaseName());
+
+TEST_F(Orders, AFilterHoldsWhileOnAndSurvivesReopenings) {
+    orders.open();
+    opened = 0;
+    orders.setFilter(QStringLiteral(" STATUS <= 1"));
+    EXPECT_EQ(keys().size(), 6); // not on yet
+    orders.setFiltered(true);
+    EXPECT_EQ(keys(), (QList<int>{2, 1}));
+    EXPECT_EQ(opened, 1);
+    orders.close();
+    orders.open();
+    EXPECT_EQ(keys(), (QList<int>{2, 1}));
+    orders.setFilter(QStringLiteral(" STATUS >= 10"));
+    EXPECT_EQ(keys(), (QList<int>{5, 4, 3}));
+    orders.setFiltered(false);
+    EXPECT_EQ(keys().size(), 6);
+    EXPECT_EQ(orders.filter(), QStringLiteral(" STATUS >= 10"));
+}
+
+TEST_F(Orders, ChangingTheFilterWithControlsDisabledTellsThemOnce) {
+    orders.setFilter(QStringLiteral(" STATUS <= 1"));
+    orders.setFiltered(true);
+    orders.open();
+    QStringList heard;
+    QObject::connect(&orders, &DataSet::rowsReset, [&] { heard << QStringLiteral("reset"); });
+    QObject::connect(&orders, &DataSet::currentChanged, [&] { heard << QStringLiteral("current"); });
+    {
+        data::ControlsDisabled frozen(orders);
+        orders.setFilter(QString());
+        orders.setFilter(QStringLiteral(" STATUS >= 10"));
+        orders.setFiltered(true);
+    }
+    EXPECT_EQ(heard, (QStringList{"reset", "current"}));
+    EXPECT_EQ(keys(), (QList<int>{5, 4, 3}));
+}
+
+TEST_F(Orders, AFilterItCannotReadIsRefusedWithAClearMessage) {
+    for (const char* text : {"STATUS LIKE 1", "STATUS <= x", "STATUS <= 1 OR 1 = 1", "<= 1"}) {
+        try {
+            orders.setFilter(QString::fromUtf8(text));
+            ADD_FAILURE() << text;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Filter '"))) << qPrintable(e.message());
+        }
+    }
+    orders.setFilter(QStringLiteral("NI_POLJA <= 1"));
+    orders.setFiltered(true);
+    EXPECT_THROW(orders.open(), DbError);
+}
+
+TEST_F(Orders, AReadOnlyListRefusesChangesWithItsOwnMessage) {
+    orders.open();
+    orders.setReadOnly(true);
+    for (const auto& change : std::initializer_list<std::function<void()>>{
+             [&] { orders.edit(); }, [&] { orders.append(); }, [&] { orders.insertAt(0); }, [&] { orders.deleteRecord(); }}) {
+        try {
+            change();
+            ADD_FAILURE() << "a read-only list changed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Podatkov ni mogoče spreminjati: seznam je samo za branje."));
+        }
+    }
+    EXPECT_EQ(orders.recordCount(), 6);
+    EXPECT_EQ(orders.state(), DataSetState::Browse);
+    // Switched off for one change and back on, as the status actions do.
+    orders.setReadOnly(false);
+    orders.edit();
+    orders.setFieldValue(QStringLiteral("STATUS"), 1);
+    orders.setReadOnly(true);
+    orders.post();
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("STATUS")).asInteger(), 1);
+}
+
+TEST_F(Orders, AnEmptyListRefusesEditAndDeleteWithItsOwnMessage) {
+    orders.setFilter(QStringLiteral("STATUS > 100"));
+    orders.setFiltered(true);
+    orders.open();
+    ASSERT_TRUE(orders.isEmpty());
+    for (const auto& change : std::initializer_list<std::function<void()>>{[&] { orders.edit(); }, [&] { orders.deleteRecord(); }}) {
+        try {
+            change();
+            ADD_FAILURE() << "an empty list changed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Seznam je prazen."));
+        }
+    }
+}
+
 TEST_F(DataSetTest, LocateFindsAnExactKeyOrStandsOnTheFirstRow) {
     addSupplier(1, QStringLiteral("Prvi"));
     addSupplier(2, QStringLiteral("Drugi"));
@@ -893,6 +1037,15 @@ TEST_F(DerivedFields, AreRightWhileTheLookupDataSetHoldsItsSignalsBack) {
     lines.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("A1"));
     EXPECT_TRUE(at(0, "NAZIV_ART").isNull());
     lines.cancel();
+}
+
+TEST_F(DerivedFields, FollowRowsInsertedIntoAndRemovedFromTheLookupDataSet) {
+    articles.insertAt(0);
+    articles.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("X9"));
+    articles.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Podložka"));
+    EXPECT_EQ(column("NAZIV_ART"), (QVariantList{QStringLiteral("Vijak"), QStringLiteral("Podložka")}));
+    articles.cancel();
+    EXPECT_EQ(column("NAZIV_ART"), (QVariantList{QStringLiteral("Vijak"), QVariant()}));
 }
 
 TEST_F(DerivedFields, OnlyCalculatedFieldsTakeCalculatedValues) {

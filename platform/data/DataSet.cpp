@@ -122,6 +122,62 @@ void DataSet::applyMasterValues() {
     }
 }
 
+void DataSet::setFilter(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)\\s*(<=|>=|<>|=|<|>)\\s*([-+]?[0-9]+(?:\\.[0-9]+)?)\\s*$"));
+    std::optional<Filter> parsed;
+    if (!text.trimmed().isEmpty()) {
+        const QRegularExpressionMatch m = form.match(text);
+        if (!m.hasMatch())
+            throw DbError(QStringLiteral("Filter '%1' ni razumljiv: pričakovano je polje, primerjava (<, <=, =, >=, >, <>) in število.")
+                              .arg(text));
+        parsed = Filter{m.captured(1), m.captured(2), m.captured(3).toDouble()};
+    }
+    const bool changes = m_filtered && m_filterText.trimmed() != text.trimmed();
+    m_filterText = text;
+    m_filter = parsed;
+    if (changes)
+        refilter();
+}
+
+void DataSet::setFiltered(bool on) {
+    const bool changes = on != m_filtered && m_filter;
+    m_filtered = on;
+    if (changes)
+        refilter();
+}
+
+void DataSet::refilter() {
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    open();
+}
+
+bool DataSet::passesFilter(const std::vector<FieldDef>& fields, const Query& rows, int row) const {
+    if (!m_filtered || !m_filter)
+        return true;
+    int column = -1;
+    for (size_t c = 0; c < fields.size() && column < 0; ++c)
+        if (fields[c].name.compare(m_filter->field, Qt::CaseInsensitive) == 0)
+            column = int(c);
+    if (column < 0)
+        throw DbError(QStringLiteral("Polja '%1' iz filtra ni med polji podatkovnega niza.").arg(m_filter->field));
+    const QVariant& v = rows.value(row, column);
+    bool ok = false;
+    const double x = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok)
+        return false; // NULL, or not a number
+    const QString& op = m_filter->op;
+    const double n = m_filter->number;
+    return op == QLatin1String("<")    ? x < n
+           : op == QLatin1String("<=") ? x <= n
+           : op == QLatin1String("=")  ? x == n
+           : op == QLatin1String(">=") ? x >= n
+           : op == QLatin1String(">")  ? x > n
+                                       : x != n;
+}
+
 void DataSet::scrolled() {
     if (hasCurrentRow())
         emit afterScroll();
@@ -210,7 +266,8 @@ void DataSet::fetch() {
     rows.reserve(size_t(m_select.recordCount()));
     for (int r = 0; r < m_select.recordCount(); ++r) {
         if (!std::all_of(range.begin(), range.end(),
-                         [&](const auto& f) { return sameValue(m_select.value(r, f.first), f.second); }))
+                         [&](const auto& f) { return sameValue(m_select.value(r, f.first), f.second); }) ||
+            !passesFilter(fields, m_select, r))
             continue;
         QVariantList values;
         for (int c = 0; c < int(fields.size()); ++c)
@@ -328,6 +385,7 @@ void DataSet::insert() {
 
 void DataSet::insertAt(int row) {
     requireActive();
+    requireWritable();
     checkBrowseMode();
     row = qBound(0, row, recordCount());
     // The master's values go into the detail fields.
@@ -377,6 +435,7 @@ void DataSet::edit() {
     requireActive();
     if (isEditing())
         return;
+    requireWritable();
     requireCurrentRow();
     m_modified = false;
     setState(DataSetState::Edit);
@@ -416,6 +475,7 @@ void DataSet::deleteRecord() {
         cancel();
         return;
     }
+    requireWritable();
     requireCurrentRow();
     m_rows.revertRow(m_current);
     m_modified = false;
@@ -500,7 +560,12 @@ void DataSet::requireEditing() const {
 
 void DataSet::requireCurrentRow() const {
     if (!hasCurrentRow())
-        throw DbError(QStringLiteral("Operacije ni mogoče izvesti na praznem podatkovnem nizu."));
+        throw DbError(QStringLiteral("Seznam je prazen."));
+}
+
+void DataSet::requireWritable() const {
+    if (m_readOnly)
+        throw DbError(QStringLiteral("Podatkov ni mogoče spreminjati: seznam je samo za branje."));
 }
 
 void DataSet::resolveKey() {

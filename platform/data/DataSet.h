@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace data {
 
@@ -87,6 +88,24 @@ public:
     // lookup row that changed; the lookup fields are already filled.
     void setCalcFields(std::function<void(CalcRow&)> handler) { m_calcFields = std::move(handler); }
     bool isDerived(int field) const { return field >= m_dataFieldCount; }
+
+    // A filter on the client: rows are kept only when they pass it. The text compares one field
+    // with a number: "FIELD op number" with op one of < <= = >= > <> (blanks around are free,
+    // " STATUS <= 1"); a NULL value passes no comparison; an empty text passes every row. It holds
+    // only while filtering is on, and for every selection (open, a master's change) until changed.
+    // A change that alters which rows pass selects the rows again at once when the dataset is open
+    // (after storing a row being edited; afterOpen and afterScroll come; controls that are
+    // disabled hear one reset afterwards). setFilter throws DbError for a text of another form; a
+    // field the rows do not have is reported by the selection.
+    void setFilter(const QString& text);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+
+    // The read-only switch: while on, edit, insert and delete are refused with a DbError that says
+    // so. A row being edited or inserted can still be posted or cancelled.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
 
     void open();  // runs the select and keeps every row; the first row becomes current
     void close(); // drops the rows and any change not posted
@@ -197,7 +216,11 @@ private:
     void applyMasterValues(); // to the select's parameters, or m_masterRange
     void scrolled();          // afterScroll when there is a current row
 
+    void refilter();
+    bool passesFilter(const std::vector<FieldDef>& fields, const Query& rows, int row) const;
+
     void requireActive() const;
+    void requireWritable() const;
     void requireEditing() const;
     void requireCurrentRow() const;
     void dropWrites(); // the key and the write statements are made again for new fields
@@ -231,6 +254,15 @@ private:
     std::vector<Derived> m_derived;
     std::vector<std::shared_ptr<LookupIndex>> m_lookupIndexes; // one per lookup source and key field
     std::function<void(CalcRow&)> m_calcFields;
+    QString m_filterText;
+    struct Filter {
+        QString field;
+        QString op;
+        double number = 0;
+    };
+    std::optional<Filter> m_filter; // the parsed text; none for an empty one
+    bool m_filtered = false;
+    bool m_readOnly = false;
     QPointer<DataSource> m_master;
     QStringList m_masterFields, m_detailFields;
     QVariantList m_masterValuesApplied;

@@ -209,8 +209,7 @@ void DataSet::lookupRowChanged(DataSet* source, int row) {
         if (!shows)
             continue;
         derive(r);
-        if (!m_disabled)
-            emit rowChanged(r);
+        tellRowChanged(r);
     }
 }
 
