@@ -1,6 +1,7 @@
 #include "platform/remote/Wire.h"
 #include "platform/stream/ByteCodec.h"
 #include "tests/CaseName.h"
+#include "tests/LocalZone.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                          w.u32(90000000);
                          return b;
                      }()),
-                     "neveljaven datum"}),
+                     "neveljaven datum"},
+        // A real day, but half a billion days on: no date-time of the program reaches it.
+        BadBytesCase{"DateTimeBeyondWhatIsHeld", executeWith([] {
+                         QByteArray b("\x04\x07", 2);
+                         io::ByteWriter w(b);
+                         w.i64(500000000000);
+                         w.u32(0);
+                         return b;
+                     }()),
+                     "zunaj obsega"}),
     CaseName());
 
 TEST(VariantOnTheWire, AnArrayEndingAtTheHighestBoundDecodesAndReads) {
@@ -151,6 +161,20 @@ TEST(VariantOnTheWire, AnArrayEndingAtTheHighestBoundDecodesAndReads) {
     EXPECT_EQ(v.highBound(), max);
     EXPECT_EQ(v.at(max), var::Variant(7));
 }
+
+class WallClockOnTheWire : public testing::TestWithParam<WallClockCase> {};
+
+TEST_P(WallClockOnTheWire, ComesBackAsTheSameReading) {
+    const LocalZone zone(GetParam().zone);
+    const Variant sent(var::wallClock(GetParam().date, GetParam().time));
+    const Message m = decodeMessage(encodeMessage(Result{{Value::variant(sent)}}));
+    const QDateTime got = std::get<Result>(m).values.at(0).asVariant().toDateTime();
+    ASSERT_TRUE(got.isValid());
+    EXPECT_EQ(got.date(), GetParam().date);
+    EXPECT_EQ(got.time(), GetParam().time);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WallClockOnTheWire, testing::ValuesIn(kWallClockCases), CaseName());
 
 TEST(MalformedMessage, RandomBytesAreDecodedOrRefusedNeverMore) {
     std::mt19937 gen(20240501);

@@ -1,6 +1,7 @@
 #include "platform/data/FieldDef.h"
 
 #include "platform/data/Query.h"
+#include "platform/variant/Variant.h"
 
 #include <cmath>
 #include <firebird/Interface.h>
@@ -50,6 +51,14 @@ qint64 toWhole(const FieldDef& field, const QVariant& v) {
     if (!ok)
         cannotConvert(field, v);
     return x;
+}
+
+// An ISO 8601 date and time: without a zone as written, with one as that zone shows it.
+QDateTime wallClockFromText(const QString& s) {
+    const QDateTime plain = QDateTime::fromString(s + QLatin1Char('Z'), Qt::ISODateWithMs);
+    if (plain.isValid())
+        return var::wallClock(plain);
+    return var::wallClock(QDateTime::fromString(s, Qt::ISODateWithMs));
 }
 
 double toDouble(const FieldDef& field, const QVariant& v) {
@@ -160,10 +169,9 @@ QVariant convertTo(const FieldDef& field, const QVariant& value) {
         return t;
     }
     case FieldType::DateTime: {
-        const QDateTime dt = value.typeId() == QMetaType::QString
-                                 ? QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs)
-                             : value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
-                                                                  : value.toDateTime();
+        const QDateTime dt = value.typeId() == QMetaType::QString ? wallClockFromText(value.toString().trimmed())
+                             : value.typeId() == QMetaType::QDate ? var::wallClock(value.toDate())
+                                                                  : var::wallClock(value.toDateTime());
         if (!dt.isValid())
             cannotConvert(field, value);
         return dt;

@@ -3,6 +3,7 @@
 #include "platform/data/FbClient.h"
 #include "platform/data/SqlParams.h"
 #include "platform/text/Cp1250.h"
+#include "platform/variant/Variant.h"
 
 #include <cmath>
 #include <cstring>
@@ -244,7 +245,7 @@ QVariant readOutput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITran
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, p, sizeof ts);
-        return QDateTime(decodeDate(util, ts.timestamp_date), decodeTime(util, ts.timestamp_time));
+        return var::wallClock(decodeDate(util, ts.timestamp_date), decodeTime(util, ts.timestamp_time));
     }
     case SQL_TYPE_DATE: {
         ISC_DATE d;
@@ -337,8 +338,8 @@ QString Field::asString() const {
 
 QDateTime Field::asDateTime() const {
     if (m_value.typeId() == QMetaType::QDate)
-        return m_value.toDate().startOfDay();
-    return m_value.toDateTime();
+        return var::wallClock(m_value.toDate());
+    return var::wallClock(m_value.toDateTime());
 }
 
 QDate Field::asDate() const { return m_value.toDate(); }

@@ -122,7 +122,10 @@ var::Variant readVariant(io::ByteReader& r, int depth) {
         const QDate date = QDate::fromJulianDay(day);
         if (!date.isValid() || ms >= kMillisecondsPerDay)
             malformed(QStringLiteral("neveljaven datum in čas."));
-        return var::Variant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms))));
+        const QDateTime dt = var::wallClock(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+        if (!dt.isValid())
+            malformed(QStringLiteral("datum in čas dneva %1 je zunaj obsega, ki ga program hrani.").arg(day));
+        return var::Variant(dt);
     }
     case kByteArray:
         return var::Variant::byteArray(r.bytes());

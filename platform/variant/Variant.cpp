@@ -73,6 +73,21 @@ Variant Variant::byteArray(QByteArray bytes) {
     return v;
 }
 
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    const QDateTime local(date, time);
+    if (local.isValid() && local.date() == date && local.time() == time)
+        return local;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& dt) {
+    if (!dt.isValid())
+        return dt;
+    return wallClock(dt.date(), dt.time());
+}
+
 void checkArrayBounds(qint32 lowBound, quint64 count) {
     // Both bounds must be 32-bit values: an empty array starting at the lowest one has no high bound.
     const qint64 high = qint64(lowBound) + qint64(qMin<quint64>(count, quint64(1) << 32)) - 1;
