@@ -471,6 +471,123 @@ TEST_F(Controls, AValueTheDataSetRefusesIsShownAndTheEditorShowsTheRowAgain) {
     EXPECT_EQ(naziv.text(), QString());
 }
 
+// --- numbers in the user's locale
+
+// The user's locale for one test; the one before comes back after it.
+class UserLocale {
+public:
+    explicit UserLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~UserLocale() { QLocale::setDefault(m_before); }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+private:
+    QLocale m_before;
+};
+
+struct NumberCase {
+    const char* name;
+    const char* locale;
+    double stored;       // PARTNER_RABAT of supplier 1
+    QString edited;      // what the line edit shows
+    QString shown;       // what the grid and a label show
+    double digitAdded;   // the value after the user types "5" at the end of the line edit
+    QString typed;       // what the user then types over the whole text
+    double typedValue;   // the value that gives
+};
+
+class Numbers : public Controls, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(Numbers, ShowAndReadInTheUsersLocale) {
+    const NumberCase& c = GetParam();
+    UserLocale locale(c.locale);
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET PARTNER_RABAT = %1 WHERE SIFRA = 1").arg(c.stored).toUtf8().constData());
+    ds.open();
+    ui::DataGrid grid(&source, {{QStringLiteral("Rabat"), QStringLiteral("PARTNER_RABAT")}});
+    QLineEdit edit;
+    QLabel label;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&edit, QStringLiteral("PARTNER_RABAT"));
+    bindings.bind(&label, QStringLiteral("PARTNER_RABAT"));
+    EXPECT_EQ(edit.text(), c.edited);
+    EXPECT_EQ(label.text(), c.shown);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), c.shown);
+
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClicks(&edit, QStringLiteral("5"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PARTNER_RABAT")).value(), c.digitAdded);
+    edit.selectAll();
+    typeText(&edit, c.typed);
+    EXPECT_EQ(edit.text(), c.typed);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PARTNER_RABAT")).value(), c.typedValue);
+    ds.post();
+    EXPECT_EQ(stored(QStringLiteral("PARTNER_RABAT"), 1), c.typedValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, Numbers,
+    ::testing::Values(
+        NumberCase{"Slovenian", "sl_SI", 1234.5, "1234,5", "1.234,5", 1234.55, "1.234,75", 1234.75},
+        NumberCase{"SlovenianWholeNumber", "sl_SI", 1234, "1234", "1.234", 12345, QStringLiteral("\u22122,5"), -2.5},
+        NumberCase{"German", "de_DE", 1234.5, "1234,5", "1.234,5", 1234.55, "-0,25", -0.25},
+        NumberCase{"American", "en_US", 1234.5, "1234.5", "1,234.5", 1234.55, "1,234.75", 1234.75}),
+    testsupport::CaseName());
+
+struct NotANumberCase {
+    const char* name;
+    const char* locale;
+    QString typed;
+};
+
+class NotNumbers : public Controls, public ::testing::WithParamInterface<NotANumberCase> {};
+
+TEST_P(NotNumbers, AreNotStoredAndRefusedWhenTheEditingEnds) {
+    UserLocale locale(GetParam().locale);
+    QLineEdit edit;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&edit, QStringLiteral("PARTNER_RABAT"));
+    edit.selectAll();
+    typeText(&edit, GetParam().typed);
+    EXPECT_EQ(edit.text(), GetParam().typed);
+    ModalAnswerer answerer;
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.texts, (QStringList{QStringLiteral("Besedilo \"%1\" ni število.").arg(GetParam().typed)}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PARTNER_RABAT")).value(), 12.5);
+    EXPECT_EQ(edit.text(), QLocale().toString(12.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, NotNumbers,
+    ::testing::Values(NotANumberCase{"SlovenianDotDecimals", "sl_SI", "1.5"},
+                      NotANumberCase{"SlovenianThousandsMisplaced", "sl_SI", "1.2345"},
+                      NotANumberCase{"GermanSignAlone", "de_DE", "-"},
+                      NotANumberCase{"AmericanCommaDecimals", "en_US", "1,5"}),
+    testsupport::CaseName());
+
+TEST_F(Controls, WholeNumbersTakeTheLocalesThousandsButNoDecimals) {
+    UserLocale locale("sl_SI");
+    QLineEdit port;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&port, QStringLiteral("PORT"));
+    port.selectAll();
+    QTest::keyClicks(&port, QStringLiteral("8.080,5"));
+    EXPECT_EQ(port.text(), QStringLiteral("8.0805")); // the comma is refused as a key
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).value(), 8080);
+}
+
+TEST_F(Controls, AnIntegerSpinEditReadsTheUsersMinusSign) {
+    UserLocale locale("sl_SI");
+    ui::SpinEdit spin;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&spin, QStringLiteral("PORT"));
+    spin.selectAll();
+    QTest::keyClicks(&spin, QStringLiteral("-12"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).value(), -12);
+    ds.cancel();
+    EXPECT_EQ(spin.text(), QStringLiteral("211"));
+}
+
 TEST_F(Controls, AnEditorOfAnotherKindCannotBeBound) {
     QWidget plain;
     ui::FieldBindings bindings(&source);

@@ -3,7 +3,6 @@
 #include "platform/data/Query.h"
 #include "platform/variant/Variant.h"
 
-#include <QLocale>
 #include <cmath>
 #include <firebird/Interface.h>
 #include <limits>
@@ -68,10 +67,9 @@ double toDouble(const FieldDef& field, const QVariant& v) {
     if (isNumber(v)) {
         d = v.toDouble(&ok);
     } else {
-        const QString s = v.toString().trimmed();
-        d = s.toDouble(&ok);
-        if (!ok)
-            d = QLocale().toDouble(s, &ok);
+        // Text in the C locale only: what the user types is read in the user's locale by the
+        // editors, so "1.234" here is never a thousand.
+        d = v.toString().trimmed().toDouble(&ok);
     }
     if (!ok)
         cannotConvert(field, v);

@@ -1,25 +1,6 @@
 #include "platform/ui/DataSetModel.h"
 
-#include <QLocale>
-
 namespace ui {
-
-QString displayText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return QLocale().toString(value.toDouble(), 'g', 15);
-    case QMetaType::QDateTime:
-        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
-    case QMetaType::QDate:
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QTime:
-        return QLocale().toString(value.toTime(), QLocale::ShortFormat);
-    default:
-        return value.toString();
-    }
-}
 
 DataSetModel::DataSetModel(data::DataSource* source, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns)) {

@@ -6,6 +6,7 @@
 // current row and selection; only a reset of the dataset's rows resets it.
 
 #include "platform/data/DataSource.h"
+#include "platform/ui/FieldText.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -21,10 +22,6 @@ struct GridColumn {
     bool checkBox = false; // shows the field as a box: ticked for checkedValue, clear otherwise
     int checkedValue = 1;  // the value that ticks the box; NULL never does
 };
-
-// A field value as a control shows it: numbers in the user's regional format, date-times in its
-// short format, NULL as empty text.
-QString displayText(const QVariant& value);
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "platform/ui/FieldBindings.h"
 
 #include "platform/ui/ColorChoice.h"
-#include "platform/ui/DataSetModel.h"
+#include "platform/ui/FieldText.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -16,21 +16,35 @@
 namespace ui {
 namespace {
 
-const QRegularExpression kWhole(QStringLiteral("-?[0-9]*"));
-const QRegularExpression kNumber(QStringLiteral("-?[0-9]*([.,][0-9]*)?"));
+// The kind of number a field holds; None for the other fields and for no field.
+enum class Number { None, Whole, Fraction };
 
-// The validator and length a line edit takes from its field.
+Number numberKind(const data::FieldDef* field) {
+    if (!field)
+        return Number::None;
+    switch (field->type) {
+    case data::FieldType::Integer:
+    case data::FieldType::LargeInt:
+        return Number::Whole;
+    case data::FieldType::Float:
+        return Number::Fraction;
+    default:
+        return Number::None;
+    }
+}
+
+// The validator and length a line edit takes from its field: a number field takes the characters
+// of a number in the user's locale.
 void fitLineEdit(QLineEdit* edit, const data::FieldDef* field) {
-    const QRegularExpression* pattern = nullptr;
-    if (field && (field->type == data::FieldType::Integer || field->type == data::FieldType::LargeInt))
-        pattern = &kWhole;
-    else if (field && field->type == data::FieldType::Float)
-        pattern = &kNumber;
+    const Number kind = numberKind(field);
+    const QString pattern = kind == Number::None ? QString() : numberPattern(kind == Number::Whole);
     auto* validator = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edit->validator()));
-    if (pattern && (!validator || validator->regularExpression() != *pattern))
-        edit->setValidator(new QRegularExpressionValidator(*pattern, edit));
-    else if (!pattern && validator)
+    if (!pattern.isEmpty() && (!validator || validator->regularExpression().pattern() != pattern))
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    else if (pattern.isEmpty() && validator)
         edit->setValidator(nullptr);
+    if (validator && edit->validator() != validator && validator->parent() == edit)
+        delete validator;
     edit->setMaxLength(field && field->type == data::FieldType::String && field->size > 0 ? field->size : 32767);
 }
 
@@ -55,7 +69,8 @@ void FieldBindings::bind(QWidget* editor, const QString& field) {
         connect(combo, &QComboBox::activated, this,
                 [=, this](int i) { write(combo, field, combo->itemData(i)); });
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        connect(line, &QLineEdit::textEdited, this, [=, this](const QString& text) { write(line, field, text); });
+        connect(line, &QLineEdit::textEdited, this, [=, this](const QString& text) { edited(line, field, text); });
+        connect(line, &QLineEdit::editingFinished, this, [=, this] { finished(line, field); });
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         connect(spin, &QSpinBox::valueChanged, this, [=, this](int v) {
             write(spin, field, v == spin->minimum() ? QVariant() : QVariant(v));
@@ -70,12 +85,13 @@ void FieldBindings::bind(QWidget* editor, const QString& field) {
 }
 
 void FieldBindings::reload() {
-    for (const Binding& b : m_bindings)
+    for (Binding& b : m_bindings)
         if (b.editor && b.editor != m_writing)
             load(b);
 }
 
-void FieldBindings::load(const Binding& b) {
+void FieldBindings::load(Binding& b) {
+    b.typing = false;
     const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     const int index = ds && ds->isActive() ? ds->fieldIndex(b.field) : -1;
     const QVariant value = index >= 0 && ds->hasCurrentRow() ? ds->value(ds->recNo(), index) : QVariant();
@@ -91,7 +107,7 @@ void FieldBindings::load(const Binding& b) {
         combo->setCurrentIndex(found);
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         fitLineEdit(line, index >= 0 ? &ds->fieldDef(index) : nullptr);
-        line->setText(displayText(value));
+        line->setText(editText(value));
     } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(value.isNull() ? spin->minimum() : value.toInt());
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
@@ -99,6 +115,53 @@ void FieldBindings::load(const Binding& b) {
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(displayText(value));
     }
+}
+
+const data::FieldDef* FieldBindings::fieldDef(const QString& field) const {
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const int index = ds && ds->isActive() ? ds->fieldIndex(field) : -1;
+    return index >= 0 ? &ds->fieldDef(index) : nullptr;
+}
+
+FieldBindings::Binding* FieldBindings::bindingOf(QWidget* editor) {
+    for (Binding& b : m_bindings)
+        if (b.editor == editor)
+            return &b;
+    return nullptr;
+}
+
+void FieldBindings::edited(QLineEdit* line, const QString& field, const QString& text) {
+    const Number kind = numberKind(fieldDef(field));
+    if (kind == Number::None) {
+        write(line, field, text);
+        return;
+    }
+    Binding* b = bindingOf(line);
+    if (b && !b->typing) {
+        const data::DataSet* ds = m_source->dataSet();
+        b->before = ds->fieldByName(field).value();
+        b->typing = true;
+    }
+    if (text.trimmed().isEmpty())
+        write(line, field, QVariant());
+    else if (const std::optional<QVariant> number = numberFromText(text, kind == Number::Whole))
+        write(line, field, *number);
+    // Otherwise it is not a number yet ("-", or "1.5" where the comma separates decimals); the
+    // field keeps the last number typed, and the end of the editing decides.
+}
+
+void FieldBindings::finished(QLineEdit* line, const QString& field) {
+    Binding* b = bindingOf(line);
+    if (!b || !b->typing)
+        return;
+    b->typing = false;
+    const Number kind = numberKind(fieldDef(field));
+    const QString text = line->text();
+    if (kind == Number::None || text.trimmed().isEmpty() || numberFromText(text, kind == Number::Whole))
+        return;
+    showErrorLater(line, QStringLiteral("Besedilo \"%1\" ni število.").arg(text));
+    write(line, field, b->before);
+    load(*b);
 }
 
 void FieldBindings::write(QWidget* editor, const QString& field, const QVariant& value) {

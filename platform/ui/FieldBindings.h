@@ -8,7 +8,10 @@
 //
 // Kinds of editor, by class:
 //   QLineEdit       text (a password field is a line edit with a masked echo); text fields limit
-//                   the length, number fields accept only a number
+//                   the length; number fields show and read numbers in the user's locale without
+//                   group separators (FieldText.h) and take only a number's characters; text that
+//                   is not a number is not stored, and when the editing ends it is refused and the
+//                   field gets back the value it had before the typing began
 //   QSpinBox        integer; its lowest value stands for NULL (a SpinEdit shows it empty)
 //   QCheckBox       1 when ticked, 0 when clear; anything but 1 shows clear
 //   ColorChoice     the colour as text (see ColorText.h)
@@ -21,6 +24,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+class QLineEdit;
 #include <vector>
 
 namespace ui {
@@ -36,9 +41,15 @@ private:
     struct Binding {
         QPointer<QWidget> editor;
         QString field;
+        bool typing = false; // a number is being typed: before holds the field's value till then
+        QVariant before;
     };
+    Binding* bindingOf(QWidget* editor);
     void reload();
-    void load(const Binding& b);
+    void load(Binding& b); // shows the field; ends any typing
+    const data::FieldDef* fieldDef(const QString& field) const; // nullptr when the dataset has none
+    void edited(QLineEdit* line, const QString& field, const QString& text);
+    void finished(QLineEdit* line, const QString& field);
     void write(QWidget* editor, const QString& field, const QVariant& value);
 
     QPointer<data::DataSource> m_source;
