@@ -1,14 +1,13 @@
 #include "TestDb.h"
 
 #include "CaseName.h"
+#include "Resident.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/SqlParams.h"
 #include "platform/data/SqlScript.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <unistd.h>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -312,15 +311,6 @@ TEST_F(DataLayer, SeparateTransactionKeepsOtherStatementsOutOfIt) {
 }
 
 // ---- engine objects: every one is released, also when a statement fails
-
-// The process's resident memory in KiB.
-long residentKiB() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 struct FailingCase {
     const char* name;
