@@ -1,7 +1,7 @@
 // Times the order lines with their looked-up and calculated fields over a large article list, beside
 // the raw select of the same rows in the same run: opening the articles, opening the lines (the
-// first time, which builds the index from article code to row, and again), and one changed
-// article row, which recomputes the lines that show it.
+// first time, which builds the index from article code to row, and again), one article row
+// re-read, which recomputes the lines that show it, and the lines re-read as a whole.
 //
 //   bench_lookup [articles] [lines]     (defaults: 100000 articles, 1000 lines)
 
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -27,14 +27,19 @@ const QString kLines = QStringLiteral(
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-// The fastest of several runs of work, in milliseconds.
-double best(int runs, const std::function<void()>& work) {
+// The fastest of several runs of work, in milliseconds: the time work returns, or the whole
+// run's when it returns nothing.
+template <class Work> double best(int runs, Work work) {
     double fastest = 1e300;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        work();
-        fastest = std::min(fastest, ms(t));
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            fastest = std::min(fastest, ms(t));
+        } else {
+            fastest = std::min(fastest, double(work()));
+        }
     }
     return fastest;
 }
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
                 openArticles / rawArticles);
 
     data::DataSet lines(c);
-    lines.setQuery(kLines);
+    lines.setQuery(kLines, QStringLiteral("ZJ_NAR_KUPCI_KNJ"), {QStringLiteral("AUTO_ID")});
     lines.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), 1);
     declareLines(lines, &articles);
     const double rawLines = best(runs, [&] { rawSelect(c, kLines, QStringLiteral("ID_ZJ_NAR_KUPCI"), 1); });
@@ -142,17 +147,31 @@ int main(int argc, char** argv) {
                 "first open, building the index over the articles, %.1f ms\n",
                 rawLines, openLines, openLines / rawLines, firstOpen);
 
-    // One article that a line shows changes its price; the lines showing it follow.
-    const int row = articles.recordCount() / 2;
-    articles.moveTo(row);
+    // One article that a line shows is re-read after its price changed in the table; the lines
+    // showing it follow.
+    articles.setRowFetchSql(kArticles.section(QLatin1Char('\n'), 0, 0) +
+                            QStringLiteral("\nWHERE a.SIFRA = :SIFRA AND a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
+    articles.moveTo(articles.recordCount() / 2);
     int recomputed = 0;
     QObject::connect(&lines, &data::DataSet::rowChanged, [&](int) { ++recomputed; });
-    const double change = best(runs, [&] {
-        articles.edit();
-        articles.setFieldValue(QStringLiteral("PRODAJNA_CENA"), 99.5);
-        articles.cancel();
+    double price = 1;
+    const double reRead = best(runs, [&] {
+        data::Query(c, QStringLiteral("UPDATE ZJ_ARTIKEL SET PRODAJNA_CENA = %1 WHERE SIFRA = '%2'")
+                           .arg(price++)
+                           .arg(articles.fieldByName(QStringLiteral("SIFRA")).asString()))
+            .execSQL();
+        QElapsedTimer t;
+        t.start();
+        articles.refreshRecord();
+        return ms(t);
     });
-    std::printf("one article row changed and given back: %.3f ms (%d line rows recomputed per run)\n", change,
-                recomputed / runs / 2);
+    const double rawRow = best(runs, [&] {
+        data::Query q(c, QStringLiteral("SELECT * FROM ZJ_ARTIKEL WHERE SIFRA = 'A0000001' AND SIFRA_DOBAVITELJ = 1"));
+        q.open();
+    });
+    std::printf("one article row re-read: %.3f ms (%d line rows recomputed per run); a raw select of one row %.3f ms\n",
+                reRead, recomputed / runs, rawRow);
+    const double refresh = best(runs, [&] { lines.refresh(); });
+    std::printf("lines re-read keeping the current one: %.2f ms\n", refresh);
     return 0;
 }

@@ -4,27 +4,50 @@
 //
 //   bench_refresh [articles] [orders]     (defaults: 100000 articles, 200 orders)
 
+#include "bench/LocalStore.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
-#include "schema/Schema.h"
-#include "serverlink/uDMSync.h"
-#include "store/uDMMain.h"
 #include "testserver/SupplierServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-class QuietProgress : public Progress {
+// Shows nothing; notes when the refresh reaches its steps and how often it lets the event loop run.
+class TimingProgress : public Progress {
 public:
-    void showLabel(const QString&) override {}
-    void setBarVisible(bool) override {}
+    QElapsedTimer clock;
+    qint64 barShownAgain = 0, groupsLabel = 0; // ns since the start: the article answer is in; the articles are done
+    int turns = 0;
+    qint64 lastTurn = 0, longestGap = 0;
+    int barShows = 0;
+
+    void start() {
+        clock.start();
+        lastTurn = 0;
+    }
+    void showLabel(const QString& text) override {
+        if (text == QLatin1String("Prenos grup..."))
+            groupsLabel = clock.nsecsElapsed();
+    }
+    void setBarVisible(bool visible) override {
+        if (visible && ++barShows == 2)
+            lastTurn = barShownAgain = clock.nsecsElapsed();
+    }
     void setBarRange(int, int) override {}
     void stepBar() override {}
-    void processEvents() override { QCoreApplication::processEvents(); }
+    void processEvents() override {
+        const qint64 now = clock.nsecsElapsed();
+        if (barShownAgain && !groupsLabel)
+            longestGap = qMax(longestGap, now - lastTurn);
+        lastTurn = now;
+        ++turns;
+        QCoreApplication::processEvents();
+    }
 };
 
 double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
@@ -48,30 +71,26 @@ int main(int argc, char** argv) {
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
     std::printf("test server with %d articles ready in %.2f s\n", articles, seconds(t));
 
-    QTemporaryDir dir;
-    data::ConnectionParams p;
-    p.libraryPath = library;
-    p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    p.password = QStringLiteral("quillbark");
-    schema::createDatabase(p);
-    TdmMain dm;
-    dm.ADConnection.setParams(p);
-    TdmSync sync(&dm);
-    dm.setSync(&sync);
-    data::Query(dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, "
-                                                "SKLADISCE, SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO) VALUES "
-                                                "(1, '127.0.0.1', %1, 17, 'trgovina', 'geslo123', 1, '1,2', 1, 99999)")
-                                     .arg(server.port()))
-        .execSQL();
+    BenchStore store(library, server.port());
+    TdmMain& dm = store.dm;
+    TdmSync& sync = store.sync;
 
-    QuietProgress progress;
-    t.restart();
+    TimingProgress progress;
+    progress.start();
     const QString rez = dm.PrenosSifrantov(1, progress, QString());
-    const double refresh = seconds(t);
-    const int rows = count(dm, "ZJ_ARTIKEL") + count(dm, "ZJ_GRUPA") + count(dm, "ZJ_BLAGOVNA");
+    const double refresh = progress.clock.nsecsElapsed() / 1e9;
+    const double articleQuery = progress.barShownAgain / 1e9;
+    const double articleLocal = (progress.groupsLabel - progress.barShownAgain) / 1e9;
+    const int articleRows = count(dm, "ZJ_ARTIKEL");
+    const int rows = articleRows + count(dm, "ZJ_GRUPA") + count(dm, "ZJ_BLAGOVNA");
     std::printf("code-list refresh: %s, %d rows (%d articles, %d groups, %d merchandise groups) in %.2f s: %.0f rows/s\n",
-                qPrintable(rez), rows, count(dm, "ZJ_ARTIKEL"), count(dm, "ZJ_GRUPA"), count(dm, "ZJ_BLAGOVNA"),
-                refresh, rows / refresh);
+                qPrintable(rez), rows, articleRows, count(dm, "ZJ_GRUPA"), count(dm, "ZJ_BLAGOVNA"), refresh,
+                rows / refresh);
+    std::printf("  the article query until its answer is in (server and wire): %.2f s\n", articleQuery);
+    std::printf("  the articles into the local database (decode, delete, insert, check, commit): %.2f s: %.0f rows/s\n",
+                articleLocal, articleRows / articleLocal);
+    std::printf("  the event loop ran %d times; longest wait between two runs while inserting: %.0f ms\n",
+                progress.turns, progress.longestGap / 1e6);
 
     // The limit: the same article rows, read back from the table, into the table in
     // one transaction with one prepared statement.
@@ -97,7 +116,10 @@ int main(int argc, char** argv) {
     const double raw = seconds(t);
     std::printf("raw insert of %d article rows in one transaction: %.2f s: %.0f rows/s\n", copy.recordCount(), raw,
                 copy.recordCount() / raw);
-    std::printf("refresh reaches %.0f %% of the raw insert rate\n", 100.0 * (rows / refresh) / (copy.recordCount() / raw));
+    const double rawRate = copy.recordCount() / raw;
+    std::printf("the whole refresh reaches %.2f of the raw insert rate; its local part (articles into the database) "
+                "%.2f\n",
+                (rows / refresh) / rawRate, (articleRows / articleLocal) / rawRate);
 
     // The status refresh over many sent orders.
     data::Query h(dm.ADConnection, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) "
@@ -119,7 +141,66 @@ int main(int argc, char** argv) {
     t.restart();
     const QString status = dm.getStatusNarocila(1, progress);
     const double statusTime = seconds(t);
-    std::printf("status refresh of %d orders: %s in %.2f s (%.1f ms per order, 10 ms of it the pause)\n", orders,
-                qPrintable(status), statusTime, 1000 * statusTime / orders);
+    std::printf("status refresh of %d orders: %s in %.2f s (%.2f ms per order): %.2f of the %d pauses of 10 ms\n",
+                orders, qPrintable(status), statusTime, 1000 * statusTime / orders, statusTime / (orders * 0.010),
+                orders);
+
+    // Its parts, each alone: the remote calls, the pauses as this machine sleeps them, and the rest
+    // (the local writes, one transaction per order).
+    data::Query numbers(dm.ADConnection, QStringLiteral("SELECT STEVILKA, LETO FROM ZJ_NAR_KUPCI"));
+    numbers.open();
+    sync.setDobavitelj(1);
+    t.restart();
+    for (numbers.first(); !numbers.eof(); numbers.next()) {
+        QString callRez;
+        sync.ExecuteFunc(QStringLiteral("DBGETNAROCILOINFO"),
+                         var::Variant::array({var::Variant(numbers.fieldByName(QStringLiteral("STEVILKA")).asString()),
+                                              var::Variant(numbers.fieldByName(QStringLiteral("LETO")).asString())}),
+                         callRez);
+    }
+    const double calls = seconds(t);
+    t.restart();
+    for (int i = 0; i < orders; ++i)
+        QThread::msleep(10);
+    const double pauses = seconds(t);
+    std::printf("  the %d remote calls alone: %.3f s (%.2f ms each); the pauses as slept here: %.3f s\n", orders, calls,
+                1000 * calls / orders, pauses);
+
+    // The local writes of one order (header, its lines read, two lines written) as the refresh
+    // makes them, in one transaction per order, beside the same statements each committing by itself.
+    data::Query header(dm.ADConnection, QStringLiteral("UPDATE ZJ_NAR_KUPCI SET STATUS = 20, BESEDILO = :B WHERE "
+                                                       "ID_ZJ_NAR_KUPCI = :ID"));
+    data::Query lines(dm.ADConnection, QStringLiteral("SELECT * FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = :ID "
+                                                      "ORDER BY AUTO_ID"));
+    data::Query line(dm.ADConnection, QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :K WHERE "
+                                                     "AUTO_ID = :A"));
+    auto writeOrders = [&](bool oneTransaction) {
+        QElapsedTimer w;
+        w.start();
+        for (int i = 1; i <= orders; ++i) {
+            std::optional<data::SeparateTransaction> tx;
+            if (oneTransaction)
+                tx.emplace(dm.ADConnection);
+            auto run = [&](data::Query& q) { tx ? q.execSQL(*tx) : q.execSQL(); };
+            header.setParam(QStringLiteral("B"), QString::number(i));
+            header.setParam(QStringLiteral("ID"), i);
+            run(header);
+            lines.setParam(QStringLiteral("ID"), i);
+            run(lines);
+            for (lines.first(); !lines.eof(); lines.next()) {
+                line.setParam(QStringLiteral("K"), i);
+                line.setParam(QStringLiteral("A"), lines.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
+                run(line);
+            }
+            if (tx)
+                tx->commit();
+        }
+        return seconds(w);
+    };
+    const double perOrder = writeOrders(true);
+    const double perStatement = writeOrders(false);
+    std::printf("  the local writes alone: one transaction per order %.2f ms per order; every statement committing by "
+                "itself %.2f ms per order\n",
+                1000 * perOrder / orders, 1000 * perStatement / orders);
     return 0;
 }

@@ -7,20 +7,17 @@
 //
 //   bench_remote_call [calls]     (default: 1000 calls of each function)
 
+#include "bench/LocalStore.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
-#include "schema/Schema.h"
 #include "serverlink/SessionGuid.h"
 #include "serverlink/q_enkripcija.h"
-#include "serverlink/uDMSync.h"
-#include "store/uDMMain.h"
 #include "testserver/SupplierDatabase.h"
 #include "testserver/SupplierServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 
@@ -151,21 +148,9 @@ int main(int argc, char** argv) {
     auto& timed = *static_cast<TimedServer*>(server.server());
 
     // A local database with the supplier and one order that the server has received.
-    QTemporaryDir dir;
-    data::ConnectionParams p;
-    p.libraryPath = library;
-    p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    p.password = QStringLiteral("quillbark");
-    schema::createDatabase(p);
-    TdmMain dm;
-    dm.ADConnection.setParams(p);
-    TdmSync sync(&dm);
-    dm.setSync(&sync);
-    data::Query(dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, "
-                                                "SKLADISCE, SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO) VALUES "
-                                                "(1, '127.0.0.1', %1, 17, 'trgovina', 'geslo123', 1, '1,2', 1, 99999)")
-                                     .arg(server.port()))
-        .execSQL();
+    BenchStore store(library, server.port());
+    TdmMain& dm = store.dm;
+    TdmSync& sync = store.sync;
     data::Query(dm.ADConnection, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) "
                                                 "VALUES (1, 1, 1)"))
         .execSQL();

@@ -68,4 +68,9 @@ QVariant importedValue(const data::MemTable& table, const QString& name, bool in
     return integer ? QVariant(field.asInteger()) : QVariant(field.asString());
 }
 
+QString withExtension(const QString& path) {
+    const QString extension = QStringLiteral(".set");
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
 } // namespace settingsfile

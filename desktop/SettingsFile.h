@@ -6,6 +6,7 @@
 #include "platform/data/MemTable.h"
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 namespace settingsfile {
@@ -22,5 +23,9 @@ std::optional<data::MemTable> readTable(const QByteArray& fileBytes);
 // A value of the table's first row, as text or as a 32-bit integer. Throws DbError naming the
 // column when it is missing, NULL or does not convert (a number out of range among them).
 QVariant importedValue(const data::MemTable& table, const QString& name, bool integer);
+// The path a settings file is written to: the chosen path with ".set" added unless its name ends
+// in it (in any case), so that the import, which lists "*.set", finds it. A name with dots of its
+// own ("Dobavitelj (127.0.0.1:8211)") still gets the extension.
+QString withExtension(const QString& path);
 
 } // namespace settingsfile

@@ -44,7 +44,7 @@ void TfrmSettings::btnIzvozClick() {
     SaveDialog1->selectFile(tDobavitelj.fieldByName(QStringLiteral("NAZIV")).asString());
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    const QString path = SaveDialog1->selectedFiles().first();
+    const QString path = settingsfile::withExtension(SaveDialog1->selectedFiles().first());
     data::MemTable row;
     row.loadFromQuery(q);
     const QByteArray text = settingsfile::encode(data::saveDataSetXml(row, QStringLiteral("DOBAVITELJ")));

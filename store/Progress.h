@@ -12,6 +12,11 @@ public:
     virtual void setBarVisible(bool visible) = 0;
     virtual void setBarRange(int minimum, int maximum) = 0; // the position goes to minimum
     virtual void stepBar() = 0;                             // advances the position by one
+    // Advances the position by steps (0 or more) at once; an adapter may set the bar in one go.
+    virtual void stepBarBy(int steps) {
+        for (int i = 0; i < steps; ++i)
+            stepBar();
+    }
     virtual void processEvents() = 0;                       // lets pending window messages run once
 };
 

@@ -84,6 +84,10 @@ public:
     // The next value of the generator GenName, or -1 on any error.
     int GetNextGenID(const QString& GenName);
 
+    // The operations below talk to the supplier's server; the long ones let the event loop run.
+    // One runs at a time: an operation started while another runs (from that event loop) is
+    // refused with OperacijaZeTece() as its result text, and changes nothing.
+
     // Code-list refresh: replaces the supplier's articles, groups and merchandise groups with the
     // server's. Each table is replaced whole or not at all. Returns the result text.
     QString PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art);
@@ -97,24 +101,60 @@ public:
 
     // Sends the supplier's orders in status 1 (only forsiraj_id when it is above 0).
     QString SyncData(int _dobavitelj, int forsiraj_id);
-    // Brings confirmations, notes, delivered quantities and dates into sent orders.
+    // Brings confirmations, notes, delivered quantities and dates into sent orders, each order in a
+    // transaction of its own.
     QString getStatusNarocila(int _dobavitelj, Progress& progress);
     QString GetOdprtePostavke(int sifra_partnerja, QString& Rez);
     var::Variant GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez);
 
+    // The result text of an operation refused because another one runs.
+    static QString OperacijaZeTece();
+
 private:
+    // The supplier whose server a refresh asks and whose rows it replaces, taken when it starts.
+    struct Racun {
+        int dobavitelj = 0, partner = 0, port = 0;
+        QString host, username, password, prostoC1;
+    };
+    Racun trenutniRacun() const;
+    // Holds the one running operation for a scope; refused() when another one already runs.
+    class EnaOperacija;
+
     TdmSync& sync() const;
-    // Runs a remote query for the current supplier; the packet (or Null) lands in packet.
-    QString remoteQuery(const QString& sql, var::Variant& packet);
-    // Replaces the supplier's rows of a code list with a packet's rows, in one transaction.
-    void replaceRows(const QString& deleteSql, const QVariantMap& deleteParams, const QString& insertSql,
-                     const var::Variant& packet, Progress& progress,
-                     const std::function<void(data::Query&)>& bindRow);
-    QString refreshCodeList(const QString& table, bool integerCode, Progress& progress);
+    // Runs a remote query for the supplier; the packet (or Null) lands in packet.
+    QString remoteQuery(const Racun& racun, const QString& sql, var::Variant& packet);
+    QString osveziArtikle(const Racun& racun, int kupec, const QString& skladisce_zaloga, Progress& progress,
+                          const QString& force_art);
+    QString refreshCodeList(const Racun& racun, const QString& table, bool integerCode, Progress& progress);
+    // Replaces the supplier's rows of a code list with a packet's rows, in one transaction that is
+    // committed only when the table then holds every row of the packet. Returns the result text.
+    QString replaceRows(const QString& what, const QString& table, const QString& deleteSql,
+                        const QVariantMap& deleteParams, const QString& insertSql, const var::Variant& packet,
+                        Progress& progress, const std::function<void(data::Query&, const data::MemTable&)>& bindRow);
+    TArtData artikelInfo(int _dobavitelj, const QString& art);
 
     TdmSync* FSync = nullptr;
+    bool FOperacijaTece = false;
     QString FUsername, FPassword, FHost, FSkladisce_zaloga, FProsto_C1, FProsto_C1_Color;
     int FPartner = 0, FPort = 0, FSkladisce = 0, FSifriranjeOD = 0, FSifriranjeDO = 0, FDobavitelj = 0;
+};
+
+class TdmMain::EnaOperacija {
+public:
+    explicit EnaOperacija(TdmMain& dm) : m_running(dm.FOperacijaTece), m_refused(dm.FOperacijaTece) {
+        m_running = true;
+    }
+    ~EnaOperacija() {
+        if (!m_refused)
+            m_running = false;
+    }
+    EnaOperacija(const EnaOperacija&) = delete;
+    EnaOperacija& operator=(const EnaOperacija&) = delete;
+    bool refused() const { return m_refused; }
+
+private:
+    bool& m_running;
+    bool m_refused;
 };
 
 // The warehouse literal: the list of warehouse codes as it stands between the quotes of a string

@@ -51,6 +51,9 @@ QString withUnreadDates(const QString& rez, const QStringList& unreadDates) {
 } // namespace
 
 QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
     setDobavitelj(_dobavitelj);
     const int supplier = Dobavitelj();
     openSelection(qryTransferGlava,
@@ -92,31 +95,40 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
 }
 
 QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
     setDobavitelj(_dobavitelj);
     sync().setDobavitelj(Dobavitelj());
     QString rez = kOK;
     const HideBarAtEnd hideBar(progress);
 
-    qTemp.close();
-    qTemp.setSQL(QStringLiteral(
+    // The orders are walked in a selection of the refresh's own, and every statement is prepared
+    // once: the event loop runs between orders, and nothing started there can disturb them.
+    data::Query orders(ADConnection, QStringLiteral(
         "SELECT * FROM ZJ_NAR_KUPCI WHERE STATUS IN (10, 20) and SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
-    qTemp.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), Dobavitelj());
-    qTemp.open();
-    progress.setBarRange(0, qTemp.recordCount());
+    orders.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), Dobavitelj());
+    orders.open();
+    progress.setBarRange(0, orders.recordCount());
     progress.setBarVisible(true);
 
     data::Query header(ADConnection, QStringLiteral(
         "UPDATE ZJ_NAR_KUPCI SET STATUS = :STATUS, BESEDILO = :BESEDILO WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI"));
-    data::Query line(ADConnection);
+    data::Query lines(ADConnection, QStringLiteral(
+        "SELECT * FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI ORDER BY AUTO_ID"));
+    data::Query quantityOnly(ADConnection, QStringLiteral(
+        "UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA WHERE AUTO_ID = :AUTO_ID"));
+    data::Query quantityAndDate(ADConnection, QStringLiteral(
+        "UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA, PREDVID_DOBAVA = :DATUM WHERE AUTO_ID = :AUTO_ID"));
     // A date item that does not read leaves its line's date alone and the refresh goes on; the
     // result text names it.
     QStringList unreadDates;
-    for (qTemp.first(); !qTemp.eof(); qTemp.next()) {
+    for (orders.first(); !orders.eof(); orders.next()) {
         const var::Variant args = var::Variant::array(
-            {var::Variant(qTemp.fieldByName(QStringLiteral("STEVILKA")).asString()),
-             var::Variant(qTemp.fieldByName(QStringLiteral("LETO")).isNull()
+            {var::Variant(orders.fieldByName(QStringLiteral("STEVILKA")).asString()),
+             var::Variant(orders.fieldByName(QStringLiteral("LETO")).isNull()
                               ? QString()
-                              : QString::number(qTemp.fieldByName(QStringLiteral("LETO")).asInteger()))});
+                              : QString::number(orders.fieldByName(QStringLiteral("LETO")).asInteger()))});
         qint32 code = 0;
         QString note, quantities, dates;
         try {
@@ -131,46 +143,50 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
             return withUnreadDates(rez, unreadDates);
         }
 
-        const int id = qTemp.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger();
-        header.setParam(QStringLiteral("STATUS"), code == 2 ? 20 : qTemp.fieldByName(QStringLiteral("STATUS")).value());
+        // The header and the lines of one order are written in one transaction: an error on the
+        // way leaves that order as it was, and the orders before it keep what they got.
+        data::SeparateTransaction t(ADConnection);
+        const int id = orders.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger();
+        header.setParam(QStringLiteral("STATUS"), code == 2 ? 20 : orders.fieldByName(QStringLiteral("STATUS")).value());
         header.setParam(QStringLiteral("BESEDILO"), note);
         header.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), id);
-        header.execSQL();
-        progress.stepBar();
-        progress.processEvents();
+        header.execSQL(t);
 
-        qTemp2.close();
-        qTemp2.setSQL(QStringLiteral(
-            "SELECT * FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI ORDER BY AUTO_ID"));
-        qTemp2.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), id);
-        qTemp2.open();
+        lines.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), id);
+        lines.execSQL(t);
         const QStringList quantityList = RazcleniSeznam(quantities);
         const QStringList dateList = RazcleniSeznam(dates);
-        for (int i = 0; i < quantityList.size() && !qTemp2.eof(); ++i, qTemp2.next()) {
+        for (int i = 0; i < quantityList.size() && !lines.eof(); ++i, lines.next()) {
             QDate date;
             if (i < dateList.size() && !dateList[i].isEmpty()) {
                 date = RegionalDate(dateList[i]);
                 if (!date.isValid())
                     unreadDates << QStringLiteral("\"%1\" (naročilo %2/%3)")
-                                       .arg(dateList[i], qTemp.fieldByName(QStringLiteral("STEVILKA")).asString(),
-                                            qTemp.fieldByName(QStringLiteral("LETO")).asString());
+                                       .arg(dateList[i], orders.fieldByName(QStringLiteral("STEVILKA")).asString(),
+                                            orders.fieldByName(QStringLiteral("LETO")).asString());
             }
             const bool withDate = date.isValid();
-            line.setSQL(withDate ? QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA, "
-                                                  "PREDVID_DOBAVA = :DATUM WHERE AUTO_ID = :AUTO_ID")
-                                 : QStringLiteral("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA "
-                                                  "WHERE AUTO_ID = :AUTO_ID"));
+            data::Query& line = withDate ? quantityAndDate : quantityOnly;
             line.setParam(QStringLiteral("KOLICINA"), regionalNumber(quantityList[i]));
             if (withDate)
                 line.setParam(QStringLiteral("DATUM"), date);
-            line.setParam(QStringLiteral("AUTO_ID"), qTemp2.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
-            line.execSQL();
+            line.setParam(QStringLiteral("AUTO_ID"), lines.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
+            line.execSQL(t);
         }
+        t.commit();
+        // The event loop runs once per order, when no transaction of the refresh is open.
+        progress.stepBar();
+        progress.processEvents();
     }
     return withUnreadDates(rez, unreadDates);
 }
 
 QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused()) {
+        Rez = OperacijaZeTece();
+        return QString();
+    }
     Rez.clear();
     sync().setDobavitelj(sifra_partnerja);
     const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETODPRTEPOSTAVKE"), var::Variant::null(), Rez);
@@ -180,6 +196,11 @@ QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
 }
 
 var::Variant TdmMain::GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused()) {
+        Rez = OperacijaZeTece();
+        return var::Variant::null();
+    }
     Rez.clear();
     sync().setDobavitelj(sifra_partnerja);
     return sync().ExecuteFunc(QStringLiteral("DBGETIMAGE"), var::Variant(sifra_artikla), Rez);

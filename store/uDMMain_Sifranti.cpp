@@ -5,6 +5,7 @@
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -34,42 +35,93 @@ QString QuoteSqlText(const QString& s) {
 
 TdmSync& TdmMain::sync() const { return FSync ? *FSync : *dmSync; }
 
-QString TdmMain::remoteQuery(const QString& sql, var::Variant& packet) {
+QString TdmMain::OperacijaZeTece() {
+    return QStringLiteral("Druga operacija s strežnikom dobavitelja še poteka. Počakajte, da se konča, in poskusite "
+                          "znova.");
+}
+
+TdmMain::Racun TdmMain::trenutniRacun() const {
+    return Racun{Dobavitelj(), Partner(), Port(), Host(), Username(), Password(), Prosto_C1()};
+}
+
+QString TdmMain::remoteQuery(const Racun& racun, const QString& sql, var::Variant& packet) {
     QString rez;
     packet = var::Variant::null();
-    sync().odpri_q(Partner(), Host(), Port(), Username(), Password(), sql, packet, rez, false);
+    sync().odpri_q(racun.partner, racun.host, racun.port, racun.username, racun.password, sql, packet, rez, false);
     return rez;
 }
 
-void TdmMain::replaceRows(const QString& deleteSql, const QVariantMap& deleteParams, const QString& insertSql,
-                          const var::Variant& packet, Progress& progress,
-                          const std::function<void(data::Query&)>& bindRow) {
-    // The table's old rows go and the new ones come in one transaction of their own: an error on
-    // the way leaves the supplier's rows as they were. Other statements that run while the event
-    // loop turns between rows are not part of it.
+QString TdmMain::replaceRows(const QString& what, const QString& table, const QString& deleteSql,
+                             const QVariantMap& deleteParams, const QString& insertSql, const var::Variant& packet,
+                             Progress& progress,
+                             const std::function<void(data::Query&, const data::MemTable&)>& bindRow) {
+    // The packet is walked in a table of this refresh's own: nothing that another operation loads
+    // while the event loop turns can cut the walk short.
+    data::MemTable rows;
+    const bool withRows = !packet.isNull() && !packet.isEmpty();
+    if (withRows)
+        rows.setData(packet);
+
+    // The old rows go and the new ones come in one transaction of their own, committed only when
+    // the table holds every row of the packet: an error or a shortfall leaves the supplier's rows as
+    // they were. Statements that run while the event loop turns are not part of it.
     data::SeparateTransaction t(ADConnection);
-    qTemp.close();
-    qTemp.setSQL(deleteSql);
+    data::Query remove(ADConnection, deleteSql);
     for (auto it = deleteParams.cbegin(); it != deleteParams.cend(); ++it)
-        qTemp.setParam(it.key(), it.value());
-    qTemp.execSQL(t);
-    if (!packet.isNull() && !packet.isEmpty()) {
-        ClientDataSet1.setData(packet);
-        progress.setBarRange(0, ClientDataSet1.recordCount());
-        qTemp.setSQL(insertSql);
-        qTemp.prepare();
-        for (ClientDataSet1.first(); !ClientDataSet1.eof(); ClientDataSet1.next()) {
-            bindRow(qTemp);
-            qTemp.execSQL(t);
-            progress.stepBar();
-            progress.processEvents();
+        remove.setParam(it.key(), it.value());
+    remove.execSQL(t);
+    data::Query count(ADConnection,
+                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ").arg(table));
+    count.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), deleteParams.value(QStringLiteral("SIFRA_DOBAVITELJ")));
+    count.execSQL(t);
+    const int kept = count.value(0, 0).toInt();
+
+    int inserted = 0;
+    if (withRows) {
+        progress.setBarRange(0, rows.recordCount());
+        data::Query insert(ADConnection, insertSql);
+        insert.prepare();
+        // The event loop turns at a steady pace in time, not after every row, and the bar
+        // advances by the rows inserted since the last turn.
+        constexpr qint64 kTurnMs = 50;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        int shown = 0;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            bindRow(insert, rows);
+            insert.execSQL(t);
+            ++inserted;
+            if (sinceTurn.elapsed() >= kTurnMs) {
+                progress.stepBarBy(inserted - shown);
+                shown = inserted;
+                progress.processEvents();
+                sinceTurn.restart();
+            }
         }
+        progress.stepBarBy(inserted - shown);
     }
+
+    count.execSQL(t);
+    const int now = count.value(0, 0).toInt();
+    if (inserted != rows.recordCount() || now != kept + rows.recordCount())
+        return QStringLiteral("Prenos %1 ni popoln: dobavitelj bi imel %2 vrstic namesto %3. Ostali so prejšnji "
+                              "podatki.")
+            .arg(what)
+            .arg(now)
+            .arg(kept + rows.recordCount());
     t.commit();
+    return kOK;
 }
 
 QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
     setDobavitelj(_dobavitelj);
+    // The whole refresh works for this supplier, whatever else is chosen while the event loop turns.
+    const Racun racun = trenutniRacun();
+    const int kupec = Partner();
+    const QString skladisceZaloga = Skladisce_zaloga();
     const HideBarAtEnd hideBar(progress);
     progress.setBarVisible(true);
     progress.showLabel(QStringLiteral("Prenos artiklov..."));
@@ -77,17 +129,17 @@ QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QStr
         return QStringLiteral("Skladišče ni definirano!");
 
     progress.processEvents();
-    QString rez = OsveziArtikle(Partner(), Skladisce_zaloga(), progress, force_art);
+    QString rez = osveziArtikle(racun, kupec, skladisceZaloga, progress, force_art);
     if (rez != kOK)
         return rez;
     progress.showLabel(QStringLiteral("Prenos grup..."));
     progress.processEvents();
-    rez = OsveziGrupe(progress);
+    rez = refreshCodeList(racun, QStringLiteral("ZJ_GRUPA"), false, progress);
     if (rez != kOK)
         return rez;
     progress.showLabel(QStringLiteral("Prenos blagovnih skupin..."));
     progress.processEvents();
-    rez = OsveziBlagovne(progress);
+    rez = refreshCodeList(racun, QStringLiteral("ZJ_BLAGOVNA"), true, progress);
     if (rez != kOK)
         return rez;
     progress.showLabel(QStringLiteral("Prenos zaloge ..."));
@@ -98,79 +150,100 @@ QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QStr
 }
 
 QString TdmMain::OsveziArtikle(int kupec, const QString& skladisce_zaloga, Progress& progress, const QString& force_art) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
+    return osveziArtikle(trenutniRacun(), kupec, skladisce_zaloga, progress, force_art);
+}
+
+QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skladisce_zaloga, Progress& progress,
+                               const QString& force_art) {
     progress.setBarVisible(false);
     if (const QString tooLong = PreveriSifroArtikla(force_art); !tooLong.isEmpty())
         return tooLong;
-    const QString freeName = Prosto_C1();
+    const QString freeName = racun.prostoC1;
     if (!freeName.isEmpty() && !isPlainColumnName(freeName))
         return QStringLiteral("Prosta kolona \"%1\" ni veljavno ime stolpca.").arg(freeName);
     const QString freeColumn = freeName.isEmpty() ? QStringLiteral(", cast('' as char(60)) as PROSTO_C1")
                                                   : QStringLiteral(", a.") + freeName + QStringLiteral(" as PROSTO_C1");
     var::Variant packet;
-    const QString rez = remoteQuery(articleQuery(kupec, skladisce_zaloga, freeColumn, force_art), packet);
+    const QString rez = remoteQuery(racun, articleQuery(kupec, skladisce_zaloga, freeColumn, force_art), packet);
     if (rez != kOK)
         return rez;
     progress.setBarVisible(true);
 
     QString deleteSql = QStringLiteral("DELETE FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ");
-    QVariantMap deleteParams{{QStringLiteral("SIFRA_DOBAVITELJ"), Dobavitelj()}};
+    QVariantMap deleteParams{{QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj}};
     if (!force_art.isEmpty()) {
         deleteSql += QStringLiteral("\r\n AND SIFRA = :SIFRA");
         deleteParams.insert(QStringLiteral("SIFRA"), force_art);
     }
-    const int supplier = Dobavitelj();
-    replaceRows(deleteSql, deleteParams,
-                QStringLiteral("INSERT INTO ZJ_ARTIKEL  (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, "
-                               "BLAGOVNA_SKUPINA, STOPNJA_DDV, KOLICINA,  PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP, "
-                               "PROSTO_C1) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV, :NAZIV2, :ENOTA, :GRUPA, "
-                               ":BLAGOVNA_SKUPINA, :STOPNJA_DDV, :KOLICINA, :PRODAJNA_CENA, :ZALOGA, :RABAT, "
-                               ":RABAT_ART_KUP, :PROSTO_C1) "),
-                packet, progress, [&](data::Query& q) {
-                    const data::MemTable& row = ClientDataSet1;
-                    auto asItComes = [&](const char* name) { return row.fieldByName(QLatin1String(name)).value(); };
-                    q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
-                    for (const char* name : {"SIFRA", "NAZIV", "NAZIV2", "ENOTA", "GRUPA", "BLAGOVNA_SKUPINA",
-                                             "STOPNJA_DDV", "KOLICINA", "RABAT", "RABAT_ART_KUP"})
-                        q.setParam(QLatin1String(name), asItComes(name));
-                    q.setParam(QStringLiteral("PRODAJNA_CENA"), asItComes("CENA"));
-                    q.setParam(QStringLiteral("ZALOGA"),
-                               ZaokroziZalogo(row.fieldByName(QStringLiteral("TOTAL_ZALOGA")).asFloat()));
-                    q.setParam(QStringLiteral("PROSTO_C1"), row.fieldByName(QStringLiteral("PROSTO_C1")).asString());
-                });
-    return kOK;
+    return replaceRows(
+        QStringLiteral("artiklov"), QStringLiteral("ZJ_ARTIKEL"), deleteSql, deleteParams,
+        QStringLiteral("INSERT INTO ZJ_ARTIKEL  (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, "
+                       "BLAGOVNA_SKUPINA, STOPNJA_DDV, KOLICINA,  PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP, "
+                       "PROSTO_C1) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV, :NAZIV2, :ENOTA, :GRUPA, "
+                       ":BLAGOVNA_SKUPINA, :STOPNJA_DDV, :KOLICINA, :PRODAJNA_CENA, :ZALOGA, :RABAT, "
+                       ":RABAT_ART_KUP, :PROSTO_C1) "),
+        packet, progress, [&](data::Query& q, const data::MemTable& row) {
+            auto asItComes = [&](const char* name) { return row.fieldByName(QLatin1String(name)).value(); };
+            q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj);
+            for (const char* name : {"SIFRA", "NAZIV", "NAZIV2", "ENOTA", "GRUPA", "BLAGOVNA_SKUPINA", "STOPNJA_DDV",
+                                     "KOLICINA", "RABAT", "RABAT_ART_KUP"})
+                q.setParam(QLatin1String(name), asItComes(name));
+            q.setParam(QStringLiteral("PRODAJNA_CENA"), asItComes("CENA"));
+            q.setParam(QStringLiteral("ZALOGA"),
+                       ZaokroziZalogo(row.fieldByName(QStringLiteral("TOTAL_ZALOGA")).asFloat()));
+            q.setParam(QStringLiteral("PROSTO_C1"), row.fieldByName(QStringLiteral("PROSTO_C1")).asString());
+        });
 }
 
 // Groups and merchandise groups: the same steps on another table. The server is asked first, and a
 // failed answer leaves the supplier's rows as they were.
-QString TdmMain::refreshCodeList(const QString& table, bool integerCode, Progress& progress) {
+QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool integerCode, Progress& progress) {
     var::Variant packet;
     const QString rez =
-        remoteQuery(QStringLiteral("select SIFRA, NAZIV from %1 WHERE SIFRA is not null").arg(table), packet);
+        remoteQuery(racun, QStringLiteral("select SIFRA, NAZIV from %1 WHERE SIFRA is not null").arg(table), packet);
     if (rez != kOK)
         return rez;
-    const int supplier = Dobavitelj();
-    const QString gap = table == QLatin1String("ZJ_GRUPA") ? QStringLiteral("  ") : QStringLiteral(" ");
-    replaceRows(QStringLiteral("DELETE FROM %1 WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ").arg(table),
-                {{QStringLiteral("SIFRA_DOBAVITELJ"), supplier}},
-                QStringLiteral("INSERT INTO %1%2(SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV)")
-                    .arg(table, gap),
-                packet, progress, [&](data::Query& q) {
-                    q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
-                    const data::Field code = ClientDataSet1.fieldByName(QStringLiteral("SIFRA"));
-                    q.setParam(QStringLiteral("SIFRA"),
-                               integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
-                    q.setParam(QStringLiteral("NAZIV"), ClientDataSet1.fieldByName(QStringLiteral("NAZIV")).asString());
-                });
-    return rez;
+    const bool groups = table == QLatin1String("ZJ_GRUPA");
+    const QString gap = groups ? QStringLiteral("  ") : QStringLiteral(" ");
+    return replaceRows(
+        groups ? QStringLiteral("grup") : QStringLiteral("blagovnih skupin"), table,
+        QStringLiteral("DELETE FROM %1 WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ").arg(table),
+        {{QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj}},
+        QStringLiteral("INSERT INTO %1%2(SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV)")
+            .arg(table, gap),
+        packet, progress, [&](data::Query& q, const data::MemTable& row) {
+            q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj);
+            const data::Field code = row.fieldByName(QStringLiteral("SIFRA"));
+            q.setParam(QStringLiteral("SIFRA"), integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
+            q.setParam(QStringLiteral("NAZIV"), row.fieldByName(QStringLiteral("NAZIV")).asString());
+        });
 }
 
-QString TdmMain::OsveziGrupe(Progress& progress) { return refreshCodeList(QStringLiteral("ZJ_GRUPA"), false, progress); }
+QString TdmMain::OsveziGrupe(Progress& progress) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
+    return refreshCodeList(trenutniRacun(), QStringLiteral("ZJ_GRUPA"), false, progress);
+}
 
 QString TdmMain::OsveziBlagovne(Progress& progress) {
-    return refreshCodeList(QStringLiteral("ZJ_BLAGOVNA"), true, progress);
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
+    return refreshCodeList(trenutniRacun(), QStringLiteral("ZJ_BLAGOVNA"), true, progress);
 }
 
 TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return TArtData{0, 0, 0, OperacijaZeTece()};
+    return artikelInfo(_dobavitelj, art);
+}
+
+TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
     TArtData data;
     data.rez = kOK;
     setDobavitelj(_dobavitelj);
@@ -183,7 +256,7 @@ TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
         return data;
     }
     var::Variant packet;
-    data.rez = remoteQuery(articleQuery(Partner(), Skladisce_zaloga(), QString(), art), packet);
+    data.rez = remoteQuery(trenutniRacun(), articleQuery(Partner(), Skladisce_zaloga(), QString(), art), packet);
     if (data.rez != kOK)
         return data;
     if (packet.isNull() || packet.isEmpty()) {
@@ -208,9 +281,12 @@ TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
 }
 
 QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art) {
+    const EnaOperacija operacija(*this);
+    if (operacija.refused())
+        return OperacijaZeTece();
     QString rez;
     try {
-        const TArtData data = getArtikelInfo(sifra_dobavitelj, sifra_art);
+        const TArtData data = artikelInfo(sifra_dobavitelj, sifra_art);
         rez = data.rez;
         if (rez == kOK) {
             qTemp.close();

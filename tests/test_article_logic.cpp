@@ -7,6 +7,7 @@
 
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/ArticleRows.h"
+#include "desktop/narocilo/ArticleTree.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,34 @@ TEST_F(ArticleSqlOnDatabase, ArticleListHoldsOneSuppliersArticles) {
     for (const char* f : {"SIFRA_DOBAVITELJ", "SIFRA", "NAZIV", "NAZIV2", "PRODAJNA_CENA", "STOPNJA_DDV", "ENOTA",
                           "ZALOGA", "RABAT", "RABAT_ART_KUP"})
         EXPECT_GE(q.fieldIndex(f), 0) << f;
+}
+
+TEST_F(ArticleSqlOnDatabase, TreeQueryComputesItsFieldsPerRow) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+    data::DataSet q(c);
+    addArticleTreeFields(q);
+    ArticleSearch search;
+    search.supplier = 1;
+    openArticleTree(q, search);
+    QLocale::setDefault(before);
+    QMap<QString, std::pair<int, QString>> rows; // SIFRA → ZalogaBool, CENA_Z_RABATOM
+    for (int r = 0; r < q.recordCount(); ++r) {
+        q.moveTo(r);
+        rows.insert(q.fieldByName("SIFRA").asString(),
+                    {q.fieldByName("ZalogaBool").asInteger(), q.fieldByName("CENA_Z_RABATOM").asString()});
+    }
+    EXPECT_EQ(rows.value("G1"), std::make_pair(-1, QString()));
+    EXPECT_EQ(rows.value("A1"), std::make_pair(1, QString("11,25\u00a0€")));
+    EXPECT_EQ(rows.value("A2"), std::make_pair(0, QString("0,00\u00a0€")));
+    EXPECT_EQ(rows.size(), 4);
+}
+
+TEST_F(ArticleSqlOnDatabase, NoSupplierFindsNothing) {
+    data::DataSet q(c);
+    addArticleTreeFields(q);
+    openArticleTree(q, ArticleSearch{});
+    EXPECT_EQ(q.recordCount(), 0);
 }
 
 } // namespace

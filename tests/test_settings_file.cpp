@@ -164,6 +164,48 @@ TEST_F(SettingsFileTest, ExportReplacesAFileWithoutAskingAndACancelWritesNothing
     EXPECT_EQ(readFile(file), QByteArray("staro"));
 }
 
+struct ExtensionCase {
+    const char* name;
+    const char* chosen;
+    const char* written;
+};
+
+class ExportedName : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExportedName, EndsInTheExtensionTheImportLists) {
+    EXPECT_EQ(settingsfile::withExtension(QString::fromUtf8(GetParam().chosen)), QString::fromUtf8(GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportedName,
+    ::testing::Values(ExtensionCase{"NoDot", "/tmp/Dobavitelj", "/tmp/Dobavitelj.set"},
+                      ExtensionCase{"DotsInTheName", "/tmp/Testni dobavitelj (127.0.0.1:8211)",
+                                    "/tmp/Testni dobavitelj (127.0.0.1:8211).set"},
+                      ExtensionCase{"AnotherExtension", "/tmp/nastavitve.txt", "/tmp/nastavitve.txt.set"},
+                      ExtensionCase{"AlreadySet", "/tmp/nastavitve.set", "/tmp/nastavitve.set"},
+                      ExtensionCase{"UpperCase", "/tmp/NASTAVITVE.SET", "/tmp/NASTAVITVE.SET"},
+                      ExtensionCase{"DotInAFolder", "/tmp/v.1/nastavitve", "/tmp/v.1/nastavitve.set"}),
+    testsupport::CaseName());
+
+// The proposed name of a supplier described by its address has dots of its own; the file still
+// gets ".set", so that the import's dialog lists it and the import reads it back.
+TEST_F(SettingsFileTest, ExportOfTheProposedNameWithDotsAddsTheExtension) {
+    const QString naziv = QStringLiteral("Testni dobavitelj (127.0.0.1:8211)");
+    addFullSupplier(1, naziv);
+    openWindow();
+    unlock();
+    DialogScript seen;
+    EXPECT_TRUE(exportTo(path("Testni dobavitelj (127.0.0.1:8211)"), &seen).isEmpty());
+    EXPECT_EQ(seen.proposedNames, QStringList{naziv});
+    ASSERT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.set")}, QDir::Files),
+              QStringList{naziv + QStringLiteral(".set")});
+    EXPECT_FALSE(QFile::exists(path("Testni dobavitelj (127.0.0.1:8211)")));
+
+    EXPECT_EQ(importFrom(path("Testni dobavitelj (127.0.0.1:8211).set"), QMessageBox::Yes), QStringList{kQuestion});
+    EXPECT_EQ(supplierCount(), 2);
+    EXPECT_EQ(stored(101).value("NAZIV"), naziv);
+}
+
 TEST_F(SettingsFileTest, ExportTakesTheRowAsStoredNotAsShown) {
     addFullSupplier(1, QStringLiteral("Prvi"));
     openWindow();

@@ -210,14 +210,25 @@ TEST_F(StatusRefresh, TwoDigitYearsReadAndADateThatDoesNotReadStopsNothing) {
     EXPECT_FALSE(progress.barVisible);
 }
 
-TEST_F(StatusRefresh, AQuantityWithoutTheRegionalSeparatorIsAnError) {
+TEST_F(StatusRefresh, AQuantityWithoutTheRegionalSeparatorIsAnErrorThatLeavesItsOrderAsItWas) {
     addOrder(1, 1, 1, {5});
+    addOrder(2, 1, 1, {6, 7});
     ASSERT_EQ(dm.SyncData(1, -1), kOK);
     server().setOrderInfo(headerValue(1, "STEVILKA").toString(), QString::number(year),
-                          {2, QStringLiteral("x"), QStringLiteral("1.5"), QString()});
+                          {2, QStringLiteral("prvo"), QStringLiteral("1,5"), QString()});
+    server().setOrderInfo(headerValue(2, "STEVILKA").toString(), QString::number(year),
+                          {2, QStringLiteral("drugo"), QStringLiteral("2;1.5"), QString()});
     EXPECT_THROW(dm.getStatusNarocila(1, progress), std::exception);
     EXPECT_FALSE(progress.barVisible);
-    EXPECT_EQ(headerValue(1, "STATUS").toInt(), 20);  // the header was stored before the lines
+    // The order before keeps what it got.
+    EXPECT_EQ(headerValue(1, "STATUS").toInt(), 20);
+    EXPECT_EQ(headerValue(1, "BESEDILO").toString(), QStringLiteral("prvo"));
+    EXPECT_DOUBLE_EQ(lineValue(100, "KOLICINA_DOBAVLJENA").toDouble(), 1.5);
+    // The failing order: neither its header nor its first line was stored.
+    EXPECT_EQ(headerValue(2, "STATUS").toInt(), 10);
+    EXPECT_EQ(headerValue(2, "BESEDILO").toString(), QStringLiteral("Opomba"));
+    EXPECT_TRUE(lineValue(200, "KOLICINA_DOBAVLJENA").isNull());
+    EXPECT_TRUE(lineValue(201, "KOLICINA_DOBAVLJENA").isNull());
 }
 
 using ServerLookups = Orders;

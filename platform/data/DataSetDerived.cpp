@@ -83,6 +83,9 @@ void DataSet::addLookupField(const FieldDef& field, const QString& keyField, Dat
     if (lookup && !knownSource) {
         connect(lookup, &DataSet::rowsReset, this, [this, lookup] { lookupReset(lookup); });
         connect(lookup, &DataSet::rowChanged, this, [this, lookup](int row) { lookupRowChanged(lookup, row); });
+        // Rows coming or going shift the row numbers the index holds: build it again.
+        connect(lookup, &DataSet::rowInserted, this, [this, lookup] { lookupReset(lookup); });
+        connect(lookup, &DataSet::rowRemoved, this, [this, lookup] { lookupReset(lookup); });
     }
 }
 

@@ -57,6 +57,11 @@ bool askYesNo(QWidget* parent, const QString& text, bool closeAnswersYes) {
                    closeAnswersYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool askCustom(QWidget* parent, const QString& text) {
+    return showBox(parent, QMessageBox::NoIcon, QStringLiteral("Potrditev"), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) != QMessageBox::No;
+}
+
 QStringList nameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;

@@ -18,6 +18,9 @@ void showError(QWidget* parent, const QString& text);       // error box with OK
 // Question box with Yes and No: true for Yes. Closing the box (Escape, the frame's close button)
 // answers No, or Yes when closeAnswersYes is set.
 bool askYesNo(QWidget* parent, const QString& text, bool closeAnswersYes = false);
+// Question box of the custom kind, Yes and No without an icon: false only for No (closing the box
+// answers Yes).
+bool askCustom(QWidget* parent, const QString& text);
 
 // Shows the error box once the event being handled has finished (a queued call): for errors met
 // inside a widget's own event handling (a row change of a grid, a text being typed), where a modal
