@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "CaseName.h"
+#include "Resident.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/SqlParams.h"
 #include "platform/data/SqlScript.h"
@@ -308,5 +309,44 @@ TEST_F(DataLayer, SeparateTransactionKeepsOtherStatementsOutOfIt) {
     q.open();
     EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("B,C"));
 }
+
+// ---- engine objects: every one is released, also when a statement fails
+
+struct FailingCase {
+    const char* name;
+    const char* sql;
+    QVariant param; // the value of :P, when the text has it
+};
+
+class FailingStatement : public DataLayer, public ::testing::WithParamInterface<FailingCase> {};
+
+// A leak of the statement's metadata, its input message, a cursor or a blob per failure adds up to
+// many megabytes over these runs; what the runs need besides comes back after each one.
+TEST_P(FailingStatement, LeavesNoEngineObjectBehind) {
+    Query q(conn, QString::fromUtf8(GetParam().sql));
+    if (GetParam().param.isValid())
+        q.setParam(QStringLiteral("P"), GetParam().param);
+    auto fail = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            ASSERT_THROW(q.open(), DbError);
+    };
+    fail(600);
+    const long before = residentKiB();
+    fail(6000);
+    EXPECT_LT(residentKiB() - before, 1536);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingStatement,
+    ::testing::Values(
+        // A character that WIN1250 lacks: binding the parameter fails.
+        FailingCase{"ParameterTheCodePageLacks", "SELECT CAST(:P AS VARCHAR(10)) FROM RDB$DATABASE",
+                    QString::fromUtf8("ж")},
+        // The first row fails to convert while the cursor is open.
+        FailingCase{"RowThatFailsWhileFetching", "SELECT CAST(RDB$RELATION_NAME AS INTEGER) FROM RDB$RELATIONS", {}},
+        // A text BLOB parameter that the code page cannot hold: writing the input message fails.
+        FailingCase{"BlobParameterTheCodePageLacks", "UPDATE ZJ_NAR_KUPCI SET BESEDILO = :P WHERE 1 = 0",
+                    QString::fromUtf8("ж")}),
+    CaseName());
 
 } // namespace

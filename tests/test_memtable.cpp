@@ -3,10 +3,13 @@
 #include "platform/data/MemTable.h"
 #include "platform/stream/ByteCodec.h"
 #include "tests/CaseName.h"
+#include "tests/Resident.h"
 #include "tests/LocalZone.h"
 #include "platform/data/DataSetXml.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 #include <zlib.h>
 
 using data::DbError;
@@ -325,6 +328,85 @@ TEST_P(WallClockTime, SurvivesTheDatabaseAndBothStorages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WallClockTime, testing::ValuesIn(kWallClockCases), CaseName());
+
+// ---- what a reader builds stays in proportion to what it reads
+
+// count rows of fields Boolean fields, each row NULL but for the field value (none: all NULL, -1:
+// every field holds a value).
+QByteArray rowsOfBooleans(int fields, quint32 count, std::optional<int> value) {
+    QByteArray body;
+    io::ByteWriter w(body);
+    w.u16(quint16(fields));
+    for (int i = 0; i < fields; ++i) {
+        w.text(QStringLiteral("F%1").arg(i));
+        w.u8(quint8(FieldType::Boolean));
+        w.u32(0);
+    }
+    w.u32(count);
+    QByteArray row((fields + 7) / 8, '\xff');
+    if (value == -1)
+        row = QByteArray((fields + 7) / 8, '\0') + QByteArray(fields, '\1');
+    else if (value) {
+        row[*value / 8] = char(row[*value / 8] & ~(1 << (*value % 8)));
+        row.append('\1');
+    }
+    for (quint32 n = 0; n < count; ++n)
+        w.raw(row);
+    return withBody(body);
+}
+
+// An XML table of fields Integer fields and count rows, each empty or with one value.
+QByteArray xmlRows(int fields, int count, bool oneValue) {
+    QByteArray xml = "<ADBS><Table><Fields>";
+    for (int i = 0; i < fields; ++i)
+        xml += "<Field name=\"F" + QByteArray::number(i) + "\" type=\"Integer\"/>";
+    xml += "</Fields><Rows>";
+    for (int n = 0; n < count; ++n)
+        xml += oneValue ? "<Row><Value field=\"F0\" value=\"1\"/></Row>" : "<Row/>";
+    return xml + "</Rows></Table></ADBS>";
+}
+
+struct AmplificationCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    bool xml;
+    bool loads; // else refused, saying that it is too large for its size
+};
+
+class SmallInputLargeTable : public testing::TestWithParam<AmplificationCase> {};
+
+TEST_P(SmallInputLargeTable, LoadsCompactlyOrIsRefused) {
+    const QByteArray bytes = GetParam().bytes();
+    const long before = residentKiB();
+    try {
+        MemTable t;
+        if (GetParam().xml)
+            t = data::loadDataSetXml(bytes);
+        else
+            t.setData(var::Variant::byteArray(bytes));
+        EXPECT_TRUE(GetParam().loads) << "loaded";
+        EXPECT_GT(t.recordCount(), 0);
+        // Held at most some tens of times the input; the rows of NULLs share their list.
+        EXPECT_LT(residentKiB() - before, 64 * (bytes.size() / 1024) + 16 * 1024) << bytes.size() << " bytes";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(GetParam().loads) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("prevelik za svojo velikost"))) << qPrintable(e.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallInputLargeTable,
+    testing::Values(
+        // 2^20 rows of eight NULLs: one byte each.
+        AmplificationCase{"NullRowsOfEightFields", [] { return rowsOfBooleans(8, 1 << 20, std::nullopt); }, false,
+                          true},
+        AmplificationCase{"SparseRowsOfManyFields", [] { return rowsOfBooleans(2000, 5000, 1999); }, false, false},
+        AmplificationCase{"EmptyXmlRowsOfAThousandFields", [] { return xmlRows(1000, 10000, false); }, true, true},
+        AmplificationCase{"XmlRowsOfAThousandFieldsWithOneValue", [] { return xmlRows(1000, 10000, true); }, true,
+                          false},
+        AmplificationCase{"RowsThatHoldTheirValuesLoad", [] { return rowsOfBooleans(8, 100000, -1); }, false,
+                          true}),
+    CaseName());
 
 TEST(MemTable, PacketOfAnotherKindIsRefused) {
     MemTable t;

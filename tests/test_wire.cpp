@@ -101,6 +101,15 @@ QByteArray executeWith(const QByteArray& valueBytes) {
     return b;
 }
 
+// A variant value holding a date-time of that Julian day and milliseconds.
+QByteArray dateTimeValue(qint64 day, quint32 ms) {
+    QByteArray b("\x04\x07", 2);
+    io::ByteWriter w(b);
+    w.i64(day);
+    w.u32(ms);
+    return b;
+}
+
 QByteArray arrayHeader(quint32 count) {
     QByteArray b("\x04\x09", 2); // a variant value holding an array
     io::ByteWriter w(b);
@@ -134,23 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadBytesCase{"ArraysNestedTooDeep", encodeMessage(Execute{1, {Value::variant(nestedArrays(33))}}),
                      "pregloboko"},
         BadBytesCase{"JsonThatIsNoObject", executeWith(QByteArray("\x06\x01\x03\x00\x00\x00[1]", 9)), "JSON"},
-        BadBytesCase{"InvalidDate", executeWith([] {
-                         QByteArray b("\x04\x07", 2);
-                         io::ByteWriter w(b);
-                         w.i64(0);
-                         w.u32(90000000);
-                         return b;
-                     }()),
-                     "neveljaven datum"},
+        BadBytesCase{"InvalidDate", executeWith(dateTimeValue(0, 90000000)), "neveljaven datum"},
         // A real day, but half a billion days on: no date-time of the program reaches it.
-        BadBytesCase{"DateTimeBeyondWhatIsHeld", executeWith([] {
-                         QByteArray b("\x04\x07", 2);
-                         io::ByteWriter w(b);
-                         w.i64(500000000000);
-                         w.u32(0);
-                         return b;
-                     }()),
-                     "zunaj obsega"}),
+        BadBytesCase{"DateTimeBeyondWhatIsHeld", executeWith(dateTimeValue(500000000000, 0)), "zunaj obsega"}),
     CaseName());
 
 TEST(VariantOnTheWire, AnArrayEndingAtTheHighestBoundDecodesAndReads) {

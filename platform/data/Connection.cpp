@@ -1,5 +1,6 @@
 #include "platform/data/Connection.h"
 
+#include "platform/data/EngineRef.h"
 #include "platform/data/FbClient.h"
 #include "platform/data/Query.h"
 
@@ -17,15 +18,13 @@ const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_comm
 
 QByteArray dpbFor(const FbClient& client, ThrowStatusWrapper* st, const ConnectionParams& p,
                   const std::function<void(IXpbBuilder*)>& extra = {}) {
-    IXpbBuilder* dpb = client.util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    EngineDisposable<IXpbBuilder> dpb(client.util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
     dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
     if (extra)
-        extra(dpb);
-    QByteArray out(reinterpret_cast<const char*>(dpb->getBuffer(st)), int(dpb->getBufferLength(st)));
-    dpb->dispose();
-    return out;
+        extra(dpb.get());
+    return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(st)), int(dpb->getBufferLength(st)));
 }
 
 } // namespace
@@ -170,10 +169,11 @@ void Connection::createDatabase(const ConnectionParams& p, int pageSize) {
             b->insertInt(st, isc_dpb_sql_dialect, 3);
             b->insertString(st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());
         });
-        IAttachment* att = fb.provider()->createDatabase(st, QFile::encodeName(p.database).constData(),
-                                                         unsigned(dpb.size()),
-                                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
+        EngineRef<IAttachment> att(fb.provider()->createDatabase(st, QFile::encodeName(p.database).constData(),
+                                                                 unsigned(dpb.size()),
+                                                                 reinterpret_cast<const unsigned char*>(dpb.constData())));
         att->detach(st);
+        att.consumed();
     });
 }
 

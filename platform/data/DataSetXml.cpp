@@ -1,5 +1,7 @@
 #include "platform/data/DataSetXml.h"
 
+#include "platform/data/ReadBudget.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -112,8 +114,12 @@ MemTable loadDataSetXml(const QByteArray& xml) {
     QXmlStreamReader r(xml);
     std::vector<FieldDef> fields;
     std::vector<QVariantList> rows;
+    ReadBudget budget(xml.size());
     bool root = false, table = false;
     QVariantList* row = nullptr;
+    bool rowFilled = false;
+    // Rows share this list of NULLs until they get a value.
+    QVariantList nullRow;
     auto fieldIndex = [&](const QString& name) {
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -143,18 +149,27 @@ MemTable loadDataSetXml(const QByteArray& xml) {
             f.size = a.value(QStringLiteral("size")).toInt();
             if (f.name.isEmpty() || !rows.empty())
                 notOurs(QStringLiteral("neveljavna definicija polja"));
+            budget.field(f.name.size());
             fields.push_back(f);
         } else if (name == QLatin1String("Row")) {
             // The binary storage, and every dataset, needs at least one field to hold a row.
             if (fields.empty())
                 notOurs(QStringLiteral("vrstica tabele brez polj"));
-            rows.emplace_back(QVariantList(int(fields.size())));
+            if (nullRow.size() != qsizetype(fields.size()))
+                nullRow = QVariantList(qsizetype(fields.size()));
+            budget.row();
+            rows.push_back(nullRow);
             row = &rows.back();
+            rowFilled = false;
         } else if (name == QLatin1String("Value")) {
             const int i = fieldIndex(a.value(QStringLiteral("field")).toString());
             if (!row || i < 0)
                 notOurs(QStringLiteral("vrednost zunaj vrstice ali neznanega polja"));
             const FieldDef& f = fields[size_t(i)];
+            if (!rowFilled) {
+                budget.filled(qsizetype(fields.size()));
+                rowFilled = true;
+            }
             QVariant v;
             if (a.hasAttribute(QStringLiteral("base64"))) {
                 const QByteArray bytes = QByteArray::fromBase64(a.value(QStringLiteral("base64")).toLatin1());
@@ -162,7 +177,12 @@ MemTable loadDataSetXml(const QByteArray& xml) {
             } else {
                 v = a.value(QStringLiteral("value")).toString();
             }
-            (*row)[i] = convertTo(f, v);
+            const QVariant value = convertTo(f, v);
+            if (value.typeId() == QMetaType::QString)
+                budget.text(value.toString().size());
+            else if (value.typeId() == QMetaType::QByteArray)
+                budget.bytes(value.toByteArray().size());
+            (*row)[i] = value;
         }
     }
     if (r.hasError())

@@ -1,5 +1,6 @@
 #include "platform/data/MemTable.h"
 
+#include "platform/data/ReadBudget.h"
 #include "platform/stream/ByteCodec.h"
 
 #include <QDate>
@@ -165,11 +166,14 @@ QTime readTime(io::ByteReader& r) {
     return QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-QVariant readValue(io::ByteReader& r, FieldType type) {
+QVariant readValue(io::ByteReader& r, FieldType type, ReadBudget& budget) {
     switch (type) {
     case FieldType::String:
-    case FieldType::Memo:
-        return r.text();
+    case FieldType::Memo: {
+        QString text = r.text();
+        budget.text(text.size());
+        return text;
+    }
     case FieldType::Integer:
         return r.i32();
     case FieldType::LargeInt:
@@ -193,10 +197,21 @@ QVariant readValue(io::ByteReader& r, FieldType type) {
             damaged(QStringLiteral("datum in čas %1 je zunaj obsega, ki ga program hrani.").arg(d.toJulianDay()));
         return dt;
     }
-    case FieldType::Blob:
-        return r.bytes();
+    case FieldType::Blob: {
+        QByteArray bytes = r.bytes();
+        budget.bytes(bytes.size());
+        return bytes;
+    }
     }
     return QVariant();
+}
+
+// Whether the mask marks every one of count fields NULL.
+bool allNull(const QByteArray& mask, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!(mask[i / 8] & (1 << (i % 8))))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -250,7 +265,8 @@ void MemTable::appendRow(QVariantList values) {
                           .arg(values.size())
                           .arg(fields_.size()));
     for (qsizetype i = 0; i < values.size(); ++i)
-        values[i] = toFieldValue(fields_[size_t(i)], values[i]);
+        if (!values.at(i).isNull()) // a row of NULLs that shares its list with others stays shared
+            values[i] = toFieldValue(fields_[size_t(i)], values.at(i));
     rows_.push_back(std::move(values));
 }
 
@@ -340,6 +356,7 @@ qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
     io::ByteReader r(bodyBytes);
     std::vector<FieldDef> fields;
     std::vector<QVariantList> rows;
+    ReadBudget budget(length);
     try {
         const quint16 fieldCount = r.u16();
         if (fieldCount > r.remaining() / kMinFieldBytes)
@@ -356,6 +373,7 @@ qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
             if (size > quint32(std::numeric_limits<int>::max()))
                 damaged(QStringLiteral("polje %1 ima neveljavno velikost.").arg(f.name));
             f.size = int(size);
+            budget.field(f.name.size());
             fields.push_back(std::move(f));
         }
         const quint32 rowCount = r.u32();
@@ -363,15 +381,23 @@ qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
         if (rowCount > 0 && (maskBytes == 0 || qsizetype(rowCount) > r.remaining() / maskBytes))
             damaged(QStringLiteral("%1 vrstic ne more biti v %2 bajtih.").arg(rowCount).arg(r.remaining()));
         rows.reserve(rowCount);
+        // Rows without a value share one list.
+        const QVariantList nullRow(fieldCount);
         for (quint32 n = 0; n < rowCount; ++n) {
             const QByteArray mask = r.raw(maskBytes);
+            budget.row();
+            if (allNull(mask, fieldCount)) {
+                rows.push_back(nullRow);
+                continue;
+            }
+            budget.filled(fieldCount);
             QVariantList row;
             row.reserve(fieldCount);
             for (quint16 i = 0; i < fieldCount; ++i) {
                 if (mask[i / 8] & (1 << (i % 8)))
                     row.append(QVariant());
                 else
-                    row.append(readValue(r, fields[i].type));
+                    row.append(readValue(r, fields[i].type, budget));
             }
             rows.push_back(std::move(row));
         }

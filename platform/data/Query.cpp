@@ -1,5 +1,6 @@
 #include "platform/data/Query.h"
 
+#include "platform/data/EngineRef.h"
 #include "platform/data/FbClient.h"
 #include "platform/data/SqlParams.h"
 #include "platform/text/Cp1250.h"
@@ -32,18 +33,19 @@ bool returnsCursor(unsigned type) { return type == isc_info_sql_stmt_select || t
 
 ISC_QUAD writeBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const QByteArray& bytes) {
     ISC_QUAD id{};
-    IBlob* blob = att->createBlob(st, tra, &id, 0, nullptr);
+    EngineRef<IBlob> blob(att->createBlob(st, tra, &id, 0, nullptr));
     for (qsizetype pos = 0; pos < bytes.size(); pos += kBlobChunk) {
         const unsigned n = unsigned(qMin<qsizetype>(kBlobChunk, bytes.size() - pos));
         blob->putSegment(st, n, bytes.constData() + pos);
     }
     blob->close(st);
+    blob.consumed();
     return id;
 }
 
 QByteArray readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD id) {
     QByteArray out;
-    IBlob* blob = att->openBlob(st, tra, &id, 0, nullptr);
+    EngineRef<IBlob> blob(att->openBlob(st, tra, &id, 0, nullptr));
     char buffer[kBlobChunk];
     for (;;) {
         unsigned got = 0;
@@ -53,6 +55,7 @@ QByteArray readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
         out.append(buffer, int(got));
     }
     blob->close(st);
+    blob.consumed();
     return out;
 }
 
@@ -439,19 +442,20 @@ void Query::run(ITransaction* own) {
     IUtil* util = m_connection.client().util();
     m_connection.run([&](ThrowStatusWrapper* st, ITransaction* tra) {
         // Input: the statement's parameters, each described by the value the caller gave.
-        IMessageMetadata* inMeta = m_statement->getInputMetadata(st);
-        IMetadataBuilder* builder = inMeta->getBuilder(st);
+        EngineRef<IMessageMetadata> inMeta(m_statement->getInputMetadata(st));
+        EngineRef<IMetadataBuilder> builder(inMeta->getBuilder(st));
         const unsigned inCount = inMeta->getCount(st);
         for (unsigned i = 0; i < inCount; ++i)
-            describeInput(st, builder, i, inMeta->getType(st, i), m_params.value(m_paramOrder.value(int(i))));
-        IMessageMetadata* inMsg = builder->getMetadata(st);
-        builder->release();
-        inMeta->release();
+            describeInput(st, builder.get(), i, inMeta->getType(st, i), m_params.value(m_paramOrder.value(int(i))));
+        EngineRef<IMessageMetadata> inMsg(builder->getMetadata(st));
+        builder.reset();
+        inMeta.reset();
         std::vector<unsigned char> inBuffer(inMsg->getMessageLength(st));
         for (unsigned i = 0; i < inCount; ++i)
-            writeInput(st, util, att, tra, inMsg, i, m_params.value(m_paramOrder.value(int(i))), inBuffer.data());
+            writeInput(st, util, att, tra, inMsg.get(), i, m_params.value(m_paramOrder.value(int(i))),
+                       inBuffer.data());
 
-        IMessageMetadata* outMeta = m_statement->getOutputMetadata(st);
+        EngineRef<IMessageMetadata> outMeta(m_statement->getOutputMetadata(st));
         const unsigned outCount = outMeta->getCount(st);
         std::vector<unsigned> charsets(outCount), offsets(outCount), nullOffsets(outCount);
         m_columns.clear();
@@ -481,26 +485,20 @@ void Query::run(ITransaction* own) {
             m_rows.push_back(std::move(row));
         };
 
-        try {
-            if (returnsCursor(m_statementType)) {
-                IResultSet* cursor = m_statement->openCursor(st, tra, inMsg, inBuffer.data(), outMeta, 0);
-                while (cursor->fetchNext(st, outBuffer.data()) == IStatus::RESULT_OK)
-                    takeRow();
-                cursor->close(st);
-            } else {
-                m_statement->execute(st, tra, inMsg, inBuffer.data(), outCount ? outMeta : nullptr,
-                                     outCount ? outBuffer.data() : nullptr);
-                if (outCount)
-                    takeRow();
-                m_rowsAffected = int(m_statement->getAffectedRecords(st));
-            }
-        } catch (...) {
-            inMsg->release();
-            outMeta->release();
-            throw;
+        if (returnsCursor(m_statementType)) {
+            EngineRef<IResultSet> cursor(
+                m_statement->openCursor(st, tra, inMsg.get(), inBuffer.data(), outMeta.get(), 0));
+            while (cursor->fetchNext(st, outBuffer.data()) == IStatus::RESULT_OK)
+                takeRow();
+            cursor->close(st);
+            cursor.consumed();
+        } else {
+            m_statement->execute(st, tra, inMsg.get(), inBuffer.data(), outCount ? outMeta.get() : nullptr,
+                                 outCount ? outBuffer.data() : nullptr);
+            if (outCount)
+                takeRow();
+            m_rowsAffected = int(m_statement->getAffectedRecords(st));
         }
-        inMsg->release();
-        outMeta->release();
     }, own);
 }
 
