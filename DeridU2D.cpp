@@ -3,6 +3,9 @@
 
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
+#include "desktop/uShowPicture.h"
+#include "desktop/uUrejanjeGlave.h"
+#include "desktop/uUrejanjePostavke.h"
 #include "platform/data/StopSignals.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
@@ -36,11 +39,17 @@ int main(int argc, char** argv) {
     FormMain = new TFormMain;
     dmSync = new TdmSync(dmMain, &app);
     FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
+    frmUrejanjePostavke = new TfrmUrejanjePostavke;
+    frmUrejanjeGlave = new TfrmUrejanjeGlave;
+    frmShowPicture = new TfrmShowPicture;
     frmOpozorilo = new TfrmOpozorilo;
 
     FormMain->show();
     const int rc = app.exec();
     delete frmOpozorilo;
+    delete frmShowPicture;
+    delete frmUrejanjeGlave;
+    delete frmUrejanjePostavke;
     delete FormMain;
     return rc;
 }

@@ -1,5 +1,7 @@
 #include "desktop/SettingsFile.h"
 
+#include "platform/data/DataSetXml.h"
+
 namespace settingsfile {
 namespace {
 
@@ -34,6 +36,41 @@ std::optional<QByteArray> decode(const QByteArray& text) {
     if (!result)
         return std::nullopt;
     return *result;
+}
+
+std::optional<data::MemTable> readTable(const QByteArray& fileBytes) {
+    data::MemTable table;
+    try {
+        const std::optional<QByteArray> xml = decode(fileBytes);
+        if (!xml)
+            throw data::DbError(QStringLiteral("Datoteka ni v zapisu Base64."));
+        table = data::loadDataSetXml(*xml);
+    } catch (const std::exception&) {
+        try {
+            io::MemoryStream stream(fileBytes);
+            table.loadFromStream(stream);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    if (table.isEmpty())
+        return std::nullopt;
+    return table;
+}
+
+QVariant importedValue(const data::MemTable& table, const QString& name, bool integer) {
+    const int i = table.fieldIndex(name);
+    if (i < 0)
+        throw data::DbError(QStringLiteral("Datoteka nima polja %1.").arg(name));
+    const data::Field field(name, table.value(0, i));
+    if (field.isNull())
+        throw data::DbError(QStringLiteral("Polje %1 v datoteki nima vrednosti.").arg(name));
+    return integer ? QVariant(field.asInteger()) : QVariant(field.asString());
+}
+
+QString withExtension(const QString& path) {
+    const QString extension = QStringLiteral(".set");
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
 }
 
 } // namespace settingsfile

@@ -53,4 +53,20 @@ bool writeBoundsFile(const QString& path, const WindowBounds& bounds, QString* e
     return false;
 }
 
+std::optional<QSize> PendingWholeSize::clientSize(QSize client, QSize frame, bool normalState) {
+    if (!pending() || frame.isNull() || !normalState)
+        return std::nullopt;
+    if (whole_.width() >= 0)
+        client.setWidth(whole_.width() - frame.width());
+    if (whole_.height() >= 0)
+        client.setHeight(whole_.height() - frame.height());
+    whole_ = QSize(-1, -1);
+    return client;
+}
+
+QSize PendingWholeSize::restoredWholeSize(QSize normalWhole) const {
+    return QSize(whole_.width() >= 0 ? whole_.width() : normalWhole.width(),
+                 whole_.height() >= 0 ? whole_.height() : normalWhole.height());
+}
+
 }  // namespace windowbounds

@@ -62,14 +62,11 @@ void TFormMain::FormCreate() {
         move(v[0], y());
     if (v.size() > 1)
         move(x(), v[1]);
-    if (v.size() > 2) {
-        restoredWholeSize_.setWidth(v[2]);
+    if (v.size() > 2)
         resize(v[2], height());
-    }
-    if (v.size() > 3) {
-        restoredWholeSize_.setHeight(v[3]);
+    if (v.size() > 3)
         resize(width(), v[3]);
-    }
+    restoredWholeSize_.set(QSize(v.size() > 2 ? v[2] : -1, v.size() > 3 ? v[3] : -1));
     // Maximized only once shown, so that the restored size, not the client size, is what
     // un-maximizing returns to.
     maximizeOnShow_ = v.size() > 4 && v[4] == 1;
@@ -79,18 +76,9 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::fitFrameToRestoredSize() {
-    const QSize frame = frameGeometry().size() - size();
-    if (frame.isNull())
-        return;  // not framed yet
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QSize client = size();
-        if (restoredWholeSize_.width() >= 0)
-            client.setWidth(restoredWholeSize_.width() - frame.width());
-        if (restoredWholeSize_.height() >= 0)
-            client.setHeight(restoredWholeSize_.height() - frame.height());
-        resize(client);
-    }
-    restoredWholeSize_ = QSize(-1, -1);
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (const auto client = restoredWholeSize_.clientSize(size(), frameGeometry().size() - size(), normal))
+        resize(*client);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -111,6 +99,9 @@ bool TFormMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         fitFrameToRestoredSize();
         FormActivate();
+    } else if (event->type() == QEvent::WindowStateChange) {
+        // A window maximized before it was framed gets its restored size when it is restored.
+        fitFrameToRestoredSize();
     }
     return handled;
 }
@@ -173,13 +164,14 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormClose(QCloseEvent* event) {
     // A maximized window gives its maximized bounds; a minimized one its restored bounds, whole
-    // window, frame included.
+    // window, frame included, of the size it shows once restored.
     QRect whole = frameGeometry();
     if (isMinimized()) {
         const QRect client = geometry();
         whole = normalGeometry().adjusted(whole.left() - client.left(), whole.top() - client.top(),
                                           whole.right() - client.right(),
                                           whole.bottom() - client.bottom());
+        whole.setSize(restoredWholeSize_.restoredWholeSize(whole.size()));
     }
     const windowbounds::WindowBounds bounds{whole.x(), whole.y(), whole.width(), whole.height(),
                                             isMaximized() && !isMinimized()};

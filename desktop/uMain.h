@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include "desktop/WindowBoundsFile.h"
+
 #include <functional>
 
 class PictureMdiArea;
@@ -42,9 +44,9 @@ private:
     template <class AClass> void PrikaziOkno();
 
     // Sizes the whole window, frame included, to the width and height read from the bounds file,
-    // at the first moment the frame is known: most platforms know it when the window is first
-    // shown, an X11 window manager only once it has framed the window, by its first activation.
-    // A window maximized by then keeps the size it has.
+    // at the first moment the window is framed and in its normal state: most platforms frame it
+    // when it is first shown, an X11 window manager only by its first activation; a window that
+    // was maximized by then gets the size when the user restores it.
     void fitFrameToRestoredSize();
 
     PictureMdiArea* Image1;
@@ -55,9 +57,9 @@ private:
 
     bool nadgrajeno = false;
     std::function<QString()> upgrade_;
-    // Whole-window width and height read from the bounds file (-1 where none was read), kept
-    // until fitFrameToRestoredSize has applied them.
-    QSize restoredWholeSize_{-1, -1};
+    // Whole-window width and height read from the bounds file, until fitFrameToRestoredSize has
+    // applied them.
+    windowbounds::PendingWholeSize restoredWholeSize_;
     bool maximizeOnShow_ = false;
     bool shown_ = false;
 };

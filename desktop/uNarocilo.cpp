@@ -1,5 +1,458 @@
+// The order window's frame: the supplier strip, the three working panels with their splitters and
+// headers, the status bar with its timed message; the current supplier; the window's creation and
+// closing with its files.
+
 #include "desktop/uNarocilo.h"
 
-TfrmNarocilo::TfrmNarocilo() {
+#include "desktop/FormFont.h"
+#include "desktop/narocilo/CurrentSupplierFile.h"
+#include "desktop/narocilo/FormOptions.h"
+#include "desktop/narocilo/SupplierDisplay.h"
+#include "desktop/uOpozorilo.h"
+#include "platform/ui/ColumnLayout.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataTreeView.h"
+#include "platform/ui/MessageBoxes.h"
+#include "store/uDMMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeftWidth = 315;
+constexpr int kRightWidth = 389;
+constexpr int kSplitterWidth = 5;
+constexpr int kStripHeight = 33;
+constexpr int kHeaderHeight = 32;
+constexpr int kStatusBarHeight = 19;
+constexpr int kPickerWidth = 223;
+
+const QString kFormOptionsFile = QStringLiteral("nastavitev_form.vsf");
+const QString kLinesLayoutFile = QStringLiteral("grid_postavke.ini");
+const QString kTreeLayoutFile = QStringLiteral("tree_art.ini");
+
+QFont boldFont(int pixels) {
+    QFont f = formFont();
+    f.setBold(true);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+QLabel* header(const char* name, const QString& caption) {
+    auto* label = new QLabel(caption);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(boldFont(16));
+    label->setStyleSheet(QStringLiteral("color: green"));
+    label->setFixedHeight(kHeaderHeight);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TfrmNarocilo::TfrmNarocilo()
+    : tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection), tNarocilo(dmMain->ADConnection) {
     setObjectName(QStringLiteral("frmNarocilo"));
+    setWindowTitle(QStringLiteral("Naročila"));
+    setFont(formFont());
+    resize(1184, 613);
+
+    tDobavitelj.setObjectName(QStringLiteral("tDobavitelj"));
+    tDobavitelj.setTable(QStringLiteral("DOBAVITELJ"));
+    tDobavitelj2.setObjectName(QStringLiteral("tDobavitelj2"));
+    tDobavitelj2.setQuery(QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = :SIFRA_DOBAVITELJ"),
+                          QStringLiteral("DOBAVITELJ"), {QStringLiteral("SIFRA")});
+    tNarocilo.setObjectName(QStringLiteral("tNarocilo"));
+
+    // The line actions come first: every panel may put buttons on them.
+    buildLineActions();
+    buildOrderActions();
+    createArticleDataSets();
+    createLineDataSets();
+    buildFrame();
+    FormCreate();
+}
+
+TfrmNarocilo::~TfrmNarocilo() {
+    while (FBusy > 0) {
+        --FBusy;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+// --- the frame
+
+void TfrmNarocilo::buildFrame() {
+    PanelLeft = new QWidget;
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    buildOrdersPanel(panelWithHeader(PanelLeft, header("lblNarocila", QStringLiteral("Naročila"))));
+
+    PanelMiddle = new QWidget;
+    PanelMiddle->setObjectName(QStringLiteral("PanelMiddle"));
+    PanelKosarica = header("PanelKosarica", QString());
+    buildBasketPanel(panelWithHeader(PanelMiddle, PanelKosarica));
+
+    PanelRight = new QWidget;
+    PanelRight->setObjectName(QStringLiteral("PanelRight"));
+    buildArticlePanel(panelWithHeader(PanelRight, header("lblArtikli", QStringLiteral("Artikli"))));
+
+    splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setHandleWidth(kSplitterWidth);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(PanelLeft);
+    splitter->addWidget(PanelMiddle);
+    splitter->addWidget(PanelRight);
+    // The middle panel takes what the other two leave, also when the window is resized.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({kLeftWidth, width() - kLeftWidth - kRightWidth - 2 * kSplitterWidth, kRightWidth});
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setSizeGripEnabled(false);
+    TimerStatus = new QTimer(this);
+    TimerStatus->setObjectName(QStringLiteral("TimerStatus"));
+    TimerStatus->setInterval(3000);
+    connect(TimerStatus, &QTimer::timeout, this, &TfrmNarocilo::TimerStatusTimer);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildSupplierStrip());
+    column->addWidget(splitter, 1);
+    column->addWidget(StatusBar1);
+}
+
+QWidget* TfrmNarocilo::buildSupplierStrip() {
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("PanelDobavitelj"));
+    strip->setFixedHeight(kStripHeight);
+    auto* label = new QLabel(QStringLiteral("Dobavitelj:"));
+    label->setFont(boldFont(15));
+    DBLookupComboBox1 = new QComboBox;
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setFont(boldFont(15));
+    DBLookupComboBox1->setFixedWidth(kPickerWidth);
+    // The choice is handled once the picker's own event has finished: it may ask the server and
+    // show a warning.
+    connect(DBLookupComboBox1, &QComboBox::activated, this,
+            [this](int index) { ui::guarded(this, [&] { DBLookupComboBox1Activated(index); }); },
+            Qt::QueuedConnection);
+    lblStatus = new QLabel(QStringLiteral("Urejanje ni mogoče! Podjetje še ni dokončno nastavljeno!"));
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setFont(boldFont(13));
+    lblStatus->setStyleSheet(QStringLiteral("color: red"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->addWidget(label);
+    row->addWidget(DBLookupComboBox1);
+    row->addSpacing(12);
+    row->addWidget(lblStatus);
+    row->addStretch();
+    return strip;
+}
+
+QWidget* TfrmNarocilo::panelWithHeader(QWidget* panel, QLabel* caption) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(caption);
+    column->addWidget(content, 1);
+    return content;
+}
+
+// --- creation and closing
+
+void TfrmNarocilo::FormCreate() {
+    memCurrDobavitelj = narocilo::emptyCurrentSupplier();
+    memCurrDobaviteljAfterOpen();
+    loadCurrentSupplierFile();
+    OdpriArtikleDobavitelja();
+    tDobavitelj.open();
+    fillPicker();
+    showPickedSupplier();
+    // The supplier record opens now; when it has a row, the work of its new row (the server's open
+    // lines and the status refresh) runs as soon as the window is up, under the wait cursor.
+    tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
+    tDobavitelj2.open();
+    if (tDobavitelj2.hasCurrentRow())
+        QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
+                                  Qt::QueuedConnection);
+    openOrders();
+    if (qryNarocilo_postavke && !qryNarocilo_postavke->isActive())
+        qryNarocilo_postavke->open();
+    restoreLayouts();
+    ui::guarded(this, [this] { storeLayouts(); });
+    restoreFormOptions();
+    NastaviDobavitelja();
+    if (cbPrikaziPo && cbPrikaziPo->currentIndex() < 0)
+        cbPrikaziPo->setCurrentIndex(0);
+}
+
+void TfrmNarocilo::loadCurrentSupplierFile() {
+    if (!QFile::exists(narocilo::kCurrentSupplierFile))
+        return;
+    try {
+        memCurrDobavitelj = narocilo::loadCurrentSupplier(narocilo::kCurrentSupplierFile);
+    } catch (const data::DbError& e) {
+        // A damaged file would stop every opening: it is moved aside once, and the window opens
+        // without a current supplier.
+        const QString aside = narocilo::setAside(narocilo::kCurrentSupplierFile);
+        QString text = e.message();
+        if (!aside.isEmpty())
+            text += QStringLiteral("\r\nDatoteka je preimenovana v %1.").arg(aside);
+        QMetaObject::invokeMethod(this, [this, text] { ui::showError(this, text); }, Qt::QueuedConnection);
+    }
+}
+
+void TfrmNarocilo::restoreFormOptions() {
+    QFile file(kFormOptionsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const narocilo::StoredFormOptions o = narocilo::parseFormOptions(file.read(4096));
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    if (o.leftWidth)
+        sizes[0] = qMax(0, *o.leftWidth);
+    if (o.rightWidth)
+        sizes[2] = qMax(0, *o.rightWidth);
+    sizes[1] = qMax(0, total - sizes[0] - sizes[2]);
+    splitter->setSizes(sizes);
+    if (o.zaloga && cbZaloga)
+        cbZaloga->setChecked(*o.zaloga);
+    if (o.prikaziPo && cbPrikaziPo)
+        cbPrikaziPo->setCurrentIndex(*o.prikaziPo < cbPrikaziPo->count() ? *o.prikaziPo : -1);
+    if (o.limitRows && cbLimitRows)
+        cbLimitRows->setChecked(*o.limitRows);
+    if (o.autoUpdatePrice && cbAutoUpdatePrice)
+        cbAutoUpdatePrice->setChecked(*o.autoUpdatePrice);
+}
+
+void TfrmNarocilo::restoreLayouts() {
+    if (cxViewPostavke)
+        ui::restoreColumnLayout(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
+    if (cxDBTreeList1)
+        ui::restoreColumnLayout(cxDBTreeList1->header(), kTreeLayoutFile);
+}
+
+void TfrmNarocilo::storeLayouts() {
+    if (cxViewPostavke)
+        ui::storeColumnLayout(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
+    if (cxDBTreeList1)
+        ui::storeColumnLayout(cxDBTreeList1->header(), kTreeLayoutFile);
+}
+
+void TfrmNarocilo::closeEvent(QCloseEvent* event) {
+    // A failure to write the files is shown, and the window stays open.
+    try {
+        FormClose();
+        event->accept();
+    } catch (const std::exception& e) {
+        event->ignore();
+        ui::showError(this, data::errorMessage(e));
+    }
+}
+
+void TfrmNarocilo::FormClose() {
+    storeLayouts();
+    const QList<int> sizes = splitter->sizes();
+    narocilo::FormOptions o;
+    o.leftWidth = sizes[0];
+    o.middleWidth = sizes[1];
+    o.rightWidth = sizes[2];
+    o.zaloga = cbZaloga && cbZaloga->isChecked();
+    o.prikaziPo = cbPrikaziPo ? cbPrikaziPo->currentIndex() : -1;
+    o.limitRows = cbLimitRows && cbLimitRows->isChecked();
+    o.autoUpdatePrice = cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked();
+    QSaveFile file(kFormOptionsFile);
+    const QByteArray bytes = narocilo::formatFormOptions(o);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(kFormOptionsFile, file.errorString()));
+}
+
+// --- the current supplier
+
+int TfrmNarocilo::currentSupplierCode() const {
+    return narocilo::currentSupplierCode(memCurrDobavitelj);
+}
+
+int TfrmNarocilo::tDobaviteljSIFRA() const {
+    return tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
+}
+
+void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
+    ZakasniIskanje();
+}
+
+void TfrmNarocilo::fillPicker() {
+    const QSignalBlocker quiet(DBLookupComboBox1);
+    DBLookupComboBox1->clear();
+    const int sifra = tDobavitelj.fieldIndex(QStringLiteral("SIFRA"));
+    const int naziv = tDobavitelj.fieldIndex(QStringLiteral("NAZIV"));
+    for (int row = 0; row < tDobavitelj.recordCount(); ++row)
+        DBLookupComboBox1->addItem(tDobavitelj.value(row, naziv).toString(), tDobavitelj.value(row, sifra));
+}
+
+void TfrmNarocilo::showPickedSupplier() {
+    const int index = DBLookupComboBox1->findData(currentSupplierCode());
+    const QSignalBlocker quiet(DBLookupComboBox1);
+    DBLookupComboBox1->setCurrentIndex(currentSupplierCode() > 0 ? index : -1);
+    if (index >= 0)
+        tDobavitelj.moveTo(index);
+}
+
+void TfrmNarocilo::DBLookupComboBox1Activated(int index) {
+    const int code = DBLookupComboBox1->itemData(index).toInt();
+    if (code == currentSupplierCode() && !memCurrDobavitelj.isEmpty())
+        return;
+    memCurrDobavitelj = narocilo::currentSupplier(code);
+    showPickedSupplier();
+    memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
+    followCurrentSupplier();
+}
+
+void TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
+    OdpriArtikleDobavitelja();
+    NastaviDobavitelja();
+    if (edtSearch)
+        edtSearch->clear();
+    if (TimerSearchArt) {
+        TimerSearchArt->stop();
+        TimerSearchArt->start();
+    }
+    if (code > 0)
+        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, memCurrDobavitelj);
+}
+
+void TfrmNarocilo::followCurrentSupplier() {
+    FOrdersOpened = false;
+    tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
+    tDobavitelj2.open();
+    if (tDobavitelj2.hasCurrentRow())
+        tDobavitelj2AfterScroll();
+    if (!FOrdersOpened)
+        openOrders();
+}
+
+void TfrmNarocilo::tDobavitelj2AfterScroll() {
+    NastaviDobavitelja();
+    QString rez;
+    QString odprte;
+    {
+        const Busy busy(*this);
+        odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+    }
+    if (rez == QStringLiteral("OK") && !TrimBlanks(odprte).isEmpty())
+        PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
+    acOsveziStatuseExecute();
+    emit supplierFollowed();
+}
+
+void TfrmNarocilo::NastaviDobavitelja() {
+    if (cbZaloga)
+        cbZaloga->show();
+    if (currentSupplierCode() > 0) {
+        dmMain->setDobavitelj(currentSupplierCode());
+        FFreeColumnColour = narocilo::freeColumnColour(dmMain->Prosto_C1_Color());
+    }
+    const bool hasRecord = tDobavitelj2.hasCurrentRow();
+    const int stock = narocilo::stockMode(hasRecord ? tDobavitelj2.fieldByName(QStringLiteral("ZALOGA_NASTAVITEV")).value()
+                                                    : QVariant());
+    const bool hide = hasRecord && narocilo::hideDiscounts(tDobavitelj2.fieldByName(QStringLiteral("SKRIJ_RABATE")).value());
+    if (cbZaloga && !narocilo::stockColumns(stock).onlyInStockBox)
+        cbZaloga->hide();
+    applySupplierToLines(stock, hide);
+    applySupplierToArticles(stock, hide, FFreeColumnColour);
+}
+
+// --- messages
+
+void TfrmNarocilo::PrikaziSporocilo(const QString& text, int interval) {
+    StatusBar1->showMessage(text);
+    TimerStatus->setInterval(interval);
+    TimerStatus->start(); // a running timer starts again: each message gets its full interval
+}
+
+void TfrmNarocilo::TimerStatusTimer() {
+    TimerStatus->stop();
+    StatusBar1->clearMessage();
+}
+
+void TfrmNarocilo::PrikaziOpozorilo(const QString& text) {
+    TfrmOpozorilo form(this);
+    form.RichEdit1->setPlainText(text);
+    form.exec();
+}
+
+// --- long operations
+
+TfrmNarocilo::Busy::Busy(TfrmNarocilo& w) : m_w(w) {
+    if (m_w.FBusy++ == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        qApp->installEventFilter(&m_w);
+    }
+}
+
+TfrmNarocilo::Busy::~Busy() {
+    if (--m_w.FBusy == 0) {
+        qApp->removeEventFilter(&m_w);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool TfrmNarocilo::eventFilter(QObject* watched, QEvent* event) {
+    if (FBusy > 0 && isUserInput(event->type())) {
+        // Input for this window's top-level window is dropped; other windows (a modal box the
+        // operation shows) get theirs.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == window())
+            return true;
+    }
+    return DocumentWindow::eventFilter(watched, event);
+}
+
+void TfrmNarocilo::connectAction(QAction* action, void (TfrmNarocilo::*handler)()) {
+    connect(
+        action, &QAction::triggered, this,
+        [this, handler] {
+            if (isBusy())
+                return;
+            ui::guarded(this, [&] { (this->*handler)(); });
+        },
+        Qt::QueuedConnection);
 }

@@ -1,10 +1,302 @@
 #pragma once
+// The order window: the user works here with one supplier at a time, picks the current supplier,
+// manages its orders, fills the current order's basket and browses its articles. It works on the
+// local store's connection (dmMain must exist) and frees itself when closed.
+//
+// One class over five source files, one per region; each section below names its region and file.
+// The frame (section 1) builds the window and calls the other regions' hooks in this order:
+// buildLineActions, createArticleDataSets, createLineDataSets, then the panels (buildBasketPanel,
+// buildArticlePanel), then the window's creation steps.
 
 #include "desktop/DocumentWindow.h"
+#include "platform/data/DataSet.h"
+#include "desktop/narocilo/OrderRules.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
 
-// The order window.
+#include <QColor>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QTreeView;
+
+namespace ui {
+class DataGrid;
+class DataTreeView;
+} // namespace ui
+
 class TfrmNarocilo : public DocumentWindow {
     Q_OBJECT
 public:
     TfrmNarocilo();
+    ~TfrmNarocilo() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // ---- 1. frame and supplier ............ desktop/uNarocilo.cpp
+
+public:
+    // The code of the current supplier; 0 while none is chosen.
+    int currentSupplierCode() const;
+    // True while a remote or long operation runs: the window then takes no input.
+    bool isBusy() const { return FBusy > 0; }
+
+signals:
+    // The window has followed a newly current supplier record: display rules, open lines, status
+    // refresh. Also after the first one at creation, which runs once the window is shown.
+    void supplierFollowed();
+
+private:
+    void buildFrame();
+    QWidget* buildSupplierStrip();
+    // A panel with a header; returns the area below the header.
+    QWidget* panelWithHeader(QWidget* panel, QLabel* header);
+    void FormCreate();
+    void FormClose();
+    void loadCurrentSupplierFile();
+    void restoreFormOptions();
+    void storeLayouts();
+    void restoreLayouts();
+
+    void memCurrDobaviteljAfterOpen();
+    void memCurrDobaviteljSIFRA_DOBAVITELJChange(int code);
+    // The master link of dsCurrPartner: the supplier record and the order list re-select for the
+    // current code; the record's new row runs tDobavitelj2AfterScroll.
+    void followCurrentSupplier();
+    void tDobavitelj2AfterScroll();
+    void fillPicker();
+    void showPickedSupplier();
+    void DBLookupComboBox1Activated(int index);
+
+    void NastaviDobavitelja();
+    void PrikaziSporocilo(const QString& text, int interval);
+    void TimerStatusTimer();
+    void PrikaziOpozorilo(const QString& text);
+
+    // A long operation: the wait cursor, and no input reaches the window (or its main window)
+    // until it ends. Scopes nest.
+    class Busy {
+    public:
+        explicit Busy(TfrmNarocilo& w);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TfrmNarocilo& m_w;
+    };
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Connects an action to a handler, run once the triggering event has finished; what the
+    // handler lets through is shown in the error box. Refused silently while the window is busy.
+    void connectAction(QAction* action, void (TfrmNarocilo::*handler)());
+
+    QSplitter* splitter = nullptr;
+    QWidget* PanelLeft = nullptr;
+    QWidget* PanelMiddle = nullptr;
+    QWidget* PanelRight = nullptr;
+    QLabel* PanelKosarica = nullptr; // the basket's header; its text is PrikaziStevilkoNarocila's
+    QLabel* lblStatus = nullptr;     // the set-up banner
+    QComboBox* DBLookupComboBox1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* TimerStatus = nullptr;
+    int FBusy = 0;
+    QColor FFreeColumnColour{0xC0, 0xC0, 0xC0};
+
+    // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
+    data::MemTable memCurrDobavitelj;
+    // The current supplier's data source: master of the supplier record, the order list and the
+    // article tree query (each linked by SIFRA_DOBAVITELJ).
+    data::DataSource dsCurrPartner;
+    // Every supplier in code order (the picker's list); its current row is the chosen supplier.
+    data::DataSet tDobavitelj;
+    data::DataSource dsDobavitelj{&tDobavitelj};
+    // The current supplier's record, or no row.
+    data::DataSet tDobavitelj2;
+    data::DataSource dsDobavitelj2{&tDobavitelj2};
+    // The code of tDobavitelj's current row: the supplier the store's remote operations serve.
+    int tDobaviteljSIFRA() const;
+
+    // ---- 2. orders and their status ....... desktop/uNarociloNarocila.cpp
+
+    void buildOrdersPanel(QWidget* content);
+    void buildOrderActions();
+    // The order list for the current supplier with the status filter, opened again.
+    void openOrders();
+    // Makes the order with key current; the first row when it is not in the list.
+    void locateOrder(int key);
+    int currentOrderStatus() const;
+    int currentOrderKey() const;
+    // The read-only switch of the order list and of the line list.
+    void setListsReadOnly(bool readOnly);
+    // Sets the current order's status, the read-only switch lifted for the change.
+    void writeStatus(int status);
+    void showRefusal(const narocilo::Refusal& refusal);
+
+    void NastaviUrejanje();
+    void SetReadonlyAccNotActive(bool value) { FReadonlyAccNotActive = value; }
+    void SetReadonlyStatus(bool value) { FReadonlyStatus = value; }
+    void PrikaziStevilkoNarocila();
+    void tNarociloAfterOpen();
+    void tNarociloAfterScroll();
+    void tNarociloNewRecord();
+    void rgStatusPropertiesChange();
+    void Vpripravi1Click();
+    void Oznaizapoiljanje1Click();
+    void acDodajNarociloExecute();
+    void acBrisiNarociloExecute();
+    void acPosljiNarociloExecute();
+    void acSpremeniStatusZaPosiljanjeExecute();
+    void acSpremeniStatusZakljucenoExecute();
+    void acOsveziStatuseExecute();
+    void acOsveziNarocilaExecute();
+    void PosljiNarocila(int key);
+
+    bool FReadonlyAccNotActive = false;
+    bool FReadonlyStatus = false;
+    bool FOrdersReadOnly = false; // the read-only switch of tNarocilo
+    bool FOrdersOpened = false;   // the order list was opened since the supplier last changed
+
+    // The current supplier's orders, newest first.
+    data::DataSet tNarocilo;
+    data::DataSource dsNarocilo{&tNarocilo};
+    ui::DataGrid* cxGrid2DBTableView1 = nullptr;
+    QMenu* PopupMenuStatusNarocila = nullptr;
+    QAction* Vpripravi1 = nullptr;
+    QAction* Oznaizapoiljanje1 = nullptr;
+
+    QAction* acDodajNarocilo = nullptr;
+    QAction* acBrisiNarocilo = nullptr;
+    QAction* acPosljiNarocilo = nullptr;
+    QAction* acSpremeniStatusZaPosiljanje = nullptr;
+    QAction* acSpremeniStatusZakljuceno = nullptr;
+    QAction* acOsveziStatuse = nullptr;
+    QAction* acOsveziNarocila = nullptr;
+    QGroupBox* rgStatus = nullptr;
+    QButtonGroup* rgStatusItems = nullptr;
+    QProgressBar* ProgressBarStatus = nullptr;
+
+    // ---- 3. basket: lines and note ........ desktop/uNarociloPostavke.cpp
+
+    void createLineDataSets();
+    void buildBasketPanel(QWidget* content);
+    void applySupplierToLines(int stockMode, bool hideDiscounts);
+    QWidget* buildLineButtons();
+    void qryNarocilo_postavkeNewRecord();
+    void qryNarocilo_postavkeBeforeRefresh();
+    void edtOpombaPropertiesEditValueChanged();
+    void followCurrentOrder();
+    int currentOrderStatus() const; // STATUS of the current order; 0 without one
+
+    // The current order's lines (master dsNarocilo), created by createLineDataSets.
+    data::DataSet* qryNarocilo_postavke = nullptr;
+    data::DataSource* dsNarocila_postavke = nullptr;
+    ui::DataGrid* cxViewPostavke = nullptr;
+    QWidget* cxViewPostavkeFooter = nullptr;
+    class QTextEdit* edtOpomba = nullptr;           // the current order's BESEDILO, as rich text
+    class RichTextField* edtOpombaField = nullptr;  // its binding
+    class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
+    QProgressBar* ProgressBarRefreshPraveCene = nullptr;
+    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    data::DataSet* lineArticles = nullptr;
+    QVariant linesOrderKey; // the order whose lines are open
+
+    // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
+
+    void createArticleDataSets();
+    void buildArticlePanel(QWidget* content);
+    void OdpriArtikleDobavitelja();
+    void ZakasniIskanje();
+    void applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour);
+
+    QWidget* buildSearchArea();
+    QWidget* buildTreeArea();
+    void buildTree();
+    int articleSupplier() const; // the current supplier's code; 0 without one
+    void IsciArtikle();
+    int SkrijPrazneSkupine();
+    void TimerSearchArtTimer();
+    void acRefreshExecute();
+    void showRefreshDate();
+    void PopupMenuArtTreePopup(const QPoint& at);
+    void Preraunajpravocenoinrabat1Click();
+    void PokazislikoClick();
+    void PrikaziSliko(const QString& sifra);
+    QVariant articleRowBackground(int row) const;
+    // Re-reads one row of the tree query in place, and the article's row of qArtZaloga2.
+    void rereadArticle(int treeRow);
+
+    // The tree query (data source dsArtikel) and the supplier's article list that the basket looks
+    // up (dsArtZaloga2); made by createArticleDataSets, owned by the window.
+    data::DataSet* qArtZaloga = nullptr;
+    data::DataSource* dsArtikel = nullptr;
+    data::DataSet* qArtZaloga2 = nullptr;
+    data::DataSource* dsArtZaloga2 = nullptr;
+    int FArtZaloga2Dobavitelj = 0; // qArtZaloga2's parameter SIFRA_DOBAVITELJ
+
+    // Read and written by the frame (options file, layout file).
+    QCheckBox* cbZaloga = nullptr;
+    QComboBox* cbPrikaziPo = nullptr;
+    QCheckBox* cbLimitRows = nullptr;
+    QCheckBox* cbAutoUpdatePrice = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    QTimer* TimerSearchArt = nullptr;
+    ui::DataTreeView* cxDBTreeList1 = nullptr;
+
+    QAction* acSearch = nullptr;
+    QAction* acRefresh = nullptr;
+    QToolButton* btnSearch = nullptr;
+    QToolButton* btnRefresh = nullptr;
+    QLabel* cxRecCount = nullptr;
+    QLabel* lblStatusPrenos = nullptr;
+    QProgressBar* progressPrenos = nullptr;
+    QLabel* lblCasOsvezitve = nullptr; // the current supplier's CAS_ZADNJE_OSVEZITVE
+    QToolButton* ToolButton2 = nullptr; // expands every node
+    QToolButton* ToolButton1 = nullptr; // collapses every node
+    QMenu* PopupMenuArtTree = nullptr;
+    QAction* Preraunajpravocenoinrabat1 = nullptr;
+    QAction* Pokazisliko1 = nullptr;
+    QColor cxStyleProsto_C1_Set{0, 0, 128};
+    bool FRefreshing = false; // the code-list refresh is running
+
+    // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
+
+    void buildLineActions();
+    bool UrejanjeDovoljeno();
+    bool linesReadOnly() const;
+    bool orderReadOnly() const;
+    void acDodajVNarociloExecute();
+    void acZbrisiPostavkoExecute();
+    void acPostavkaPlusExecute();
+    void acPostavkaPriorExecute();
+    void acPostavkaNextExecute();
+    void acBrisiPostavkoExecute();
+    void acSpremeniKolicinoExecute();
+    void acUrediNarociloExecute();
+    void acOsveziCeneNaNarociluExecute();
+    void reReadLineArticle(const QString& code);
+    QPoint basketTopLeft() const;
+
+    QAction* acDodajVNarocilo = nullptr;
+    QAction* acZbrisiPostavko = nullptr;
+    QAction* acPostavkaPlus = nullptr;
+    QAction* acPostavkaMinus = nullptr;
+    QAction* acPostavkaPrior = nullptr;
+    QAction* acPostavkaNext = nullptr;
+    QAction* acBrisiPostavko = nullptr;
+    QAction* acSpremeniKolicino = nullptr;
+    QAction* acUrediNarocilo = nullptr;
+    QAction* acOsveziCeneNaNarocilu = nullptr;
 };

@@ -30,44 +30,6 @@ constexpr ImportedColumn kImported[] = {
     {"PROSTO_C1", false, false},     {"PROSTO_C1_COLOR", false, false},
 };
 
-// A value of the first row of a loaded settings file, as text or as an integer. Throws DbError
-// when the column is missing, NULL or does not convert.
-QVariant importedValue(const data::MemTable& table, const QString& name, bool integer) {
-    const int i = table.fieldIndex(name);
-    if (i < 0)
-        throw data::DbError(QStringLiteral("Datoteka nima polja %1.").arg(name));
-    const data::Field field(name, table.value(0, i));
-    if (field.isNull())
-        throw data::DbError(QStringLiteral("Polje %1 v datoteki nima vrednosti.").arg(name));
-    return integer ? QVariant(field.asInteger()) : QVariant(field.asString());
-}
-
-// The table of a settings file: the Base64 text of our XML storage or, failing that, the file
-// itself in the binary storage. None when it is neither or holds no row.
-std::optional<data::MemTable> readSettingsFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    data::MemTable table;
-    try {
-        const std::optional<QByteArray> xml = settingsfile::decode(bytes);
-        if (!xml)
-            throw data::DbError(QStringLiteral("Datoteka ni v zapisu Base64."));
-        table = data::loadDataSetXml(*xml);
-    } catch (const std::exception&) {
-        try {
-            io::MemoryStream stream(bytes);
-            table.loadFromStream(stream);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    if (table.isEmpty())
-        return std::nullopt;
-    return table;
-}
-
 } // namespace
 
 void TfrmSettings::btnIzvozClick() {
@@ -82,7 +44,7 @@ void TfrmSettings::btnIzvozClick() {
     SaveDialog1->selectFile(tDobavitelj.fieldByName(QStringLiteral("NAZIV")).asString());
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    const QString path = SaveDialog1->selectedFiles().first();
+    const QString path = settingsfile::withExtension(SaveDialog1->selectedFiles().first());
     data::MemTable row;
     row.loadFromQuery(q);
     const QByteArray text = settingsfile::encode(data::saveDataSetXml(row, QStringLiteral("DOBAVITELJ")));
@@ -97,7 +59,9 @@ void TfrmSettings::btnIzvozClick() {
 void TfrmSettings::btnUvozClick() {
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
-    const std::optional<data::MemTable> mtNastavitve = readSettingsFile(OpenDialog1->selectedFiles().first());
+    QFile file(OpenDialog1->selectedFiles().first());
+    const std::optional<data::MemTable> mtNastavitve =
+        file.open(QIODevice::ReadOnly) ? settingsfile::readTable(file.readAll()) : std::nullopt;
     if (!mtNastavitve) {
         ui::showMessage(this, QStringLiteral("Ne morem uvoziti datoteke!"));
         return;
@@ -116,7 +80,7 @@ void TfrmSettings::btnUvozClick() {
     for (const ImportedColumn& c : kImported) {
         const QString name = QLatin1String(c.name);
         try {
-            tDobavitelj.setFieldValue(name, importedValue(*mtNastavitve, name, c.integer));
+            tDobavitelj.setFieldValue(name, settingsfile::importedValue(*mtNastavitve, name, c.integer));
         } catch (const data::DbError&) {
             if (c.aborts)
                 throw; // the row stays in its edit or insert state with what was copied
@@ -124,7 +88,7 @@ void TfrmSettings::btnUvozClick() {
     }
     tDobavitelj.setFieldValue(QStringLiteral("SKRIJ_RABATE"), 0);
     try {
-        if (importedValue(*mtNastavitve, QStringLiteral("SKRIJ_RABATE"), true).toInt() == 1)
+        if (settingsfile::importedValue(*mtNastavitve, QStringLiteral("SKRIJ_RABATE"), true).toInt() == 1)
             tDobavitelj.setFieldValue(QStringLiteral("SKRIJ_RABATE"), 1);
     } catch (const data::DbError&) {
     }

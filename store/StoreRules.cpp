@@ -1,5 +1,6 @@
 #include "store/StoreRules.h"
 
+#include <QRegularExpression>
 #include <cfenv>
 #include <cmath>
 
@@ -59,23 +60,32 @@ QStringList RazcleniSeznam(const QString& text) {
 }
 
 QDate RegionalDate(const QString& text, const QLocale& locale) {
-    // The locale's short format with a four-digit year, then the same without blanks and with
-    // one-or-two-digit day and month: the server's date items cannot hold blanks (a blank ends a
+    // The locale's short format with day and month of one or two digits and a year of two or four,
+    // as written and without its blanks: the server's date items cannot hold blanks (a blank ends a
     // list item), while some short formats have them ("d. MM. yy").
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)")), month(QStringLiteral("(?<!M)MM(?!M)")),
+        year(QStringLiteral("y+"));
     QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    format.replace(day, QStringLiteral("d")).replace(month, QStringLiteral("M"));
     QString compact = format;
     compact.remove(u' ');
-    compact.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
     const QString trimmed = text.trimmed();
     for (const QString& f : {format, compact}) {
-        const QDate d = locale.toDate(trimmed, f);
+        // A two-digit year lies in 2000 to 2099; Qt reads it in the 1900s.
+        QString twoDigits = f;
+        const QDate d = locale.toDate(trimmed, twoDigits.replace(year, QStringLiteral("yy")));
         if (d.isValid())
-            return d;
+            return d.addYears(100);
+        QString fourDigits = f;
+        const QDate d4 = locale.toDate(trimmed, fourDigits.replace(year, QStringLiteral("yyyy")));
+        if (d4.isValid())
+            return d4;
     }
-    QDate d = locale.toDate(trimmed, QLocale::ShortFormat);
-    if (d.isValid() && d.year() < 2000)
-        d = d.addYears(100);
-    return d;
+    return QDate();
+}
+
+QString PreveriSifroArtikla(const QString& art) {
+    if (art.size() <= kArticleCodeLength)
+        return QString();
+    return QStringLiteral("Šifra artikla ima %1 znakov, dovoljenih je največ %2.").arg(art.size()).arg(kArticleCodeLength);
 }

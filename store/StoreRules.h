@@ -17,7 +17,13 @@ double ZaokroziZalogo(double x);
 // text gives no items.
 QStringList RazcleniSeznam(const QString& text);
 
-// A date written in the locale's short date format, also without its blanks and with day and month
-// of one or two digits. A four-digit year is taken as written; a two-digit one lies in 2000 to
-// 2099. An invalid QDate when the text is not such a date.
+// A date written in the locale's short date format, also without its blanks, with day and month of
+// one or two digits and a year of two or four, whichever the format itself has. A four-digit year
+// is taken as written; a two-digit one lies in 2000 to 2099. An invalid QDate when the text is not
+// such a date.
 QDate RegionalDate(const QString& text, const QLocale& locale = QLocale());
+
+// Characters an article code holds: the width of ZJ_ARTIKEL.SIFRA.
+inline constexpr int kArticleCodeLength = 18;
+// The result text that refuses an article code longer than its column; empty when the code fits.
+QString PreveriSifroArtikla(const QString& art);

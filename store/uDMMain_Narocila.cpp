@@ -39,11 +39,13 @@ double regionalNumber(const QString& item) {
     return var::Variant(item).toDouble(QLocale());
 }
 
-QDate regionalDate(const QString& item) {
-    const QDate d = RegionalDate(item);
-    if (!d.isValid())
-        throw var::VariantError(QStringLiteral("'%1' ni veljaven datum.").arg(item).toStdString());
-    return d;
+// The result text of a refresh: the last call's, and the delivery dates that did not read, if any.
+QString withUnreadDates(const QString& rez, const QStringList& unreadDates) {
+    if (unreadDates.isEmpty())
+        return rez;
+    const QString note = QStringLiteral("Datumov dobave ni bilo mogoče prebrati, vrstice so obdržale svoj datum: %1.")
+                             .arg(unreadDates.join(QStringLiteral(", ")));
+    return rez == kOK ? note : rez + QStringLiteral("\r\n") + note;
 }
 
 } // namespace
@@ -118,6 +120,9 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
         "UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA WHERE AUTO_ID = :AUTO_ID"));
     data::Query quantityAndDate(ADConnection, QStringLiteral(
         "UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA_DOBAVLJENA = :KOLICINA, PREDVID_DOBAVA = :DATUM WHERE AUTO_ID = :AUTO_ID"));
+    // A date item that does not read leaves its line's date alone and the refresh goes on; the
+    // result text names it.
+    QStringList unreadDates;
     for (orders.first(); !orders.eof(); orders.next()) {
         const var::Variant args = var::Variant::array(
             {var::Variant(orders.fieldByName(QStringLiteral("STEVILKA")).asString()),
@@ -135,7 +140,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
             QThread::msleep(10);
         } catch (const std::exception&) {
             // A failed call or an unusable answer ends the refresh with that call's result text.
-            return rez;
+            return withUnreadDates(rez, unreadDates);
         }
 
         // The header and the lines of one order are written in one transaction: an error on the
@@ -152,11 +157,18 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
         const QStringList quantityList = RazcleniSeznam(quantities);
         const QStringList dateList = RazcleniSeznam(dates);
         for (int i = 0; i < quantityList.size() && !lines.eof(); ++i, lines.next()) {
-            const bool withDate = i < dateList.size() && !dateList[i].isEmpty();
-            data::Query& line = withDate ? quantityAndDate : quantityOnly;
+            QDate date;
+            if (i < dateList.size() && !dateList[i].isEmpty()) {
+                date = RegionalDate(dateList[i]);
+                if (!date.isValid())
+                    unreadDates << QStringLiteral("\"%1\" (naročilo %2/%3)")
+                                       .arg(dateList[i], orders.fieldByName(QStringLiteral("STEVILKA")).asString(),
+                                            orders.fieldByName(QStringLiteral("LETO")).asString());
+            }
+            data::Query& line = date.isValid() ? quantityAndDate : quantityOnly;
             line.setParam(QStringLiteral("KOLICINA"), regionalNumber(quantityList[i]));
-            if (withDate)
-                line.setParam(QStringLiteral("DATUM"), regionalDate(dateList[i]));
+            if (date.isValid())
+                line.setParam(QStringLiteral("DATUM"), date);
             line.setParam(QStringLiteral("AUTO_ID"), lines.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
             line.execSQL(t);
         }
@@ -165,7 +177,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
         progress.stepBar();
         progress.processEvents();
     }
-    return rez;
+    return withUnreadDates(rez, unreadDates);
 }
 
 QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {

@@ -159,6 +159,8 @@ QString TdmMain::OsveziArtikle(int kupec, const QString& skladisce_zaloga, Progr
 QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skladisce_zaloga, Progress& progress,
                                const QString& force_art) {
     progress.setBarVisible(false);
+    if (const QString tooLong = PreveriSifroArtikla(force_art); !tooLong.isEmpty())
+        return tooLong;
     const QString freeName = racun.prostoC1;
     if (!freeName.isEmpty() && !isPlainColumnName(freeName))
         return QStringLiteral("Prosta kolona \"%1\" ni veljavno ime stolpca.").arg(freeName);
@@ -247,6 +249,10 @@ TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
     setDobavitelj(_dobavitelj);
     if (Skladisce_zaloga().isEmpty()) {
         data.rez = QStringLiteral("Skladišče ni definirano!");
+        return data;
+    }
+    if (const QString tooLong = PreveriSifroArtikla(art); !tooLong.isEmpty()) {
+        data.rez = tooLong;
         return data;
     }
     var::Variant packet;

@@ -1,9 +1,15 @@
 #include "TestDb.h"
 
+#include "CaseName.h"
+#include "platform/data/FieldDef.h"
 #include "platform/data/SqlParams.h"
 #include "platform/data/SqlScript.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 using data::DbError;
 using data::Query;
@@ -21,6 +27,85 @@ protected:
         return q.value(0, 0);
     }
 };
+
+// ---- numbers read as integers: a value that does not fit is refused, never cut or made up
+
+struct WholeCase {
+    const char* name;
+    QVariant value;
+    std::optional<qint64> asInteger; // none: DbError
+    std::optional<qint64> asInt64;   // none: DbError
+};
+
+class FieldAsWhole : public ::testing::TestWithParam<WholeCase> {};
+
+TEST_P(FieldAsWhole, GivesTheNumberOrRefusesIt) {
+    const data::Field f(QStringLiteral("PORT"), GetParam().value);
+    if (GetParam().asInteger)
+        EXPECT_EQ(f.asInteger(), *GetParam().asInteger);
+    else
+        EXPECT_THROW(f.asInteger(), DbError);
+    if (GetParam().asInt64)
+        EXPECT_EQ(f.asInt64(), *GetParam().asInt64);
+    else
+        EXPECT_THROW(f.asInt64(), DbError);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldAsWhole,
+    ::testing::Values(WholeCase{"Null", QVariant(), 0, 0}, WholeCase{"Integer", 8211, 8211, 8211},
+                      WholeCase{"LargeIntPast32Bits", qlonglong(4294975507), std::nullopt, 4294975507},
+                      WholeCase{"LargeIntBelow32Bits", qlonglong(-2147483649), std::nullopt, -2147483649},
+                      WholeCase{"TextPast32Bits", QStringLiteral("4294975507"), std::nullopt, 4294975507},
+                      WholeCase{"DoubleHalfGoesAwayFromZero", 2.5, 3, 3},
+                      WholeCase{"DoublePast32Bits", 3e9, std::nullopt, 3000000000},
+                      WholeCase{"DoublePast64Bits", 9.3e18, std::nullopt, std::nullopt},
+                      WholeCase{"DoubleHuge", 1e300, std::nullopt, std::nullopt},
+                      WholeCase{"DoubleNaN", kNaN, std::nullopt, std::nullopt},
+                      WholeCase{"DoubleInfinity", -std::numeric_limits<double>::infinity(), std::nullopt,
+                                std::nullopt}),
+    CaseName());
+
+TEST(FieldAsWhole, TheMessageNamesTheNumberAndTheField) {
+    try {
+        data::Field(QStringLiteral("PORT"), qlonglong(4294975507)).asInteger();
+        FAIL() << "converted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Število 4294975507 je zunaj obsega 32-bitnih celih števil (polje PORT)."));
+    }
+}
+
+struct ConvertCase {
+    const char* name;
+    data::FieldType type;
+    QVariant value;
+    QVariant expected; // invalid: DbError
+};
+
+class ConvertToWhole : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertToWhole, GivesTheNumberOrRefusesIt) {
+    const data::FieldDef f{QStringLiteral("N"), GetParam().type, 0};
+    if (GetParam().expected.isValid())
+        EXPECT_EQ(data::convertTo(f, GetParam().value), GetParam().expected);
+    else
+        EXPECT_THROW(data::convertTo(f, GetParam().value), DbError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertToWhole,
+    ::testing::Values(
+        ConvertCase{"WholeDouble", data::FieldType::LargeInt, 1e18, QVariant(qint64(1000000000000000000))},
+        ConvertCase{"FractionalDouble", data::FieldType::LargeInt, 1.5, QVariant()},
+        ConvertCase{"HugeDouble", data::FieldType::LargeInt, 1e300, QVariant()},
+        ConvertCase{"NaN", data::FieldType::Integer, kNaN, QVariant()},
+        ConvertCase{"NaNToBoolean", data::FieldType::Boolean, kNaN, QVariant()},
+        ConvertCase{"DoublePast32Bits", data::FieldType::Integer, 4294975507.0, QVariant()},
+        ConvertCase{"UnsignedPast64Bits", data::FieldType::LargeInt,
+                    QVariant::fromValue(std::numeric_limits<quint64>::max()), QVariant()}),
+    CaseName());
 
 TEST(SqlParams, NamesAreFoundOutsideQuotesAndComments) {
     const auto p = data::parseNamedParams(QStringLiteral(

@@ -14,9 +14,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QValidator>
 
 #include <gtest/gtest.h>
@@ -93,13 +95,70 @@ TEST_F(Controls, TheModelShowsTheRowsThroughEveryChange) {
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Prvi*"));
     ds.cancel();
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Prvi"));
+    ds.insertAt(0);
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("Prvi"));
+    ds.cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Prvi"));
     ds.deleteRecord();
     EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Drugi"));
     ds.close();
     EXPECT_EQ(model.rowCount(), 0);
     ds.open();
     EXPECT_EQ(model.rowCount(), 2);
 }
+
+TEST_F(Controls, ARowReReadIsOneChangedRowForTheGridAndTheEditors) {
+    ui::DataGrid grid(&source, kColumns);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QLineEdit naziv;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&naziv, QStringLiteral("NAZIV"));
+    ds.setRowFetchSql(QStringLiteral("SELECT NAZIV, VSE_NASTAVLJENO FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    exec("UPDATE DOBAVITELJ SET NAZIV = 'Drugi d.o.o.', VSE_NASTAVLJENO = 1 WHERE SIFRA = 2");
+    ds.last();
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(ds.refreshRecord());
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(grid.model()->index(1, 2).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(naziv.text(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
+struct CheckBoxCase {
+    const char* name;
+    int checkedValue;
+    const char* stored; // the field's value as SQL
+    Qt::CheckState shown;
+};
+
+class CheckBoxes : public Controls, public ::testing::WithParamInterface<CheckBoxCase> {};
+
+TEST_P(CheckBoxes, AreTickedForTheColumnsCheckedValueOnly) {
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET VSE_NASTAVLJENO = %1 WHERE SIFRA = 1").arg(QLatin1String(GetParam().stored)).toUtf8().constData());
+    ds.open();
+    ui::GridColumn column{QStringLiteral("Prava cena"), QStringLiteral("VSE_NASTAVLJENO"), 42, true, true};
+    column.checkedValue = GetParam().checkedValue;
+    ui::DataSetModel model(&source, {column});
+    EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole), GetParam().shown);
+    EXPECT_FALSE(model.index(0, 0).data().isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CheckBoxes,
+    ::testing::Values(CheckBoxCase{"OneTicksByDefault", 1, "1", Qt::Checked},
+                      CheckBoxCase{"ZeroDoesNotTickByDefault", 1, "0", Qt::Unchecked},
+                      CheckBoxCase{"ZeroTicksWhereZeroIsChecked", 0, "0", Qt::Checked},
+                      CheckBoxCase{"OneDoesNotTickWhereZeroIsChecked", 0, "1", Qt::Unchecked},
+                      CheckBoxCase{"NullNeverTicks", 0, "NULL", Qt::Unchecked},
+                      CheckBoxCase{"AnotherValueDoesNotTick", 1, "2", Qt::Unchecked}),
+    testsupport::CaseName());
 
 TEST_F(Controls, TheGridAndTheCurrentRowFollowEachOther) {
     ui::DataGrid grid(&source, kColumns);
@@ -117,17 +176,153 @@ TEST_F(Controls, TheGridAndTheCurrentRowFollowEachOther) {
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
-TEST_F(Controls, ARowThatCannotBePostedKeepsTheGridOnIt) {
-    ui::DataGrid grid(&source, kColumns);
+TEST_F(Controls, TheModelIsResetOnlyWhenTheRowsAreReadAgain) {
+    ui::DataSetModel model(&source, kColumns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Prvi*"));
+    ds.post();
+    {
+        data::ControlsDisabled frozen(ds);
+        ds.insertAt(0);
+        ds.setFieldValue(QStringLiteral("SIFRA"), 3);
+        ds.post();
+        ds.last();
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Drugi*"));
+        ds.post();
+    }
+    EXPECT_EQ(resets, 0);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("Prvi*"));
+    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("Drugi*"));
+    ds.open();
+    EXPECT_EQ(resets, 1);
+}
+
+// The rows the grid shows selected.
+QList<int> selectedRows(const QTableView& grid) {
+    QList<int> rows;
+    for (const QModelIndex& i : grid.selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+// A grid shown on screen, so that mouse clicks reach its rows.
+struct ShownGrid {
+    explicit ShownGrid(data::DataSource* source) : grid(source, kColumns) {
+        grid.resize(400, 300);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    void clickRow(int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    ui::DataGrid grid;
+};
+
+// A way the user or the program asks the grid for another row.
+struct RowChangeCase {
+    const char* name;
+    std::function<void(ShownGrid&, int row)> change;
+};
+
+class RowChange : public Controls, public ::testing::WithParamInterface<RowChangeCase> {};
+
+TEST_P(RowChange, MovesTheDataSetAndTheGridTogether) {
+    ShownGrid shown(&source);
+    GetParam().change(shown, 1);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(shown.grid.currentIndex().row(), 1);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{1});
+}
+
+TEST_P(RowChange, ThatTheDataSetRefusesLeavesGridAndDataSetOnTheRowBeingEdited) {
+    ShownGrid shown(&source);
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("SIFRA"), 2); // a key that is taken: the post fails
+    ModalAnswerer answerer;
+    GetParam().change(shown, 1);
+    // The error box waits until the event has finished.
+    EXPECT_TRUE(answerer.texts.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ"))) << qPrintable(answerer.texts.first());
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(shown.grid.currentIndex().row(), 0);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RowChange,
+    ::testing::Values(
+        RowChangeCase{"MouseClick", [](ShownGrid& g, int row) { g.clickRow(row); }},
+        RowChangeCase{"KeyDown", [](ShownGrid& g, int) { QTest::keyClick(&g.grid, Qt::Key_Down); }},
+        RowChangeCase{"KeyEnd", [](ShownGrid& g, int) { QTest::keyClick(&g.grid, Qt::Key_End, Qt::ControlModifier); }},
+        RowChangeCase{"SelectRow", [](ShownGrid& g, int row) { g.grid.selectRow(row); }},
+        RowChangeCase{"SetCurrentIndex",
+                      [](ShownGrid& g, int row) { g.grid.setCurrentIndex(g.grid.model()->index(row, 1)); }}),
+    testsupport::CaseName());
+
+TEST_F(Controls, ARefusedRowChangeKeepsTheGridOnTheNewRowBeingInserted) {
+    ShownGrid shown(&source);
     ds.append();
     ds.setFieldValue(QStringLiteral("SIFRA"), 1); // a key that is taken
     ModalAnswerer answerer;
-    grid.selectRow(0);
+    shown.clickRow(0);
+    QCoreApplication::processEvents();
     ASSERT_EQ(answerer.texts.size(), 1);
-    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ"))) << qPrintable(answerer.texts.first());
     EXPECT_EQ(ds.state(), DataSetState::Insert);
     EXPECT_EQ(ds.recNo(), 2);
-    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(shown.grid.currentIndex().row(), 2);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{2});
+}
+
+TEST_F(Controls, TheGridKeepsScrollPositionCurrentRowAndSelectionThroughChangesOfRows) {
+    for (int sifra = 10; sifra < 70; ++sifra)
+        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (%1, 'Dobavitelj %1')").arg(sifra).toUtf8().constData());
+    ds.open();
+    ShownGrid shown(&source);
+    ds.moveTo(40);
+    QCoreApplication::processEvents(); // the view lays itself out
+    const int scrolled = shown.grid.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    auto unchanged = [&](int row, int scrollValue) {
+        EXPECT_EQ(shown.grid.verticalScrollBar()->value(), scrollValue);
+        EXPECT_EQ(ds.recNo(), row);
+        EXPECT_EQ(shown.grid.currentIndex().row(), row);
+        EXPECT_EQ(selectedRows(shown.grid), QList<int>{row});
+    };
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Spremenjen"));
+    ds.post();
+    unchanged(40, scrolled);
+    {
+        data::ControlsDisabled frozen(ds);
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Spet spremenjen"));
+        ds.post();
+    }
+    unchanged(40, scrolled);
+    EXPECT_EQ(shown.grid.model()->index(40, 1).data().toString(), QStringLiteral("Spet spremenjen"));
+    // Deleting the current row: the next one takes its place on screen.
+    ds.moveTo(39);
+    ds.deleteRecord();
+    unchanged(39, scrolled);
+    EXPECT_EQ(shown.grid.model()->index(39, 1).data().toString(), QStringLiteral("Spet spremenjen"));
+}
+
+TEST_F(Controls, ClickingTheRowThatIsCurrentKeepsItSelected) {
+    ShownGrid shown(&source);
+    QTest::mouseClick(shown.grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      shown.grid.visualRect(shown.grid.model()->index(0, 1)).center());
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{0});
 }
 
 // --- editor bindings
@@ -270,6 +465,8 @@ TEST_F(Controls, AValueTheDataSetRefusesIsShownAndTheEditorShowsTheRowAgain) {
     bindings.bind(&naziv, QStringLiteral("NAZIV"));
     ModalAnswerer answerer;
     QTest::keyClicks(&naziv, QStringLiteral("x"));
+    EXPECT_TRUE(answerer.texts.isEmpty()); // shown once the key press has been handled
+    QCoreApplication::processEvents();
     EXPECT_EQ(answerer.texts, (QStringList{QStringLiteral("Podatkovni niz ni odprt.")}));
     EXPECT_EQ(naziv.text(), QString());
 }

@@ -1,7 +1,10 @@
+#include "CaseName.h"
 #include "TestDb.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,8 @@ protected:
         QObject::connect(&ds, &DataSet::rowsReset, [this] { events << QStringLiteral("reset"); });
         QObject::connect(&ds, &DataSet::currentChanged, [this] { events << QStringLiteral("current"); });
         QObject::connect(&ds, &DataSet::rowChanged, [this](int r) { events << QStringLiteral("row%1").arg(r); });
+        QObject::connect(&ds, &DataSet::rowInserted, [this](int r) { events << QStringLiteral("inserted%1").arg(r); });
+        QObject::connect(&ds, &DataSet::rowRemoved, [this](int r) { events << QStringLiteral("removed%1").arg(r); });
     }
 
     void exec(const QString& sql) {
@@ -100,7 +105,7 @@ TEST_F(DataSetTest, AppendFillsTheNewRowThenPostInsertsEveryField) {
         ds.setFieldValue(QStringLiteral("SIFRA"), 42);
     });
     ds.append();
-    EXPECT_EQ(events, (QStringList{"new", "reset", "current", "state"}));
+    EXPECT_EQ(events, (QStringList{"new", "inserted0", "current", "state"}));
     EXPECT_FALSE(ds.isModified());
     EXPECT_EQ(ds.recordCount(), 1);
     ds.setFieldValue(QStringLiteral("HOST"), QStringLiteral("strežnik.si"));
@@ -184,7 +189,7 @@ TEST_F(DataSetTest, DeleteRemovesTheRowFromTheDatabase) {
     ds.last();
     events.clear();
     ds.deleteRecord();
-    EXPECT_EQ(events, (QStringList{"reset", "current", "state"}));
+    EXPECT_EQ(events, (QStringList{"removed1", "current", "state"}));
     EXPECT_TRUE(stored(2, {"SIFRA"}).isEmpty());
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.recNo(), 0);
@@ -272,7 +277,7 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenEnabled) {
         ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
         EXPECT_TRUE(events.isEmpty());
     }
-    EXPECT_EQ(events, (QStringList{"state", "reset", "current"}));
+    EXPECT_EQ(events, (QStringList{"state", "row0"}));
     events.clear();
     {
         data::ControlsDisabled frozen(ds);
@@ -280,8 +285,243 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenEnabled) {
         ds.edit();
     }
     // The state is the one it was at disabling: no state change.
-    EXPECT_EQ(events, (QStringList{"reset", "current"}));
+    EXPECT_EQ(events, (QStringList{"row0"}));
 }
+
+// What a few steps with the controls disabled add up to, when they are enabled again.
+struct HeldCase {
+    const char* name;
+    std::function<void(DataSet&)> steps;
+    QStringList heard;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldBack : public DataSetTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldBack, ComeAsTheRowChangesTheyAddUpTo) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    {
+        data::ControlsDisabled frozen(ds);
+        GetParam().steps(ds);
+        events.removeAll(QStringLiteral("new")); // a dataset event, not one for controls
+        EXPECT_TRUE(events.isEmpty());
+    }
+    EXPECT_EQ(events, GetParam().heard);
+}
+
+void postNew(DataSet& ds, int sifra) {
+    ds.setFieldValue(QStringLiteral("SIFRA"), sifra);
+    ds.post();
+}
+
+void rename(DataSet& ds, int row, const QString& naziv) {
+    ds.moveTo(row);
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), naziv);
+    ds.post();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HeldBack,
+    ::testing::Values(
+        HeldCase{"EditAndPost", [](DataSet& ds) { rename(ds, 0, QStringLiteral("x")); }, {"row0"}},
+        HeldCase{"MoveOnly", [](DataSet& ds) { ds.last(); }, {"current"}},
+        HeldCase{"AppendAndPost",
+                 [](DataSet& ds) {
+                     ds.append();
+                     postNew(ds, 9);
+                 },
+                 {"inserted2", "row2", "current"}},
+        HeldCase{"ChangeThenInsertAboveIt",
+                 [](DataSet& ds) {
+                     rename(ds, 1, QStringLiteral("x"));
+                     ds.insertAt(0);
+                     postNew(ds, 9);
+                 },
+                 {"inserted0", "row2", "row0", "current"}},
+        HeldCase{"InsertedAndCancelled",
+                 [](DataSet& ds) {
+                     ds.insertAt(0);
+                     ds.cancel();
+                 },
+                 {"current"}},
+        HeldCase{"DeleteThenChangeTheNext",
+                 [](DataSet& ds) {
+                     rename(ds, 1, QStringLiteral("x"));
+                     ds.first();
+                     ds.deleteRecord();
+                     rename(ds, 0, QStringLiteral("y"));
+                 },
+                 {"removed0", "row0", "current"}},
+        HeldCase{"TwoNewRows",
+                 [](DataSet& ds) {
+                     ds.append();
+                     postNew(ds, 8);
+                     ds.append();
+                     postNew(ds, 9);
+                 },
+                 {"reset", "current"}},
+        HeldCase{"Reopened", [](DataSet& ds) { ds.open(); }, {"reset", "current"}}),
+    CaseName());
+
+// Where a new row stands, by the way it was asked for; supplier 2 is current before.
+struct PlaceCase {
+    const char* name;
+    std::function<void(DataSet&)> place;
+    int row;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class NewRowPlace : public DataSetTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(NewRowPlace, IsWhereTheCallerPutsIt) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.last();
+    events.clear();
+    GetParam().place(ds);
+    const int row = GetParam().row;
+    EXPECT_EQ(ds.recNo(), row);
+    EXPECT_EQ(events, (QStringList{"new", QStringLiteral("inserted%1").arg(row), "current", "state"}));
+    postNew(ds, 9);
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.value(row, 0), 9);
+    EXPECT_EQ(ds.recNo(), row);
+    EXPECT_EQ(stored(9, {"SIFRA"}), (QVariantList{9}));
+    // A new row given up returns to the row that was current, wherever it stood.
+    ds.last();
+    GetParam().place(ds);
+    ds.cancel();
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.recordCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NewRowPlace,
+                         ::testing::Values(PlaceCase{"Append", [](DataSet& ds) { ds.append(); }, 2},
+                                           PlaceCase{"InsertAtTheCurrentRow", [](DataSet& ds) { ds.insert(); }, 1},
+                                           PlaceCase{"InsertAtTheTop", [](DataSet& ds) { ds.insertAt(0); }, 0}),
+                         CaseName());
+
+TEST_F(DataSetTest, ANewRecordHandlerThatPostsTheRowLeavesBrowseState) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    QObject::connect(&ds, &DataSet::newRecord, [this] {
+        ds.setFieldValue(QStringLiteral("SIFRA"), 7);
+        ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Nov"));
+        ds.post();
+    });
+    ds.insertAt(0);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(events, (QStringList{"new", "inserted0", "current", "state"}));
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Nov"));
+    EXPECT_EQ(stored(7, {"NAZIV"}), (QVariantList{QStringLiteral("Nov")}));
+    // Stored: moving away keeps it.
+    ds.last();
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(DataSetTest, LeavingAnUnchangedNewRowOnTopLandsOnTheRowAskedFor) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    ds.insertAt(0);
+    ds.moveTo(2); // "Drugi", below the new row
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi"));
+}
+
+TEST_F(DataSetTest, RefreshReadsTheRowsAgainAndKeepsTheCurrentRowByItsKey) {
+    addSupplier(2, QStringLiteral("Drugi"));
+    addSupplier(4, QStringLiteral("Četrti"));
+    openSuppliers();
+    ds.last();
+    QObject::connect(&ds, &DataSet::beforeRefresh, [this] { events << QStringLiteral("before"); });
+    addSupplier(1, QStringLiteral("Prvi"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'Četrti d.o.o.' WHERE SIFRA = 4"));
+    events.clear();
+    ds.refresh();
+    EXPECT_EQ(events, (QStringList{"before", "reset", "current"}));
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Četrti d.o.o."));
+    // The current row gone: the same position, or the last row when the rows are fewer.
+    exec(QStringLiteral("DELETE FROM DOBAVITELJ WHERE SIFRA = 4"));
+    ds.refresh();
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("SIFRA")).asInteger(), 2);
+}
+
+TEST_F(DataSetTest, RefreshPostsAChangedRowFirst) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Prvi d.d."));
+    ds.refresh();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(stored(1, {"NAZIV"}), (QVariantList{QStringLiteral("Prvi d.d.")}));
+}
+
+TEST_F(DataSetTest, ARowReReadTakesTheValuesTheRowFetchStatementGives) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    openSuppliers();
+    // The statement returns some of the fields, one of them under another letter case.
+    ds.setRowFetchSql(QStringLiteral("SELECT NAZIV, PORT AS \"port\", 'x' AS DRUGO FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'Drugi d.o.o.', PORT = 211, HOST = 'drugje' WHERE SIFRA = 2"));
+    ds.last();
+    events.clear();
+    EXPECT_TRUE(ds.refreshRecord());
+    EXPECT_EQ(events, (QStringList{"row1"}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi d.o.o."));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("PORT")).value(), 211);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("HOST")).asString(), QStringLiteral("h2")); // not returned: kept
+    // The row is as stored: nothing to post, and a cancel keeps the values read.
+    ds.edit();
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi d.o.o."));
+    // A row the statement does not find stays as it was.
+    exec(QStringLiteral("DELETE FROM DOBAVITELJ WHERE SIFRA = 2"));
+    events.clear();
+    EXPECT_FALSE(ds.refreshRecord());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi d.o.o."));
+}
+
+struct RowFetchRefusal {
+    const char* name;
+    const char* sql;  // the row-fetch statement; empty for none
+    bool editing;
+};
+
+class RowFetchRefusals : public DataSetTest, public ::testing::WithParamInterface<RowFetchRefusal> {};
+
+TEST_P(RowFetchRefusals, LeaveTheRowAsItWas) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    ds.setRowFetchSql(QString::fromUtf8(GetParam().sql));
+    if (GetParam().editing)
+        ds.edit();
+    events.clear();
+    EXPECT_THROW(ds.refreshRecord(), DbError);
+    EXPECT_FALSE(events.contains(QStringLiteral("row0")));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Prvi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowFetchRefusals,
+    ::testing::Values(RowFetchRefusal{"NoStatement", "", false},
+                      RowFetchRefusal{"WhileEditing", "SELECT NAZIV FROM DOBAVITELJ WHERE SIFRA = :SIFRA", true},
+                      RowFetchRefusal{"ParameterNoFieldGives", "SELECT NAZIV FROM DOBAVITELJ WHERE SIFRA = :KLJUC", false},
+                      RowFetchRefusal{"ValueThatDoesNotConvert",
+                                      "SELECT 'novo' AS NAZIV, 'ni število' AS PORT FROM DOBAVITELJ WHERE SIFRA = :SIFRA",
+                                      false}),
+    CaseName());
 
 TEST_F(DataSetTest, ADataSourcePassesOnTheSignalsOfTheDataSetItIsBoundTo) {
     addSupplier(1, QStringLiteral("Prvi"));
@@ -301,6 +541,179 @@ TEST_F(DataSetTest, ADataSourcePassesOnTheSignalsOfTheDataSetItIsBoundTo) {
     EXPECT_TRUE(heard.isEmpty());
 }
 
+// --- master and detail: suppliers with their orders and their own record
+
+class MasterDetail : public DataSetTest {
+protected:
+    DataSet suppliers{conn};
+    data::DataSource dsSuppliers{&suppliers};
+    DataSet orders{conn};
+    DataSet record{conn};
+    QStringList orderEvents;
+
+    void SetUp() override {
+        DataSetTest::SetUp();
+        addSupplier(1, QStringLiteral("Prvi"));
+        addSupplier(2, QStringLiteral("Drugi"));
+        addSupplier(3, QStringLiteral("Tretji"));
+        for (const auto& [id, supplier] : {std::pair{11, 1}, {12, 1}, {21, 2}})
+            exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) VALUES (%1, %2, 0)")
+                     .arg(id)
+                     .arg(supplier));
+        suppliers.setTable(QStringLiteral("DOBAVITELJ"), kSupplierFields);
+        suppliers.open();
+        // The parameter is named like the detail field.
+        orders.setQuery(QStringLiteral("select * from ZJ_NAR_KUPCI\nWHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\n"
+                                       "order by ID_ZJ_NAR_KUPCI desc"),
+                        QStringLiteral("ZJ_NAR_KUPCI"), {"ID_ZJ_NAR_KUPCI", "SIFRA_DOBAVITELJ"});
+        orders.setMasterSource(&dsSuppliers, {"SIFRA"}, {"SIFRA_DOBAVITELJ"});
+        record.setTable(QStringLiteral("DOBAVITELJ"), kSupplierFields);
+        record.setMasterSource(&dsSuppliers, {"SIFRA"}, {"SIFRA"});
+        QObject::connect(&orders, &DataSet::afterOpen, [this] { orderEvents << QStringLiteral("open"); });
+        QObject::connect(&orders, &DataSet::afterScroll, [this] {
+            orderEvents << QStringLiteral("scroll%1").arg(orders.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger());
+        });
+        orders.open();
+        record.open();
+    }
+    QList<int> orderKeys() const {
+        QList<int> keys;
+        for (int r = 0; r < orders.recordCount(); ++r)
+            keys << orders.value(r, orders.fieldIndex(QStringLiteral("ID_ZJ_NAR_KUPCI"))).toInt();
+        return keys;
+    }
+    QString recordName() const {
+        return record.recordCount() == 1 ? record.fieldByName(QStringLiteral("NAZIV")).asString() : QStringLiteral("(%1 rows)").arg(record.recordCount());
+    }
+};
+
+TEST_F(MasterDetail, DetailsHoldTheRowsOfTheMastersCurrentRow) {
+    EXPECT_EQ(orderKeys(), (QList<int>{12, 11}));
+    EXPECT_EQ(recordName(), QStringLiteral("Prvi"));
+    EXPECT_EQ(orderEvents, (QStringList{"open", "scroll12"}));
+    orderEvents.clear();
+    suppliers.next();
+    EXPECT_EQ(orderKeys(), (QList<int>{21}));
+    EXPECT_EQ(recordName(), QStringLiteral("Drugi"));
+    EXPECT_EQ(orderEvents, (QStringList{"open", "scroll21"}));
+    orderEvents.clear();
+    // A supplier without orders: opened, but no row became current.
+    suppliers.next();
+    EXPECT_TRUE(orders.isEmpty());
+    EXPECT_EQ(recordName(), QStringLiteral("Tretji"));
+    EXPECT_EQ(orderEvents, (QStringList{"open"}));
+}
+
+TEST_F(MasterDetail, AValueWrittenIntoTheMasterFieldReselectsAtOnce) {
+    suppliers.edit();
+    suppliers.setFieldValue(QStringLiteral("SIFRA"), 2);
+    EXPECT_EQ(orderKeys(), (QList<int>{21}));
+    EXPECT_EQ(recordName(), QStringLiteral("Drugi"));
+    suppliers.cancel();
+    EXPECT_EQ(orderKeys(), (QList<int>{12, 11}));
+    // The same value again re-selects nothing.
+    orderEvents.clear();
+    suppliers.edit();
+    suppliers.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("Prvi*"));
+    EXPECT_TRUE(orderEvents.isEmpty());
+}
+
+TEST_F(MasterDetail, WithoutAMasterRowTheDetailsHaveNoRows) {
+    suppliers.close();
+    EXPECT_TRUE(orders.isActive());
+    EXPECT_TRUE(orders.isEmpty());
+    EXPECT_TRUE(record.isEmpty());
+    suppliers.open();
+    EXPECT_EQ(orderKeys(), (QList<int>{12, 11}));
+}
+
+TEST_F(MasterDetail, WhileTheMastersControlsAreDisabledTheDetailsFollowAfterwards) {
+    {
+        data::ControlsDisabled frozen(suppliers);
+        suppliers.last();
+        EXPECT_EQ(orderKeys(), (QList<int>{12, 11}));
+    }
+    EXPECT_TRUE(orders.isEmpty());
+    EXPECT_EQ(recordName(), QStringLiteral("Tretji"));
+}
+
+TEST_F(MasterDetail, ANewDetailRowTakesTheMastersValueAndAHandlerMayStoreIt) {
+    suppliers.next();
+    QObject::connect(&orders, &DataSet::newRecord, [this] {
+        orders.setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), 30);
+        orders.setFieldValue(QStringLiteral("STATUS"), 0);
+        orders.post();
+    });
+    orderEvents.clear();
+    orders.insertAt(0);
+    EXPECT_EQ(orders.state(), DataSetState::Browse);
+    EXPECT_EQ(orderKeys(), (QList<int>{30, 21}));
+    EXPECT_EQ(orders.recNo(), 0);
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(), 2);
+    EXPECT_EQ(orderEvents, (QStringList{"scroll30"}));
+    Query q(conn, QStringLiteral("SELECT SIFRA_DOBAVITELJ FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 30"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.value(0, 0), 2);
+}
+
+TEST_F(MasterDetail, AnEditedDetailRowIsStoredBeforeTheDetailFollows) {
+    orders.edit();
+    orders.setFieldValue(QStringLiteral("STATUS"), 1);
+    suppliers.next();
+    EXPECT_EQ(orders.state(), DataSetState::Browse);
+    Query q(conn, QStringLiteral("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 12"));
+    q.open();
+    EXPECT_EQ(q.value(0, 0), 1);
+}
+
+TEST_F(MasterDetail, AQueryWithoutTheParameterKeepsTheRowsOfTheMaster) {
+    DataSet all(conn);
+    all.setQuery(QStringLiteral("SELECT * FROM ZJ_NAR_KUPCI ORDER BY ID_ZJ_NAR_KUPCI"));
+    all.setMasterSource(&dsSuppliers, {"SIFRA"}, {"SIFRA_DOBAVITELJ"});
+    all.open();
+    EXPECT_EQ(all.recordCount(), 2);
+    suppliers.next();
+    EXPECT_EQ(all.recordCount(), 1);
+    all.setMasterSource(nullptr, {}, {});
+    EXPECT_EQ(all.recordCount(), 3);
+}
+
+TEST_F(DataSetTest, LocateFindsAnExactKeyOrStandsOnTheFirstRow) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    addSupplier(2, QStringLiteral("Drugi"));
+    addSupplier(3, QStringLiteral("Tretji"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET PORT = NULL WHERE SIFRA = 2"));
+    exec(QStringLiteral("UPDATE DOBAVITELJ SET PORT = 22 WHERE SIFRA <> 2"));
+    openSuppliers();
+    int scrolls = 0;
+    QObject::connect(&ds, &DataSet::afterScroll, [&] { ++scrolls; });
+    EXPECT_TRUE(ds.locate(QStringLiteral("SIFRA"), 3));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_TRUE(ds.locate(QStringLiteral("sifra"), QStringLiteral("2")));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_FALSE(ds.locate(QStringLiteral("SIFRA"), 4));
+    EXPECT_EQ(ds.recNo(), 0);
+    ds.last();
+    EXPECT_FALSE(ds.locate(QStringLiteral("SIFRA"), QStringLiteral("ni število")));
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_TRUE(ds.locate(QStringLiteral("PORT"), QVariant()));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_THROW(ds.locate(QStringLiteral("NI_TAKEGA"), 1), DbError);
+}
+
+TEST_F(DataSetTest, AWrittenValueIsAFieldChange) {
+    addSupplier(1, QStringLiteral("Prvi"));
+    openSuppliers();
+    QStringList changed;
+    QObject::connect(&ds, &DataSet::fieldChanged, [&](const QString& f) { changed << f; });
+    ds.edit();
+    ds.setFieldValue(QStringLiteral("naziv"), QStringLiteral("x"));
+    ds.setFieldValue(QStringLiteral("PORT"), 1);
+    EXPECT_EQ(changed, (QStringList{"NAZIV", "PORT"}));
+}
+
 } // namespace
 
 // --- derived fields: order lines that look up their article and compute their value
@@ -310,13 +723,15 @@ protected:
     DataSet articles{conn};
     DataSet lines{conn};
     QStringList lineEvents;
+    QList<int> computed; // the rows whose calculated fields were computed, in order
 
     void SetUp() override {
         exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'A1', 'Vijak', 2.5)"));
         exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'B2', 'Matica', 4)"));
         exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 9, 'A1', 3)"));
         exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 9, 'X9', 2)"));
-        articles.setQuery(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = 1"));
+        articles.setQuery(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA, SIFRA_DOBAVITELJ FROM ZJ_ARTIKEL "
+                                         "ORDER BY SIFRA_DOBAVITELJ, SIFRA"));
         articles.open();
         lines.setQuery(QStringLiteral("SELECT AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA FROM ZJ_NAR_KUPCI_KNJ ORDER BY AUTO_ID"),
                        QStringLiteral("ZJ_NAR_KUPCI_KNJ"), {"AUTO_ID"});
@@ -326,7 +741,8 @@ protected:
                              QStringLiteral("SIFRA"), QStringLiteral("PRODAJNA_CENA"));
         lines.addCalculatedField({"prodajna_vrednost", FieldType::Float, 0});
         lines.addCalculatedField({"RecNo", FieldType::Integer, 0});
-        lines.setCalcFields([](data::CalcRow& r) {
+        lines.setCalcFields([this](data::CalcRow& r) {
+            computed << r.row();
             r.setValue(QStringLiteral("prodajna_vrednost"), r.fieldByName(QStringLiteral("KOLICINA")).asFloat() *
                                                               r.fieldByName(QStringLiteral("prodajna_cena")).asFloat());
             r.setValue(QStringLiteral("RecNo"), r.row() + 1);
@@ -336,6 +752,26 @@ protected:
         QObject::connect(&lines, &DataSet::rowChanged, [this](int r) { lineEvents << QStringLiteral("row%1").arg(r); });
     }
     QVariant at(int row, const char* field) const { return lines.value(row, lines.fieldIndex(QLatin1String(field))); }
+    QVariantList column(const char* field) const {
+        QVariantList out;
+        for (int r = 0; r < lines.recordCount(); ++r)
+            out << at(r, field);
+        return out;
+    }
+    // Lines 3 "B2" × 1 and 4 "A1" × 2 besides the fixture's two; the lines read again.
+    void fourLines() {
+        exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (3, 9, 'B2', 1)"));
+        exec(QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (4, 9, 'A1', 2)"));
+        lines.open();
+        computed.clear();
+        lineEvents.clear();
+    }
+    // The article at row (in code order) in edit state with a new value of field.
+    void changeArticle(int row, const char* field, const QVariant& value) {
+        articles.moveTo(row);
+        articles.edit();
+        articles.setFieldValue(QLatin1String(field), value);
+    }
 };
 
 TEST_F(DerivedFields, AreFilledForEveryRowAfterTheDataFields) {
@@ -389,6 +825,74 @@ TEST_F(DerivedFields, FollowTheLookupDataSet) {
     articles.open();
     EXPECT_EQ(at(0, "prodajna_vrednost"), 9.0);
     EXPECT_TRUE(lineEvents.contains(QStringLiteral("reset")));
+}
+
+TEST_F(DerivedFields, AChangedLookupRowRecomputesOnlyTheRowsThatShowItsKey) {
+    fourLines();
+    changeArticle(0, "PRODAJNA_CENA", 3); // A1
+    EXPECT_EQ(computed, (QList<int>{0, 3}));
+    EXPECT_EQ(lineEvents, (QStringList{"row0", "row3"}));
+    EXPECT_EQ(column("prodajna_cena"), (QVariantList{3.0, QVariant(), 4.0, 3.0}));
+    EXPECT_EQ(column("prodajna_vrednost"), (QVariantList{9.0, 0.0, 4.0, 6.0}));
+    computed.clear();
+    articles.cancel();
+    EXPECT_EQ(computed, (QList<int>{0, 3}));
+    EXPECT_EQ(column("prodajna_vrednost"), (QVariantList{7.5, 0.0, 4.0, 5.0}));
+}
+
+TEST_F(DerivedFields, FollowAKeyThatMovesToAnotherLookupRow) {
+    fourLines();
+    changeArticle(0, "SIFRA", QStringLiteral("X9")); // A1 becomes X9
+    EXPECT_EQ(computed, (QList<int>{0, 1, 3}));
+    EXPECT_EQ(column("NAZIV_ART"), (QVariantList{QVariant(), QStringLiteral("Vijak"), QStringLiteral("Matica"), QVariant()}));
+    articles.cancel();
+    EXPECT_EQ(column("NAZIV_ART"), (QVariantList{QStringLiteral("Vijak"), QVariant(), QStringLiteral("Matica"), QStringLiteral("Vijak")}));
+}
+
+TEST_F(DerivedFields, TheFirstOfTheLookupRowsWithTheKeyIsTaken) {
+    exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (2, 'A1', 'Drugi vijak')"));
+    articles.open(); // (1, A1), (1, B2), (2, A1)
+    EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Vijak"));
+    changeArticle(0, "SIFRA", QStringLiteral("Z0"));
+    EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Drugi vijak"));
+    articles.cancel();
+    EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Vijak"));
+}
+
+TEST_F(DerivedFields, ARowReReadInTheLookupDataSetRecomputesTheRowsThatShowIt) {
+    fourLines();
+    articles.setRowFetchSql(QStringLiteral("SELECT SIFRA, NAZIV, PRODAJNA_CENA FROM ZJ_ARTIKEL "
+                                           "WHERE SIFRA = :SIFRA AND SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
+    exec(QStringLiteral("UPDATE ZJ_ARTIKEL SET PRODAJNA_CENA = 5 WHERE SIFRA = 'B2'"));
+    articles.moveTo(1);
+    ASSERT_TRUE(articles.refreshRecord());
+    EXPECT_EQ(computed, (QList<int>{2}));
+    EXPECT_EQ(lineEvents, (QStringList{"row2"}));
+    EXPECT_EQ(column("prodajna_vrednost"), (QVariantList{7.5, 0.0, 5.0, 5.0}));
+}
+
+TEST_F(DerivedFields, FollowTheLookupDataSetThroughCloseAndOpen) {
+    articles.close();
+    EXPECT_EQ(column("NAZIV_ART"), (QVariantList{QVariant(), QVariant()}));
+    EXPECT_EQ(column("prodajna_vrednost"), (QVariantList{0.0, 0.0}));
+    exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'X9', 'Podložka', 1)"));
+    articles.open();
+    EXPECT_EQ(column("NAZIV_ART"), (QVariantList{QStringLiteral("Vijak"), QStringLiteral("Podložka")}));
+    EXPECT_EQ(column("prodajna_vrednost"), (QVariantList{7.5, 2.0}));
+}
+
+TEST_F(DerivedFields, AreRightWhileTheLookupDataSetHoldsItsSignalsBack) {
+    // The lookup rows change while nobody hears of it; a line computed meanwhile still finds its
+    // article, and one whose article is gone finds none.
+    exec(QStringLiteral("DELETE FROM ZJ_ARTIKEL WHERE SIFRA = 'A1'"));
+    data::ControlsDisabled quiet(articles);
+    articles.open(); // B2 is now the first row
+    lines.edit();
+    lines.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("B2"));
+    EXPECT_EQ(at(0, "NAZIV_ART"), QStringLiteral("Matica"));
+    lines.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("A1"));
+    EXPECT_TRUE(at(0, "NAZIV_ART").isNull());
+    lines.cancel();
 }
 
 TEST_F(DerivedFields, OnlyCalculatedFieldsTakeCalculatedValues) {

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"UnknownType", "<ADBS><Table><Fields><Field name=\"X\" type=\"Kaj\"/></Fields></Table></ADBS>"},
                       ForeignCase{"ValueOfNoField",
                                   "<ADBS><Table><Fields/><Rows><Row><Value field=\"X\" value=\"1\"/></Row></Rows></Table></ADBS>"},
+                      ForeignCase{"RowsWithoutFields", "<ADBS><Table><Fields/><Rows><Row/><Row/></Rows></Table></ADBS>"},
                       ForeignCase{"ValueThatDoesNotConvert",
                                   "<ADBS><Table><Fields><Field name=\"X\" type=\"Integer\"/></Fields>"
                                   "<Rows><Row><Value field=\"X\" value=\"abc\"/></Row></Rows></Table></ADBS>"}),

@@ -1,3 +1,4 @@
+#include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uMain.h"
 #include "desktop/uNarocilo.h"
 #include "desktop/uNastavitve.h"
@@ -29,6 +30,12 @@ void writeFile(const QString& name, const QByteArray& bytes) {
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// A current-supplier file naming a supplier without a record: the order window opens on it without
+// asking any server.
+void writeCurrentSupplierFile() {
+    narocilo::saveCurrentSupplier(kCurrentSupplierFile, narocilo::currentSupplier(1));
 }
 
 QByteArray readFile(const QString& name) {
@@ -187,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"FlagMissing", "10\r\n20\r\n800\r\n600\r\n", QPoint(10, 20), 800, 600}),
     testsupport::CaseName());
 
-TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBounds) {
+TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBoundsWhichClosingWritesBack) {
     writeFile(kBoundsFile, "10\r\n20\r\n800\r\n600\r\n1\r\n");
     TFormMain w;
     showAndActivate(w);
@@ -196,6 +203,9 @@ TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBounds) {
     ASSERT_TRUE(waitFor([&] { return !w.isMaximized() && w.frameGeometry() == QRect(10, 20, 800, 600); }))
         << "whole window after un-maximizing: " << w.frameGeometry().x() << "," << w.frameGeometry().y()
         << " " << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    // What the user saw again is what the file keeps.
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(readFile(kBoundsFile), QByteArray("10\r\n20\r\n800\r\n600\r\n0\r\n"));
 }
 
 // --- writing the bounds
@@ -365,7 +375,7 @@ class FirstActivation : public MainWindow, public ::testing::WithParamInterface<
 
 TEST_P(FirstActivation, UpgradesOnceThenOpensTheOrderWindowWhenASupplierWasChosen) {
     if (GetParam().currentSupplierFile)
-        writeFile(kCurrentSupplierFile, "any");
+        writeCurrentSupplierFile();
     TFormMain w;
     int upgrades = 0;
     w.setSchemaUpgrade([&] {
@@ -397,7 +407,7 @@ protected:
 };
 
 TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     TFormMain w;
     ActivationBlocker blocker;
     w.installEventFilter(&blocker);
@@ -413,7 +423,7 @@ TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
 }
 
 TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     TFormMain w;
     int upgrades = 0;
     w.setSchemaUpgrade([&] {
@@ -427,7 +437,7 @@ TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
 }
 
 TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     TFormMain w;
     // The upgrade reports its failure in a modal window of its own.
     w.setSchemaUpgrade([] {
@@ -446,7 +456,7 @@ TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
 }
 
 TEST_F(MainWindow, WithoutAnUpgradeTheOrderWindowStillOpens) {
-    writeFile(kCurrentSupplierFile, "any");
+    writeCurrentSupplierFile();
     ModalAnswerer answerer;
     TFormMain w;
     showAndActivate(w);

@@ -3,6 +3,8 @@
 #include "platform/data/MemTable.h"
 #include "platform/stream/ByteCodec.h"
 #include "tests/CaseName.h"
+#include "tests/LocalZone.h"
+#include "platform/data/DataSetXml.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -173,6 +175,14 @@ TEST(MemTable, RefusesARowOfTheWrongWidthAndFieldsAfterRows) {
     EXPECT_THROW(t.addField("B", FieldType::Integer), DbError);
 }
 
+TEST(MemTable, ATableWithoutFieldsHasNoRowsSoWhatItSavesLoadsBack) {
+    MemTable t;
+    EXPECT_THROW(t.appendRow({}), DbError);
+    MemTable back;
+    back.setData(t.data());
+    EXPECT_EQ(back.recordCount(), 0);
+}
+
 TEST(MemTable, EveryTruncationIsRefusedAndChangesNothing) {
     const QByteArray bytes = savedBytes(sampleTable());
     for (qsizetype n = 0; n < bytes.size(); ++n) {
@@ -266,12 +276,55 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TimePastMidnight",
                    withBody(oneFieldBody(FieldType::Time, QByteArray(1, '\0') + u32le(86400000))),
                    "neveljaven čas"},
+        DamageCase{"DateTimeBeyondWhatIsHeld",
+                   withBody(oneFieldBody(FieldType::DateTime, [] {
+                       QByteArray b(1, '\0');
+                       io::ByteWriter w(b);
+                       w.i64(500000000000);
+                       w.u32(0);
+                       return b;
+                   }())),
+                   "zunaj obsega"},
         DamageCase{"TextLongerThanBody",
                    withBody(oneFieldBody(FieldType::String, QByteArray(1, '\0') + u32le(1000) + "abc")),
                    "manjka"},
         DamageCase{"BytesAfterLastRow",
                    withBody(oneFieldBody(FieldType::Integer, QByteArray(5, '\0') + "zz")), "še 2 bajtov"}),
     CaseName());
+
+// A wall-clock time goes from the database through the binary and the XML storage and back into
+// the database unchanged, whatever the local zone skips or repeats.
+class WallClockTime : public testing::TestWithParam<WallClockCase> {};
+
+TEST_P(WallClockTime, SurvivesTheDatabaseAndBothStorages) {
+    const LocalZone zone(GetParam().zone);
+    testdb::TempDatabase db({QStringLiteral("CREATE TABLE T (TS TIMESTAMP)")});
+    data::Connection c(db.params());
+    data::Query ins(c, QStringLiteral("INSERT INTO T VALUES (:TS)"));
+    ins.setParam(QStringLiteral("TS"), var::wallClock(GetParam().date, GetParam().time));
+    ins.execSQL();
+    data::Query q(c, QStringLiteral("SELECT TS FROM T"));
+    q.open();
+    MemTable fromDb;
+    fromDb.loadFromQuery(q);
+
+    MemTable binary;
+    binary.setData(fromDb.data());
+    const MemTable xml = data::loadDataSetXml(data::saveDataSetXml(binary, QStringLiteral("T")));
+    const QDateTime back = xml.value(0, 0).toDateTime();
+    ASSERT_TRUE(back.isValid());
+    EXPECT_EQ(back.date(), GetParam().date);
+    EXPECT_EQ(back.time(), GetParam().time);
+
+    data::Query del(c, QStringLiteral("DELETE FROM T"));
+    del.execSQL();
+    ins.setParam(QStringLiteral("TS"), back);
+    ins.execSQL();
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TS")).asDateTime(), var::wallClock(GetParam().date, GetParam().time));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WallClockTime, testing::ValuesIn(kWallClockCases), CaseName());
 
 TEST(MemTable, PacketOfAnotherKindIsRefused) {
     MemTable t;

@@ -3,7 +3,9 @@
 #include "platform/picture/Jpeg.h"
 
 #include "tests/CaseName.h"
+#include "tests/QStringPrinter.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,102 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Jpeg, StillWorksAfterARefusal) {
     EXPECT_THROW(encodeJpeg(Picture{0, 0, {}}), PictureError);
     EXPECT_EQ(decode(encodeJpeg(quadrants(8, 8))).size(), QSize(8, 8));
+}
+
+// ---- decoding ----
+
+using picture::decodeJpeg;
+
+TEST(JpegDecoding, GivesBackThePixelsInTheirPlacesAndColours) {
+    const Picture p = decodeJpeg(encodeJpeg(quadrants(64, 48), 95));
+    ASSERT_EQ(p.width, 64);
+    ASSERT_EQ(p.height, 48);
+    ASSERT_EQ(p.rgb.size(), 64 * 48 * 3);
+    const QImage image(reinterpret_cast<const uchar*>(p.rgb.constData()), p.width, p.height, p.width * 3,
+                       QImage::Format_RGB888);
+    expectNear(image, 8, 8, qRgb(255, 0, 0));
+    expectNear(image, 56, 8, qRgb(0, 255, 0));
+    expectNear(image, 8, 40, qRgb(0, 0, 255));
+    expectNear(image, 56, 40, qRgb(255, 255, 255));
+}
+
+TEST(JpegDecoding, AGreyFileComesAsRgb) {
+    QImage grey(16, 8, QImage::Format_Grayscale8);
+    grey.fill(200);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(grey.save(&buffer, "JPEG", 95));
+    const Picture p = decodeJpeg(file);
+    ASSERT_EQ(p.rgb.size(), 16 * 8 * 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(quint8(p.rgb[i]), 200, 4);
+}
+
+// A JPEG file whose frame header claims another size.
+QByteArray withClaimedSize(QByteArray file, int width, int height) {
+    const qsizetype sof = file.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GT(sof, 0);
+    file[sof + 5] = char(height >> 8);
+    file[sof + 6] = char(height & 0xFF);
+    file[sof + 7] = char(width >> 8);
+    file[sof + 8] = char(width & 0xFF);
+    return file;
+}
+
+struct BadFileCase {
+    const char* name;
+    QByteArray file;
+    const char* message; // the whole message
+};
+
+class BadFile : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFile, IsRefusedWithTheDecodersMessage) {
+    try {
+        decodeJpeg(GetParam().file);
+        FAIL() << "no error";
+    } catch (const PictureError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(GetParam().message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFile,
+    testing::Values(
+        BadFileCase{"Png", QByteArray("\x89PNG\r\n\x1a\n", 8),
+                    "Slike ni mogoče prebrati: Not a JPEG file: starts with 0x89 0x50"},
+        BadFileCase{"Text", QByteArray("Ni slike"), "Slike ni mogoče prebrati: Not a JPEG file: starts with 0x4e 0x69"},
+        BadFileCase{"Empty", QByteArray(), "Slike ni mogoče prebrati: Empty input file"},
+        BadFileCase{"OnlyTheStartMarker", QByteArray("\xFF\xD8", 2),
+                    "Slike ni mogoče prebrati: JPEG datastream contains no image"},
+        BadFileCase{"ClaimsTooManyPixels", withClaimedSize(encodeJpeg(quadrants(16, 16)), 60000, 60000),
+                    "Slika 60000 × 60000 je prevelika za prikaz."}),
+    CaseName());
+
+TEST(JpegDecoding, ACutFileGivesThePartThereIs) {
+    const QByteArray whole = encodeJpeg(quadrants(64, 64), 90);
+    const Picture p = decodeJpeg(whole.left(whole.size() - 40));
+    EXPECT_EQ(p.width, 64);
+    EXPECT_EQ(p.rgb.size(), 64 * 64 * 3);
+}
+
+TEST(JpegDecoding, DamagedBytesNeverEndTheProgram) {
+    const QByteArray whole = encodeJpeg(quadrants(32, 32), 90);
+    quint32 s = 777;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray file = whole;
+        for (int k = 0; k < 8; ++k) {
+            s = s * 1103515245u + 12345u;
+            file[qsizetype(2 + (s >> 8) % quint32(file.size() - 2))] = char(s >> 24);
+        }
+        try {
+            const Picture p = decodeJpeg(file);
+            EXPECT_EQ(p.rgb.size(), qsizetype(p.width) * p.height * 3);
+            EXPECT_LE(qint64(p.width) * p.height, picture::kMaxDecodedPixels);
+        } catch (const PictureError&) {
+        }
+    }
 }
 
 } // namespace

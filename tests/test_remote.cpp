@@ -271,6 +271,63 @@ TEST_F(RemoteCalls, ACallGivesUpWhenTheServerStaysSilentPastTheLimit) {
     EXPECT_FALSE(c->connected());
 }
 
+TEST_F(RemoteCalls, ARequestOverTheFrameLimitIsRefusedBeforeSendingAndNamesTheValue) {
+    auto c = connectTo(thread->port());
+    auto cmd = prepared(*c, "Racunalo.Pocakaj");
+    cmd->parameter(0).setInt32(0);
+    cmd->parameter(1).setWideString(QString(int(kMaxRequestFrame), QLatin1Char('x')));
+    try {
+        cmd->executeUpdate();
+        FAIL() << "sent";
+    } catch (const RemoteError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Podatki za klic Racunalo.Pocakaj so preveliki za prenos: parameter 1 "
+                                              "(Rez) ima 64,0 MiB. Zahteva ima 64,0 MiB, strežnik sprejme največ "
+                                              "64,0 MiB."));
+    }
+    // Nothing went out: the connection is in step and serves the next call.
+    EXPECT_TRUE(c->connected());
+    cmd->parameter(1).setWideString(QString());
+    cmd->executeUpdate();
+    EXPECT_EQ(cmd->parameter(1).getWideString(), QStringLiteral("počakal"));
+}
+
+TEST(CallDeadline, AServerThatTricklesItsAnswerIsCutOffAtTheDeadline) {
+    // Every byte comes well within the limit of silence, but the answer would take minutes.
+    RawPeer trickler([](QTcpSocket& s) {
+        FrameDecoder d(kMaxRequestFrame);
+        readFrame(s, d);
+        s.write(frame(encodeMessage(Welcome{})));
+        readFrame(s, d);
+        s.write(frame(encodeMessage(Prepared{1, {{"Rez", ParamKind::WideString, InOut}}})));
+        s.waitForBytesWritten(kPatienceMs);
+        readFrame(s, d);
+        const QByteArray answer = frame(encodeMessage(Result{{Value::wideString(QString(5000, QLatin1Char('x')))}}));
+        for (const char byte : answer) {
+            if (s.state() != QAbstractSocket::ConnectedState)
+                return;
+            s.write(&byte, 1);
+            s.waitForBytesWritten(kPatienceMs);
+            QThread::msleep(20);
+        }
+    });
+    Connection c;
+    c.setCallTimeoutMs(5000);
+    c.setCallDeadlineMs(300);
+    c.params() << "HostName=127.0.0.1" << QStringLiteral("Port=%1").arg(trickler.port());
+    c.setConnected(true);
+    auto cmd = c.createCommand();
+    cmd->setText("A.B");
+    cmd->prepare();
+    cmd->parameter(0).setWideString(QString());
+    try {
+        cmd->executeUpdate();
+        FAIL() << "the answer was waited for to its end";
+    } catch (const RemoteError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Strežnik ni končal odgovora v 0.3 s."));
+    }
+    EXPECT_FALSE(c.connected());
+}
+
 TEST_F(RemoteCalls, CommandsOutliveTheirConnectionAndThenRefuseToRun) {
     auto c = connectTo(thread->port());
     auto cmd = prepared(*c, "Racunalo.Pusti");

@@ -6,6 +6,7 @@
 #include "platform/data/DataSetXml.h"
 
 #include <QFile>
+#include <limits>
 #include <QPlainTextEdit>
 
 namespace {
@@ -163,6 +164,48 @@ TEST_F(SettingsFileTest, ExportReplacesAFileWithoutAskingAndACancelWritesNothing
     EXPECT_EQ(readFile(file), QByteArray("staro"));
 }
 
+struct ExtensionCase {
+    const char* name;
+    const char* chosen;
+    const char* written;
+};
+
+class ExportedName : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExportedName, EndsInTheExtensionTheImportLists) {
+    EXPECT_EQ(settingsfile::withExtension(QString::fromUtf8(GetParam().chosen)), QString::fromUtf8(GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportedName,
+    ::testing::Values(ExtensionCase{"NoDot", "/tmp/Dobavitelj", "/tmp/Dobavitelj.set"},
+                      ExtensionCase{"DotsInTheName", "/tmp/Testni dobavitelj (127.0.0.1:8211)",
+                                    "/tmp/Testni dobavitelj (127.0.0.1:8211).set"},
+                      ExtensionCase{"AnotherExtension", "/tmp/nastavitve.txt", "/tmp/nastavitve.txt.set"},
+                      ExtensionCase{"AlreadySet", "/tmp/nastavitve.set", "/tmp/nastavitve.set"},
+                      ExtensionCase{"UpperCase", "/tmp/NASTAVITVE.SET", "/tmp/NASTAVITVE.SET"},
+                      ExtensionCase{"DotInAFolder", "/tmp/v.1/nastavitve", "/tmp/v.1/nastavitve.set"}),
+    testsupport::CaseName());
+
+// The proposed name of a supplier described by its address has dots of its own; the file still
+// gets ".set", so that the import's dialog lists it and the import reads it back.
+TEST_F(SettingsFileTest, ExportOfTheProposedNameWithDotsAddsTheExtension) {
+    const QString naziv = QStringLiteral("Testni dobavitelj (127.0.0.1:8211)");
+    addFullSupplier(1, naziv);
+    openWindow();
+    unlock();
+    DialogScript seen;
+    EXPECT_TRUE(exportTo(path("Testni dobavitelj (127.0.0.1:8211)"), &seen).isEmpty());
+    EXPECT_EQ(seen.proposedNames, QStringList{naziv});
+    ASSERT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.set")}, QDir::Files),
+              QStringList{naziv + QStringLiteral(".set")});
+    EXPECT_FALSE(QFile::exists(path("Testni dobavitelj (127.0.0.1:8211)")));
+
+    EXPECT_EQ(importFrom(path("Testni dobavitelj (127.0.0.1:8211).set"), QMessageBox::Yes), QStringList{kQuestion});
+    EXPECT_EQ(supplierCount(), 2);
+    EXPECT_EQ(stored(101).value("NAZIV"), naziv);
+}
+
 TEST_F(SettingsFileTest, ExportTakesTheRowAsStoredNotAsShown) {
     addFullSupplier(1, QStringLiteral("Prvi"));
     openWindow();
@@ -293,15 +336,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SkrijCase{"Two", [](TableRows& t) { t.set("SKRIJ_RABATE", 2); }, 0}),
     testsupport::CaseName());
 
+// The file holds the column with this type and value.
+std::function<void(TableRows&)> holding(const char* column, data::FieldType type, const QVariant& value) {
+    return [=](TableRows& t) {
+        t.fields[size_t(t.fieldIndex(QLatin1String(column)))].type = type;
+        t.set(column, value);
+    };
+}
+
 TEST_F(SettingsFileTest, ColumnsThatDoNotConvertArePassedOverUnlessTheyMatter) {
     addFullSupplier(1, QStringLiteral("Prvi"));
-    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, AUSERNAME, PARTNER) VALUES (2, 'Drugi', 'drugi', 8)"));
+    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, AUSERNAME, PARTNER, SKLADISCE) VALUES (2, 'Drugi', 'drugi', 8, 5)"));
     const QString file = path("delno.set");
     writeSettingsFile(file, [](TableRows& t) {
         t.drop("AUSERNAME");
         t.fields[size_t(t.fieldIndex("PARTNER"))].type = data::FieldType::String;
         t.set("PARTNER", QStringLiteral("ni število"));
         t.set("NAZIV", QVariant());
+        holding("SKLADISCE", data::FieldType::LargeInt, qlonglong(4294967300))(t);
     });
     openWindow();
     grid()->selectRow(1);
@@ -310,27 +362,24 @@ TEST_F(SettingsFileTest, ColumnsThatDoNotConvertArePassedOverUnlessTheyMatter) {
     EXPECT_EQ(after.value("AUSERNAME"), QStringLiteral("drugi"));
     EXPECT_EQ(after.value("PARTNER"), 8);
     EXPECT_EQ(after.value("NAZIV"), QStringLiteral("Drugi"));
+    EXPECT_EQ(after.value("SKLADISCE"), 5);
     EXPECT_EQ(after.value("HOST"), QStringLiteral("strežnik.si"));
 }
 
 struct AbortCase {
     const char* name;
     const char* column;
-    bool remove; // the column is left out of the file, else it is NULL there
+    std::function<void(TableRows&)> change; // what the file holds in place of the column's value
     bool hostCopied;
 };
+
 
 class AbortingColumn : public SettingsFileTest, public ::testing::WithParamInterface<AbortCase> {};
 
 TEST_P(AbortingColumn, StopsTheImportWithTheRowLeftUnposted) {
     addFullSupplier(1, QStringLiteral("Prvi"));
     const QString file = path("slab.set");
-    writeSettingsFile(file, [](TableRows& t) {
-        if (GetParam().remove)
-            t.drop(GetParam().column);
-        else
-            t.set(GetParam().column, QVariant());
-    });
+    writeSettingsFile(file, GetParam().change);
     exec(QStringLiteral("DELETE FROM DOBAVITELJ"));
     openWindow();
     const QStringList texts = importFrom(file);
@@ -344,9 +393,19 @@ TEST_P(AbortingColumn, StopsTheImportWithTheRowLeftUnposted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AbortingColumn,
-                         ::testing::Values(AbortCase{"HostMissing", "HOST", true, false},
-                                           AbortCase{"PortNull", "PORT", false, true},
-                                           AbortCase{"PasswordMissing", "APASSWORD", true, true}),
+                         ::testing::Values(
+                             AbortCase{"HostMissing", "HOST", [](TableRows& t) { t.drop("HOST"); }, false},
+                             AbortCase{"PortNull", "PORT", [](TableRows& t) { t.set("PORT", QVariant()); }, true},
+                             AbortCase{"PasswordMissing", "APASSWORD", [](TableRows& t) { t.drop("APASSWORD"); },
+                                       true},
+                             // Numbers that no 32-bit port can hold are refused, not cut or made 0.
+                             AbortCase{"PortPast32Bits", "PORT",
+                                       holding("PORT", data::FieldType::LargeInt, qlonglong(4294975507)), true},
+                             AbortCase{"PortHuge", "PORT", holding("PORT", data::FieldType::Float, 1e300), true},
+                             AbortCase{"PortNaN", "PORT",
+                                       holding("PORT", data::FieldType::Float,
+                                               std::numeric_limits<double>::quiet_NaN()),
+                                       true}),
                          testsupport::CaseName());
 
 // The table in the binary storage, as a file holds it.

@@ -223,6 +223,39 @@ TEST_F(SettingsWindowTest, TypingInAnEditorEditsTheRowAndTheNavigatorStoresIt) {
     EXPECT_EQ(stored(1).value("VSE_NASTAVLJENO"), 1);
 }
 
+TEST_F(SettingsWindowTest, AnEditThatCannotBeStoredKeepsTheListOnItsRowAndDeleteTakesThatRow) {
+    addFullSupplier(1, QStringLiteral("Prvi"));
+    addFullSupplier(2, QStringLiteral("Drugi"));
+    openWindow();
+    auto* opis = child<QLineEdit>("edtOpis");
+    opis->setFocus();
+    // A character that code page 1250 lacks: the row cannot be stored.
+    QTest::sendKeyEvent(QTest::Click, opis, Qt::Key_unknown, QStringLiteral("\u0436"), Qt::NoModifier);
+    ASSERT_TRUE(navigator(ui::RecordNavigator::Post)->isEnabled());
+
+    ModalAnswerer answerer([](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->button(QMessageBox::Yes))
+            box->button(QMessageBox::Yes)->click();
+    });
+    QTableView* list = grid();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+    QCoreApplication::processEvents(); // the error box shows once the click has been handled
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().first().row(), 0);
+    EXPECT_EQ(opis->text(), QStringLiteral("Prvi\u0436"));
+
+    // "−" and "Da" delete the supplier the list shows selected.
+    navigator(ui::RecordNavigator::Delete)->click();
+    EXPECT_EQ(answerer.texts.last(), QStringLiteral("Ali želite zbrisati zapis?"));
+    EXPECT_TRUE(stored(1).isEmpty());
+    EXPECT_FALSE(stored(2).isEmpty());
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("Drugi"));
+    EXPECT_EQ(opis->text(), QStringLiteral("Drugi"));
+}
+
 // --- checks, reached through the export
 
 struct CheckCase {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "StoreFixture.h"
 
 #include "store/StoreRules.h"
@@ -131,6 +132,36 @@ TEST_F(CodeListRefresh, FreeColumnIsReadAsTextOrRefusedWhenNotAColumnName) {
     EXPECT_TRUE(rez.startsWith(QStringLiteral("Prosta kolona"))) << qPrintable(rez);
     EXPECT_EQ(server().executions(), 0);
     EXPECT_EQ(count("ZJ_ARTIKEL", 1), kArticles);
+}
+
+// A code longer than its column cannot name an article: it is refused at once, whatever its size.
+struct LongCodeCase {
+    const char* name;
+    int length;
+};
+
+class ArticleCodeTooLong : public StoreTest, public ::testing::WithParamInterface<LongCodeCase> {};
+
+TEST_P(ArticleCodeTooLong, IsRefusedBeforeTheServerIsAsked) {
+    exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, 'STARI', 'Star artikel')");
+    const QString code(GetParam().length, QLatin1Char('\''));
+    const QString expected =
+        QStringLiteral("Šifra artikla ima %1 znakov, dovoljenih je največ 18.").arg(GetParam().length);
+    EXPECT_EQ(dm.PrenosSifrantov(1, progress, code), expected);
+    EXPECT_EQ(dm.UpdateArtikelSPravimiPodatki(1, code), expected);
+    EXPECT_EQ(dm.getArtikelInfo(1, code).rez, expected);
+    EXPECT_EQ(server().executions(), 0);
+    EXPECT_EQ(count("ZJ_ARTIKEL", 1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArticleCodeTooLong,
+                         ::testing::Values(LongCodeCase{"OneOverTheColumn", 19},
+                                           LongCodeCase{"MillionsOfCharacters", 4000000}),
+                         CaseName());
+
+TEST_F(CodeListRefresh, ACodeAsWideAsItsColumnIsAsked) {
+    EXPECT_EQ(dm.getArtikelInfo(1, QString(18, QLatin1Char('9'))).rez, kOK);
+    EXPECT_EQ(server().executions(), 1);
 }
 
 TEST_F(CodeListRefresh, ApostropheInTheArticleCodeIsSentSafely) {

@@ -185,6 +185,31 @@ TEST_F(StatusRefresh, UnusableAnswersEndTheRefreshWithTheirText) {
     EXPECT_TRUE(dm.getStatusNarocila(1, progress).startsWith(QStringLiteral("odpri_q: Napaka pri klicu servisa")));
 }
 
+TEST_F(StatusRefresh, TwoDigitYearsReadAndADateThatDoesNotReadStopsNothing) {
+    addOrder(1, 1, 1, {5, 6});
+    addOrder(2, 1, 1, {1});
+    ASSERT_EQ(dm.SyncData(1, -1), kOK);
+    const QString st1 = headerValue(1, "STEVILKA").toString();
+    const QString st2 = headerValue(2, "STEVILKA").toString();
+    exec("UPDATE ZJ_NAR_KUPCI_KNJ SET PREDVID_DOBAVA = '2027-01-01'");
+    // The first order's second date is no date; the orders after it are refreshed all the same.
+    server().setOrderInfo(st1, QString::number(year), {2, QString(), QStringLiteral("1;2"), QStringLiteral("3.02.27;32.13.27")});
+    server().setOrderInfo(st2, QString::number(year), {2, QString(), QStringLiteral("4"), QStringLiteral("3.2.27")});
+
+    EXPECT_EQ(dm.getStatusNarocila(1, progress),
+              QStringLiteral("Datumov dobave ni bilo mogoče prebrati, vrstice so obdržale svoj datum: \"32.13.27\" "
+                             "(naročilo %1/%2).")
+                  .arg(st1)
+                  .arg(year));
+    EXPECT_EQ(lineValue(100, "PREDVID_DOBAVA").toDate(), QDate(2027, 2, 3));
+    EXPECT_EQ(lineValue(101, "PREDVID_DOBAVA").toDate(), QDate(2027, 1, 1));
+    EXPECT_DOUBLE_EQ(lineValue(101, "KOLICINA_DOBAVLJENA").toDouble(), 2.0);
+    EXPECT_EQ(headerValue(2, "STATUS").toInt(), 20);
+    EXPECT_EQ(lineValue(200, "PREDVID_DOBAVA").toDate(), QDate(2027, 2, 3));
+    EXPECT_DOUBLE_EQ(lineValue(200, "KOLICINA_DOBAVLJENA").toDouble(), 4.0);
+    EXPECT_FALSE(progress.barVisible);
+}
+
 TEST_F(StatusRefresh, AQuantityWithoutTheRegionalSeparatorIsAnErrorThatLeavesItsOrderAsItWas) {
     addOrder(1, 1, 1, {5});
     addOrder(2, 1, 1, {6, 7});

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "store/StoreRules.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,17 +53,72 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"OnlySemicolon", ";", {"", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RegionalDate, ReadsTheShortFormatWithTwoOrFourDigitYears) {
-    const QLocale sl(QLocale::Slovenian, QLocale::Slovenia);
-    const QLocale de(QLocale::German, QLocale::Germany);
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(RegionalDate(sl.toString(QDate(2027, 2, 3), QLocale::ShortFormat), sl), QDate(2027, 2, 3));
-    EXPECT_EQ(RegionalDate(QStringLiteral("3.2.2027"), sl), QDate(2027, 2, 3));
-    EXPECT_EQ(RegionalDate(QStringLiteral("03.02.2027"), de), QDate(2027, 2, 3));
-    EXPECT_EQ(RegionalDate(QStringLiteral("03.02.27"), de), QDate(2027, 2, 3));
-    EXPECT_EQ(RegionalDate(QStringLiteral("2/3/2027"), us), QDate(2027, 2, 3));
-    EXPECT_FALSE(RegionalDate(QStringLiteral("jutri"), de).isValid());
-    EXPECT_FALSE(RegionalDate(QStringLiteral("31.02.2027"), de).isValid());
+struct DateCase {
+    const char* name;
+    const char* text;
+    QLocale locale;
+    QDate expected; // invalid: not a date
+};
+
+class RegionalDateCase : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(RegionalDateCase, ReadsOrRefuses) {
+    EXPECT_EQ(RegionalDate(QString::fromUtf8(GetParam().text), GetParam().locale), GetParam().expected);
+}
+
+const QLocale kSl(QLocale::Slovenian, QLocale::Slovenia);
+const QLocale kDe(QLocale::German, QLocale::Germany);
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+const QLocale kSe(QLocale::Swedish, QLocale::Sweden);
+const QLocale kHu(QLocale::Hungarian, QLocale::Hungary);
+const QDate kFeb3(2027, 2, 3);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegionalDateCase,
+    ::testing::Values(DateCase{"SlovenianTwoDigitYearTwoDigitMonth", "3.02.27", kSl, kFeb3},
+                      DateCase{"SlovenianTwoDigitYearOneDigitMonth", "3.2.27", kSl, kFeb3},
+                      DateCase{"SlovenianWithItsBlanks", "3. 02. 27", kSl, kFeb3},
+                      DateCase{"SlovenianFourDigitYear", "3.2.2027", kSl, kFeb3},
+                      DateCase{"SlovenianAllTwoDigits", "03.02.2027", kSl, kFeb3},
+                      DateCase{"GermanTwoDigitYear", "03.02.27", kDe, kFeb3},
+                      DateCase{"GermanFourDigitYear", "3.2.2027", kDe, kFeb3},
+                      DateCase{"UsMonthFirst", "2/3/2027", kUs, kFeb3},
+                      DateCase{"UsTwoDigitYear", "02/03/27", kUs, kFeb3},
+                      DateCase{"SwedishYearFirst", "2027-02-03", kSe, kFeb3},
+                      DateCase{"SwedishTwoDigitYearFirst", "27-2-3", kSe, kFeb3},
+                      DateCase{"HungarianWithoutBlanks", "2027.02.03.", kHu, kFeb3},
+                      DateCase{"TwoDigitYearIsThisCentury", "31.12.99", kSl, QDate(2099, 12, 31)},
+                      DateCase{"NotADate", "jutri", kDe, QDate()},
+                      DateCase{"NoSuchDay", "31.02.2027", kDe, QDate()},
+                      DateCase{"ThreeDigitYear", "3.2.027", kSl, QDate()},
+                      DateCase{"Empty", "", kSl, QDate()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the user's regional settings: the short format's own text, without blanks, with one or
+// two digits of day and month and two or four of the year.
+TEST(RegionalDate, EveryLocaleReadsEveryFormOfItsShortFormat) {
+    const QDate dates[] = {QDate(2027, 2, 3), QDate(2031, 11, 28)};
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        QString base = locale.dateFormat(QLocale::ShortFormat);
+        if (base.contains(QStringLiteral("MMM")))
+            continue; // month names: no date item of the server is written so
+        const QString own = locale.toString(dates[0], QLocale::ShortFormat);
+        if (locale.toDate(own, QLocale::ShortFormat).isNull() && locale.toDate(own, base).isNull())
+            continue; // digits outside the basic plane, which Qt does not read back in any format
+        base.remove(u' ');
+        for (const QDate& date : dates)
+            for (const char* dayForm : {"d", "dd"})
+                for (const char* monthForm : {"M", "MM"})
+                    for (const char* yearForm : {"yy", "yyyy"}) {
+                        QString format = base;
+                        format.replace(QRegularExpression(QStringLiteral("d+")), QLatin1String(dayForm))
+                            .replace(QRegularExpression(QStringLiteral("M+")), QLatin1String(monthForm))
+                            .replace(QRegularExpression(QStringLiteral("y+")), QLatin1String(yearForm));
+                        const QString text = locale.toString(date, format);
+                        EXPECT_EQ(RegionalDate(text, locale), date)
+                            << qPrintable(locale.name()) << " " << qPrintable(text) << " (" << qPrintable(format) << ")";
+                    }
+    }
 }
 
 } // namespace

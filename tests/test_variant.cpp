@@ -196,7 +196,15 @@ INSTANTIATE_TEST_SUITE_P(Variant, Bounds,
                                          BoundsCase{"EmptyArray", Variant::array({}), 0, -1},
                                          BoundsCase{"ArrayFromZero", pair(0), 0, 1},
                                          BoundsCase{"ArrayFromFive", pair(5), 5, 6},
-                                         BoundsCase{"ArrayFromMinusOne", pair(-1), -1, 0}),
+                                         BoundsCase{"ArrayFromMinusOne", pair(-1), -1, 0},
+                                         BoundsCase{"OneElementAtTheHighestBound",
+                                                    Variant::array({Variant(1)}, std::numeric_limits<qint32>::max()),
+                                                    std::numeric_limits<qint32>::max(),
+                                                    std::numeric_limits<qint32>::max()},
+                                         BoundsCase{"ArrayFromTheLowestBound",
+                                                    Variant::array({Variant(1)}, std::numeric_limits<qint32>::min()),
+                                                    std::numeric_limits<qint32>::min(),
+                                                    std::numeric_limits<qint32>::min()}),
                          CaseName());
 
 TEST(VariantBounds, ScalarsHaveNone) {
@@ -305,6 +313,9 @@ TEST(VariantValue, ArrayWhoseBoundsWouldOverflowIsRefused) {
     const qint32 max = std::numeric_limits<qint32>::max();
     EXPECT_NO_THROW(Variant::array({Variant(1)}, max));
     EXPECT_THROW(Variant::array({Variant(1), Variant(2)}, max), VariantError);
+    // An empty array's high bound is one below its low bound, which the lowest bound does not have.
+    EXPECT_THROW(Variant::array({}, std::numeric_limits<qint32>::min()), VariantError);
+    EXPECT_NO_THROW(Variant::array({}, std::numeric_limits<qint32>::min() + 1));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using windowbounds::WindowBounds;
@@ -82,5 +85,63 @@ TEST(BoundsFile, FailedWriteNamesTheFile) {
     EXPECT_TRUE(error.contains("b.vsf")) << error.toStdString();
     EXPECT_TRUE(error.startsWith(QStringLiteral("Datoteke"))) << error.toStdString();
 }
+
+// --- the restored size, applied once the window is framed and in its normal state
+
+// One moment at which the main window tries to apply the size: its client size and frame (whole
+// minus client; empty while unframed) then, whether it is in its normal state, and the client
+// size it must take (none: leave it).
+struct Moment {
+    QSize client;
+    QSize frame;
+    bool normal;
+    std::optional<QSize> expected;
+};
+
+struct PendingCase {
+    const char* name;
+    QSize whole; // read from the file; -1 where no value was read
+    std::vector<Moment> moments;
+    QSize restoredAtTheEnd; // what a window of normal whole size 802 x 625 shows once restored
+};
+
+class PendingSize : public ::testing::TestWithParam<PendingCase> {};
+
+TEST_P(PendingSize, IsAppliedOnceTheWindowIsFramedAndNormal) {
+    windowbounds::PendingWholeSize pending;
+    pending.set(GetParam().whole);
+    int i = 0;
+    for (const Moment& m : GetParam().moments) {
+        EXPECT_EQ(pending.clientSize(m.client, m.frame, m.normal), m.expected) << "moment " << i;
+        ++i;
+    }
+    EXPECT_EQ(pending.restoredWholeSize(QSize(802, 625)), GetParam().restoredAtTheEnd);
+}
+
+const QSize kUnframed(0, 0);
+const QSize kWmFrame(2, 25);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PendingSize,
+    ::testing::Values(
+        // Framed when first shown (the offscreen platform, most desktops).
+        PendingCase{"FramedWhenShown", {800, 600}, {{{800, 600}, {4, 4}, true, QSize(796, 596)},
+                                                    {{796, 596}, {4, 4}, true, std::nullopt}},
+                    {802, 625}},
+        // An X11 window manager frames the window by its first activation.
+        PendingCase{"FramedByTheFirstActivation", {800, 600}, {{{800, 600}, kUnframed, true, std::nullopt},
+                                                               {{800, 600}, kWmFrame, true, QSize(798, 575)}},
+                    {802, 625}},
+        // Started maximized: framed only once maximized; the size waits for the user to restore
+        // the window, and until then it is what a restore will show.
+        PendingCase{"MaximizedBeforeItWasFramed", {800, 600},
+                    {{{800, 600}, kUnframed, true, std::nullopt},
+                     {{1280, 999}, kWmFrame, false, std::nullopt},
+                     {{800, 600}, kWmFrame, true, QSize(798, 575)}},
+                    {802, 625}},
+        PendingCase{"NeverRestored", {800, 600}, {{{1280, 999}, kWmFrame, false, std::nullopt}}, {800, 600}},
+        PendingCase{"OnlyTheWidthWasRead", {800, -1}, {{{800, 649}, kWmFrame, true, QSize(798, 649)}}, {802, 625}},
+        PendingCase{"NothingWasRead", {-1, -1}, {{{1184, 670}, kWmFrame, true, std::nullopt}}, {802, 625}}),
+    testsupport::CaseName());
 
 }  // namespace

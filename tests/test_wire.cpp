@@ -1,9 +1,11 @@
 #include "platform/remote/Wire.h"
 #include "platform/stream/ByteCodec.h"
 #include "tests/CaseName.h"
+#include "tests/LocalZone.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace remote;
@@ -126,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      }()),
                      "prevelik"},
+        // A Result whose one value is an empty array from -2^31: its high bound does not exist.
+        BadBytesCase{"EmptyArrayFromTheLowestBound",
+                     QByteArray("\x83\x01\x00\x04\x09\x00\x00\x00\x80\x00\x00\x00\x00", 13), "zgornja meja"},
         BadBytesCase{"ArraysNestedTooDeep", encodeMessage(Execute{1, {Value::variant(nestedArrays(33))}}),
                      "pregloboko"},
         BadBytesCase{"JsonThatIsNoObject", executeWith(QByteArray("\x06\x01\x03\x00\x00\x00[1]", 9)), "JSON"},
@@ -136,8 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                          w.u32(90000000);
                          return b;
                      }()),
-                     "neveljaven datum"}),
+                     "neveljaven datum"},
+        // A real day, but half a billion days on: no date-time of the program reaches it.
+        BadBytesCase{"DateTimeBeyondWhatIsHeld", executeWith([] {
+                         QByteArray b("\x04\x07", 2);
+                         io::ByteWriter w(b);
+                         w.i64(500000000000);
+                         w.u32(0);
+                         return b;
+                     }()),
+                     "zunaj obsega"}),
     CaseName());
+
+TEST(VariantOnTheWire, AnArrayEndingAtTheHighestBoundDecodesAndReads) {
+    const qint32 max = std::numeric_limits<qint32>::max();
+    const Message m = decodeMessage(encodeMessage(Result{{Value::variant(var::Variant::array({var::Variant(7)}, max))}}));
+    const var::Variant v = std::get<Result>(m).values.at(0).asVariant();
+    EXPECT_EQ(v.lowBound(), max);
+    EXPECT_EQ(v.highBound(), max);
+    EXPECT_EQ(v.at(max), var::Variant(7));
+}
+
+class WallClockOnTheWire : public testing::TestWithParam<WallClockCase> {};
+
+TEST_P(WallClockOnTheWire, ComesBackAsTheSameReading) {
+    const LocalZone zone(GetParam().zone);
+    const Variant sent(var::wallClock(GetParam().date, GetParam().time));
+    const Message m = decodeMessage(encodeMessage(Result{{Value::variant(sent)}}));
+    const QDateTime got = std::get<Result>(m).values.at(0).asVariant().toDateTime();
+    ASSERT_TRUE(got.isValid());
+    EXPECT_EQ(got.date(), GetParam().date);
+    EXPECT_EQ(got.time(), GetParam().time);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WallClockOnTheWire, testing::ValuesIn(kWallClockCases), CaseName());
 
 TEST(MalformedMessage, RandomBytesAreDecodedOrRefusedNeverMore) {
     std::mt19937 gen(20240501);

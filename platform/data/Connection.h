@@ -41,7 +41,9 @@ public:
     const ConnectionParams& params() const { return m_params; }
     void setParams(const ConnectionParams& params);  // closes the connection first
 
-    void open();    // throws DbError with the engine's message (or the library path that failed)
+    // Throws DbError with the engine's message (or the library path that failed); a file that
+    // another process has open is said so first, in Slovenian, with the engine's message under it.
+    void open();
     void close();   // rolls back an open explicit transaction; never throws
     bool isOpen() const { return m_attachment != nullptr; }
 

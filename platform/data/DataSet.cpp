@@ -1,6 +1,9 @@
 #include "platform/data/DataSet.h"
 
+#include "platform/data/DataSource.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace data {
@@ -15,6 +18,14 @@ QString identifier(const QString& name) {
 }
 
 QString paramName(int i) { return QStringLiteral("P%1").arg(i); }
+QString masterParamName(int i) { return QStringLiteral("M%1").arg(i); }
+
+// Values as a key compares them: NULL matches nothing.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return false;
+    return a.typeId() == b.typeId() ? a == b : a.toString() == b.toString();
+}
 
 } // namespace
 
@@ -52,6 +63,70 @@ void DataSet::dropWrites() {
 
 void DataSet::setParam(const QString& name, const QVariant& value) { m_select.setParam(name, value); }
 
+void DataSet::setMasterSource(DataSource* master, const QStringList& masterFields, const QStringList& detailFields) {
+    if (masterFields.size() != detailFields.size())
+        throw DbError(QStringLiteral("Povezava z glavnim naborom potrebuje enako število glavnih in podrejenih polj."));
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterFields = master ? masterFields : QStringList();
+    m_detailFields = master ? detailFields : QStringList();
+    m_masterValuesApplied.clear();
+    if (!m_table.isEmpty())
+        m_select.setSQL({}); // made again, with the master's condition
+    if (master) {
+        connect(master, &DataSource::rowsReset, this, &DataSet::masterChanged);
+        connect(master, &DataSource::currentChanged, this, &DataSet::masterChanged);
+        connect(master, &DataSource::rowChanged, this, &DataSet::masterChanged);
+    }
+    if (isActive())
+        open();
+}
+
+QVariantList DataSet::masterValues() const {
+    const DataSet* master = m_master ? m_master->dataSet() : nullptr;
+    QVariantList values;
+    for (const QString& f : m_masterFields) {
+        const int i = master && master->hasCurrentRow() ? master->fieldIndex(f) : -1;
+        values << (i >= 0 ? master->value(master->recNo(), i) : QVariant());
+    }
+    return values;
+}
+
+void DataSet::masterChanged() {
+    if (!isActive() || masterValues() == m_masterValuesApplied)
+        return;
+    checkBrowseMode(); // a row being edited is stored first, as when leaving it
+    open();
+}
+
+void DataSet::applyMasterValues() {
+    m_masterRange.clear();
+    m_masterValuesApplied = masterValues();
+    const QStringList params = m_select.paramNames();
+    auto param = [&](const QString& name) {
+        for (const QString& p : params)
+            if (p.compare(name, Qt::CaseInsensitive) == 0)
+                return p;
+        return QString();
+    };
+    for (int i = 0; i < m_masterFields.size(); ++i) {
+        const QVariant& value = m_masterValuesApplied[i];
+        QString name = m_table.isEmpty() ? param(m_masterFields[i]) : masterParamName(i);
+        if (name.isEmpty())
+            name = param(m_detailFields[i]);
+        if (name.isEmpty())
+            m_masterRange.emplace_back(m_detailFields[i], value);
+        else
+            m_select.setParam(name, value);
+    }
+}
+
+void DataSet::scrolled() {
+    if (hasCurrentRow())
+        emit afterScroll();
+}
+
 QString DataSet::selectSql() const {
     QStringList columns;
     for (const QString& f : m_tableFields)
@@ -59,6 +134,11 @@ QString DataSet::selectSql() const {
     QString sql = QStringLiteral("SELECT %1 FROM %2")
                       .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")),
                            identifier(m_table));
+    QStringList where;
+    for (int i = 0; i < m_detailFields.size(); ++i)
+        where << identifier(m_detailFields[i]) + QStringLiteral(" = :") + masterParamName(i);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!m_keyFields.isEmpty()) {
         QStringList order;
         for (const QString& k : m_keyFields)
@@ -69,7 +149,30 @@ QString DataSet::selectSql() const {
 }
 
 void DataSet::open() {
-    close();
+    // A reopening tells the controls once, when the new rows are there (or the opening failed).
+    const bool wasActive = isActive();
+    m_rows.clear();
+    m_current = -1;
+    m_modified = false;
+    m_state = DataSetState::Inactive;
+    try {
+        fetch();
+    } catch (...) {
+        if (wasActive) {
+            notifyRows();
+            setState(DataSetState::Inactive);
+        }
+        throw;
+    }
+    m_current = m_rows.rowCount() > 0 ? 0 : -1;
+    m_state = DataSetState::Browse;
+    notifyRows();
+    setState(DataSetState::Browse);
+    emit afterOpen();
+    scrolled();
+}
+
+void DataSet::fetch() {
     if (!m_table.isEmpty()) {
         if (m_keyFields.isEmpty()) {
             Query pk(m_connection, QStringLiteral(
@@ -85,13 +188,30 @@ void DataSet::open() {
         if (m_select.sql().isEmpty())
             m_select.setSQL(selectSql());
     }
+    m_masterRange.clear();
+    if (m_master)
+        applyMasterValues();
     m_select.open();
     std::vector<FieldDef> fields;
     for (int c = 0; c < int(m_select.columns().size()); ++c)
         fields.push_back(fieldDefOf(m_select, c));
+    // The master's values that no parameter took keep the rows that hold them.
+    std::vector<std::pair<int, QVariant>> range;
+    for (const auto& [name, value] : m_masterRange) {
+        int column = -1;
+        for (size_t c = 0; c < fields.size() && column < 0; ++c)
+            if (fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                column = int(c);
+        if (column < 0)
+            throw DbError(QStringLiteral("Podrejenega polja '%1' ni med polji podatkovnega niza.").arg(name));
+        range.emplace_back(column, value);
+    }
     std::vector<QVariantList> rows;
     rows.reserve(size_t(m_select.recordCount()));
     for (int r = 0; r < m_select.recordCount(); ++r) {
+        if (!std::all_of(range.begin(), range.end(),
+                         [&](const auto& f) { return sameValue(m_select.value(r, f.first), f.second); }))
+            continue;
         QVariantList values;
         for (int c = 0; c < int(fields.size()); ++c)
             values << m_select.value(r, c);
@@ -115,11 +235,6 @@ void DataSet::open() {
         m_rows.clear();
         throw;
     }
-    m_current = m_rows.rowCount() > 0 ? 0 : -1;
-    m_state = DataSetState::Browse;
-    m_modified = false;
-    notifyRows();
-    setState(DataSetState::Browse);
 }
 
 void DataSet::close() {
@@ -138,11 +253,39 @@ void DataSet::moveTo(int row) {
     if (row < 0 || row == m_current)
         return;
     if (isEditing()) {
-        // Cancelling an unchanged new row removes it; it is the last row.
+        // Cancelling an unchanged new row removes it: the rows after it move up one.
+        const bool dropsNewRow = m_state == DataSetState::Insert && !m_modified;
+        const int newRow = m_current;
         checkBrowseMode();
+        if (dropsNewRow && row > newRow)
+            --row;
         row = qMin(row, recordCount() - 1);
     }
     setCurrent(row);
+    scrolled();
+}
+
+bool DataSet::locate(const QString& field, const QVariant& value) {
+    requireActive();
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(field));
+    QVariant wanted;
+    bool convertible = true;
+    try {
+        wanted = convertTo(m_fields[size_t(i)], value);
+    } catch (const DbError&) {
+        convertible = false; // no row can hold it
+    }
+    for (int r = 0; convertible && r < recordCount(); ++r) {
+        const QVariant& v = m_rows.value(r, i);
+        if (v.isNull() ? wanted.isNull() : sameValue(v, wanted)) {
+            moveTo(r);
+            return true;
+        }
+    }
+    first();
+    return false;
 }
 
 int DataSet::fieldIndex(const QString& name) const {
@@ -169,33 +312,65 @@ void DataSet::setFieldValue(const QString& name, const QVariant& value) {
     m_rows.setValue(m_current, i, convertTo(m_fields[size_t(i)], value));
     m_modified = true;
     derive(m_current);
-    if (!m_disabled && !m_fillingNewRow)
-        emit rowChanged(m_current);
+    tellRowChanged(m_current);
+    emit fieldChanged(m_fields[size_t(i)].name);
 }
 
 void DataSet::append() {
     requireActive();
+    insertAt(recordCount());
+}
+
+void DataSet::insert() {
+    requireActive();
+    insertAt(qMax(m_current, 0));
+}
+
+void DataSet::insertAt(int row) {
+    requireActive();
     checkBrowseMode();
+    row = qBound(0, row, recordCount());
+    // The master's values go into the detail fields.
+    std::vector<std::pair<int, QVariant>> fromMaster;
+    if (m_master) {
+        const QVariantList values = masterValues();
+        for (int i = 0; i < m_detailFields.size(); ++i) {
+            const int field = fieldIndex(m_detailFields[i]);
+            if (field >= 0 && !isDerived(field))
+                fromMaster.emplace_back(field, convertTo(m_fields[size_t(field)], values[i]));
+        }
+    }
+    const int countBefore = recordCount();
     m_currentBeforeInsert = m_current;
-    const int row = m_rows.insertRow(recordCount());
+    m_rows.insertRow(row);
+    for (const auto& [field, value] : fromMaster)
+        m_rows.setValue(row, field, value);
     m_current = row;
     m_state = DataSetState::Insert;
-    // Controls hear of the new row once it is filled.
+    m_modified = false;
+    // Controls hear of the new row once it is filled, posted by the handler or not.
+    auto announce = [&] {
+        m_fillingNewRow = false;
+        const bool present = recordCount() > countBefore; // else the handler cancelled it
+        if (m_state == DataSetState::Insert)
+            m_modified = false;
+        if (present) {
+            derive(row);
+            tellRowInserted(row);
+        }
+        tellCurrent();
+        if (!quiet())
+            emit stateChanged();
+    };
     m_fillingNewRow = true;
     try {
         emit newRecord();
     } catch (...) {
-        m_fillingNewRow = false;
-        m_modified = false;
-        notifyRows();
-        setState(DataSetState::Insert);
+        announce();
         throw;
     }
-    m_fillingNewRow = false;
-    m_modified = false;
-    derive(row);
-    notifyRows();
-    setState(DataSetState::Insert);
+    announce();
+    scrolled();
 }
 
 void DataSet::edit() {
@@ -219,15 +394,18 @@ void DataSet::cancel() {
     if (!isEditing())
         return;
     const int row = m_current;
+    m_modified = false;
     if (m_rows.revertRow(row)) {
-        m_modified = false;
         derive(row);
-        if (!m_disabled)
-            emit rowChanged(row);
+        tellRowChanged(row);
     } else {
-        m_modified = false;
+        // The rows are numbered as before the insertion again.
         m_current = qMin(m_currentBeforeInsert, recordCount() - 1);
-        notifyRows();
+        tellRowRemoved(row);
+        tellCurrent();
+        setState(DataSetState::Browse);
+        scrolled();
+        return;
     }
     setState(DataSetState::Browse);
 }
@@ -256,15 +434,17 @@ void DataSet::deleteRecord() {
     try {
         runWrite(*m_delete, true);
     } catch (...) {
-        if (!m_disabled)
-            emit rowChanged(m_current);
+        tellRowChanged(m_current);
         setState(DataSetState::Browse);
         throw;
     }
-    m_rows.removeRow(m_current);
-    m_current = qMin(m_current, recordCount() - 1);
-    notifyRows();
+    const int removed = m_current;
+    m_rows.removeRow(removed);
+    m_current = qMin(removed, recordCount() - 1);
+    tellRowRemoved(removed);
+    tellCurrent();
     setState(DataSetState::Browse);
+    scrolled();
 }
 
 void DataSet::checkBrowseMode() {
@@ -284,10 +464,28 @@ void DataSet::disableControls() {
 void DataSet::enableControls() {
     if (m_disabled == 0 || --m_disabled > 0)
         return;
+    const bool reset = m_heldReset, current = m_heldCurrent;
+    const int shift = m_heldShift, shiftRow = m_heldRow;
+    const std::vector<int> changed = std::move(m_heldChanged);
+    m_heldChanged.clear();
+    m_heldReset = m_heldCurrent = false;
+    m_heldShift = 0;
+    m_heldRow = -1;
     if (m_state != m_stateAtDisable)
         emit stateChanged();
-    emit rowsReset();
-    emit currentChanged();
+    if (reset) {
+        emit rowsReset();
+    } else {
+        if (shift > 0)
+            emit rowInserted(shiftRow);
+        else if (shift < 0)
+            emit rowRemoved(shiftRow);
+        for (int row : changed)
+            if (row < recordCount())
+                emit rowChanged(row);
+    }
+    if (reset || current)
+        emit currentChanged();
 }
 
 void DataSet::requireActive() const {
@@ -367,7 +565,7 @@ void DataSet::runWrite(Query& q, bool countRows) {
 
 void DataSet::setState(DataSetState s) {
     m_state = s;
-    if (!m_disabled)
+    if (!quiet())
         emit stateChanged();
 }
 
@@ -375,15 +573,83 @@ void DataSet::setCurrent(int row) {
     if (row == m_current)
         return;
     m_current = row;
-    if (!m_disabled)
-        emit currentChanged();
+    tellCurrent();
 }
 
 void DataSet::notifyRows() {
-    if (m_disabled)
+    if (m_fillingNewRow)
         return;
+    if (m_disabled) {
+        m_heldReset = m_heldCurrent = true;
+        m_heldChanged.clear();
+        m_heldShift = 0;
+        return;
+    }
     emit rowsReset();
     emit currentChanged();
+}
+
+void DataSet::tellCurrent() {
+    if (m_fillingNewRow)
+        return;
+    if (m_disabled)
+        m_heldCurrent = true;
+    else
+        emit currentChanged();
+}
+
+void DataSet::tellRowChanged(int row) {
+    if (m_fillingNewRow || row < 0)
+        return;
+    if (!m_disabled)
+        emit rowChanged(row);
+    else if (!m_heldReset && std::find(m_heldChanged.begin(), m_heldChanged.end(), row) == m_heldChanged.end())
+        m_heldChanged.push_back(row);
+}
+
+void DataSet::tellRowInserted(int row) {
+    if (m_fillingNewRow)
+        return;
+    if (!m_disabled) {
+        emit rowInserted(row);
+        return;
+    }
+    if (m_heldReset)
+        return;
+    if (m_heldShift != 0) {
+        notifyRows(); // more than one row came or went: the controls read them all again
+        return;
+    }
+    m_heldShift = 1;
+    m_heldRow = row;
+    for (int& r : m_heldChanged)
+        if (r >= row)
+            ++r;
+}
+
+void DataSet::tellRowRemoved(int row) {
+    if (m_fillingNewRow)
+        return;
+    if (!m_disabled) {
+        emit rowRemoved(row);
+        return;
+    }
+    if (m_heldReset)
+        return;
+    if (m_heldShift > 0 && m_heldRow == row) {
+        m_heldShift = 0; // a row inserted and removed again: the controls never saw it
+        m_heldRow = -1;
+    } else if (m_heldShift != 0) {
+        notifyRows();
+        return;
+    } else {
+        m_heldShift = -1;
+        m_heldRow = row;
+    }
+    std::erase(m_heldChanged, row);
+    for (int& r : m_heldChanged)
+        if (r > row)
+            --r;
 }
 
 } // namespace data

@@ -3,15 +3,18 @@
 // editing of one row at a time.
 //
 // States: Inactive (closed), Browse, Edit (the current row is being changed) and Insert (a new
-// row, appended at the end, is being filled). Changes are buffered in the row until post(), which
+// row, put where the caller asks, is being filled). Changes are buffered in the row until post(), which
 // writes them at once and commits: an INSERT of every field, or an UPDATE of every field that
 // locates the row by the key values it had when it was read. Nothing is re-read after a post, and
 // nothing is checked before it: the database decides. A write that finds no row by its key, or
 // more than one, is undone and reported. Every failure is a DbError with the engine's message;
 // after a failed post the dataset stays in its edit or insert state with the values typed.
 //
-// Signals for controls (grids, editors, navigators) are held back while controls are disabled;
-// newRecord is a dataset event and always comes. Not thread-safe: one thread uses it.
+// Signals for controls (grids, editors, navigators) tell what changed row by row (a row changed,
+// inserted or removed); a reset is for the rows as a whole (open, close, reload). They are held
+// back while controls are disabled and come afterwards as the row changes they add up to (a reset
+// when more than one row was inserted or removed). newRecord is a dataset event and always comes.
+// Not thread-safe: one thread uses it.
 
 #include "platform/data/FieldDef.h"
 #include "platform/data/Query.h"
@@ -23,6 +26,8 @@
 #include <memory>
 
 namespace data {
+
+class DataSource;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -57,15 +62,29 @@ public:
     void setQuery(const QString& sql, const QString& updateTable = {}, const QStringList& keyFields = {});
     void setParam(const QString& name, const QVariant& value);
 
+    // Master-detail: this dataset holds the rows that belong to the current row of master's
+    // dataset, matched field by field (masterFields[i] to detailFields[i]). A table selects the rows
+    // whose detail fields equal the master's values; a query takes each value as its parameter
+    // named like the master field (or else like the detail field), and where it has neither, keeps
+    // the rows whose detail field equals it. Whenever those values change (another current row, a
+    // value written, the master opened, closed or reloaded) an open detail re-selects at once;
+    // while the master's controls are disabled it follows when they are enabled. Without a current
+    // master row the values are NULL and the detail has no rows. A new row takes the master's values
+    // in its detail fields before newRecord. A null master removes the link.
+    void setMasterSource(DataSource* master, const QStringList& masterFields, const QStringList& detailFields);
+
     // Derived fields, listed after the data fields and never written to the database; declared
     // before open(). A lookup field holds resultField of the row of lookup whose lookupKeyField
-    // equals this row's keyField (NULL when no row has it), and follows lookup's changes.
+    // equals this row's keyField (NULL when no row has it; the first row when several have it).
+    // Rows are found through an index from key to row over lookup, kept with lookup's changes; a
+    // change of one row of lookup recomputes only the rows that show its key.
     void addLookupField(const FieldDef& field, const QString& keyField, DataSet* lookup,
                         const QString& lookupKeyField, const QString& resultField);
     // A calculated field takes the value that the calc-fields handler gives it.
     void addCalculatedField(const FieldDef& field);
-    // Runs for a row whenever it is read, changed, appended or given back by cancel, and for every
-    // row when a lookup dataset changes; the lookup fields are already filled.
+    // Runs for a row whenever it is read, changed, appended or given back by cancel, for every row
+    // when a lookup dataset's rows as a whole change, and for the rows that show the key of a
+    // lookup row that changed; the lookup fields are already filled.
     void setCalcFields(std::function<void(CalcRow&)> handler) { m_calcFields = std::move(handler); }
     bool isDerived(int field) const { return field >= m_dataFieldCount; }
 
@@ -84,12 +103,17 @@ public:
     void next() { moveTo(qMin(m_current + 1, recordCount() - 1)); }
     void prior() { moveTo(qMax(m_current - 1, 0)); }
     // Makes row current (clamped to the rows there are). Leaving a row being edited posts it when
-    // it was changed and cancels the edit otherwise, as checkBrowseMode does.
+    // it was changed and cancels the edit otherwise, as checkBrowseMode does; row counts the rows
+    // as they were before an unchanged new row was dropped.
     void moveTo(int row);
 
     int fieldCount() const { return int(m_fields.size()); }
     const FieldDef& fieldDef(int index) const { return m_fields[size_t(index)]; }
     int fieldIndex(const QString& name) const; // -1 when the dataset has no such field
+    // Makes the first row whose field holds value exactly (converted to the field's type; NULL
+    // finds NULL) current and returns true. When no row has it, the first row becomes current and
+    // it returns false. Throws DbError for an unknown field or a closed dataset.
+    bool locate(const QString& field, const QVariant& value);
     // The field of the current row; without a current row its value is NULL. Throws DbError for
     // a name the dataset does not have.
     Field fieldByName(const QString& name) const;
@@ -100,7 +124,12 @@ public:
     void setFieldValue(const QString& name, const QVariant& value);
     bool isModified() const { return m_modified; }
 
-    void append();       // a new row at the end, in insert state; then newRecord
+    // A new row in insert state, then newRecord fills it: append at the end, insert at the current
+    // row (the first when there is none), insertAt at row (0 the top, clamped to the rows there
+    // are). A newRecord handler may post the row itself; the dataset is then in browse state.
+    void append();
+    void insert();
+    void insertAt(int row);
     void edit();         // the current row into edit state (no effect while editing)
     void post();         // writes the row being edited or inserted; browse state after
     void cancel();       // drops the changes; a new row disappears
@@ -108,29 +137,65 @@ public:
     // Ends an edit: posts a changed row, cancels an unchanged one. No effect in browse state.
     void checkBrowseMode();
 
+    // Re-reading (DataSetRefresh.cpp). The row-fetch statement re-reads one row: each of its named
+    // parameters takes the current row's field of the same name, and the first row it answers
+    // gives the fields of the same names their new values (fields it does not return keep theirs).
+    void setRowFetchSql(const QString& sql);
+    // Re-reads the current row through the row-fetch statement, at a cost that does not grow with
+    // the dataset; its derived fields follow and controls hear of one changed row. Returns false,
+    // changing nothing, when the statement finds no row. Throws DbError without a statement or a
+    // current row, while editing, for a parameter that no field gives and for a value that does not
+    // convert (the row then stays as it was).
+    bool refreshRecord();
+    // Re-reads every row through the dataset's own select, its parameters as they stand, and keeps
+    // the current row: the row with the same key values when the dataset has key fields, else the
+    // same position. A row being edited is posted or cancelled first (checkBrowseMode); then
+    // beforeRefresh comes. Controls hear of the rows once, as after enableControls.
+    void refresh();
+
     // While disabled (calls nest), controls get no signals; when enabled again they get one
     // reset, and a state change when the state differs from the one at disabling.
     void disableControls();
     void enableControls();
 
 signals:
+    // Dataset events: they come whether controls are disabled or not.
     void newRecord();          // a row was appended: fill its fields (the row stays unmodified)
-    void stateChanged();       // after open, close, edit, append, post, cancel and delete
+    void afterOpen();          // the rows were selected (also when a master's change re-selected them)
+    void afterScroll();        // a row became current: after an opening with rows, a move, a new row,
+                               // a cancelled new row, a delete; never while there is no current row
+    void fieldChanged(const QString& field); // a value was written into the field (setFieldValue)
+    void beforeRefresh();      // refresh() is about to re-read the rows
+    // Signals for controls.
+    void stateChanged();       // after open, close, edit, insert, post, cancel and delete
     void rowsReset();          // the rows as a whole changed: read them again
     void currentChanged();     // another row became current
     void rowChanged(int row);  // values of one row changed
+    void rowInserted(int row); // a row now stands at row; the rows from there on moved down one
+    void rowRemoved(int row);  // the row at row is gone; the rows after it moved up one
 
 private:
     friend class CalcRow;
+    struct LookupIndex; // DataSetDerived.cpp
     struct Derived {
         FieldDef def;
         bool lookup = false;
-        QString keyField, lookupKeyField, resultField;
-        QPointer<DataSet> source;
+        QString keyField, resultField;
+        int index = -1;        // of a lookup field: its entry in m_lookupIndexes
+        int keyColumn = -1;    // this dataset's field holding the key
+        int resultColumn = -1; // the source's field holding the value
     };
     void derive(int row);
     void deriveAll();
-    void lookupChanged();
+    LookupIndex& builtIndex(int index);
+    void lookupReset(DataSet* source);
+    void lookupRowChanged(DataSet* source, int row);
+
+    void fetch(); // runs the select into m_rows and computes the derived fields
+    void masterChanged();
+    QVariantList masterValues() const;
+    void applyMasterValues(); // to the select's parameters, or m_masterRange
+    void scrolled();          // afterScroll when there is a current row
 
     void requireActive() const;
     void requireEditing() const;
@@ -141,7 +206,14 @@ private:
     void runWrite(Query& q, bool countRows);
     void setState(DataSetState s);
     void setCurrent(int row);
-    void notifyRows();
+    // What controls hear: at once, or after enableControls while they are disabled; nothing while
+    // a new row is being filled (the controls hear of it once it is).
+    void notifyRows(); // a reset and a current-row change
+    void tellRowChanged(int row);
+    void tellRowInserted(int row);
+    void tellRowRemoved(int row);
+    void tellCurrent();
+    bool quiet() const { return m_disabled > 0 || m_fillingNewRow; }
     QString selectSql() const;
 
     Connection& m_connection;
@@ -152,11 +224,17 @@ private:
     QStringList m_keyFields;
     std::vector<int> m_key;   // field indexes of the key
     std::unique_ptr<Query> m_insert, m_update, m_delete;
+    std::unique_ptr<Query> m_rowFetch; // the row-fetch statement, kept prepared
 
     std::vector<FieldDef> m_fields; // the data fields of the select, then the derived fields
     int m_dataFieldCount = 0;
     std::vector<Derived> m_derived;
+    std::vector<std::shared_ptr<LookupIndex>> m_lookupIndexes; // one per lookup source and key field
     std::function<void(CalcRow&)> m_calcFields;
+    QPointer<DataSource> m_master;
+    QStringList m_masterFields, m_detailFields;
+    QVariantList m_masterValuesApplied;
+    std::vector<std::pair<QString, QVariant>> m_masterRange; // detail field, value: kept on fetch
     RowBuffer m_rows;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;
@@ -165,6 +243,13 @@ private:
     bool m_fillingNewRow = false;
     int m_disabled = 0;
     DataSetState m_stateAtDisable = DataSetState::Inactive;
+    // Held back while controls are disabled: rows changed (in today's row numbers), the one row
+    // inserted (+1) or removed (-1) at m_heldRow, or a reset.
+    std::vector<int> m_heldChanged;
+    int m_heldShift = 0;
+    int m_heldRow = -1;
+    bool m_heldReset = false;
+    bool m_heldCurrent = false;
 };
 
 // Disables the controls of a dataset for its lifetime.

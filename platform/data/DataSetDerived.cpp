@@ -1,17 +1,49 @@
 // The derived fields of a dataset: lookup fields and calculated fields.
+//
+// A lookup field finds its row of the source through an index from key to row, one per source and
+// key field, shared by the lookup fields that use them. The index is built when first needed after
+// the source's rows as a whole changed (open, close, a reset), and kept row by row after: a changed
+// source row recomputes only the rows of this dataset whose key is the row's old or new key.
 
 #include "platform/data/DataSet.h"
+
+#include <QHash>
+#include <optional>
 
 namespace data {
 namespace {
 
-bool sameKey(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return false;
-    return a.typeId() == b.typeId() ? a == b : a.toString() == b.toString();
+// The text under which a key is indexed; none for NULL, which matches nothing.
+std::optional<QString> keyText(const QVariant& v) {
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
 }
 
 } // namespace
+
+struct DataSet::LookupIndex {
+    QPointer<DataSet> source;
+    QString keyField;
+    bool built = false;
+    int keyColumn = -1;                        // the source's key field; -1 when it has none
+    QHash<QString, int> rowOf;                 // each key's first row
+    std::vector<std::optional<QString>> keyOf; // each row's key, as the index holds it
+
+    // The row of the source holding key; -1 when there is none.
+    int find(const QVariant& key) const {
+        const std::optional<QString> text = keyText(key);
+        if (!text)
+            return -1;
+        const auto it = rowOf.constFind(*text);
+        return it == rowOf.cend() ? -1 : *it;
+    }
+    // Whether the index still describes the source: the rows may have moved behind its back while
+    // the source held its signals back.
+    bool holds(int row, const QString& key) const {
+        return source && row < source->recordCount() && keyText(source->value(row, keyColumn)) == key;
+    }
+};
 
 Field CalcRow::fieldByName(const QString& name) const {
     const int i = m_ds.fieldIndex(name);
@@ -30,14 +62,62 @@ void CalcRow::setValue(const QString& calculatedField, const QVariant& value) {
 void DataSet::addLookupField(const FieldDef& field, const QString& keyField, DataSet* lookup,
                              const QString& lookupKeyField, const QString& resultField) {
     close();
-    m_derived.push_back({field, true, keyField, lookupKeyField, resultField, lookup});
-    connect(lookup, &DataSet::rowsReset, this, &DataSet::lookupChanged, Qt::UniqueConnection);
-    connect(lookup, &DataSet::rowChanged, this, &DataSet::lookupChanged, Qt::UniqueConnection);
+    int index = -1;
+    bool knownSource = false;
+    for (size_t i = 0; i < m_lookupIndexes.size(); ++i) {
+        const LookupIndex& x = *m_lookupIndexes[i];
+        knownSource = knownSource || x.source == lookup;
+        if (x.source == lookup && x.keyField.compare(lookupKeyField, Qt::CaseInsensitive) == 0)
+            index = int(i);
+    }
+    if (index < 0) {
+        auto x = std::make_shared<LookupIndex>();
+        x->source = lookup;
+        x->keyField = lookupKeyField;
+        m_lookupIndexes.push_back(std::move(x));
+        index = int(m_lookupIndexes.size()) - 1;
+    }
+    Derived d{field, true, keyField, resultField};
+    d.index = index;
+    m_derived.push_back(std::move(d));
+    if (lookup && !knownSource) {
+        connect(lookup, &DataSet::rowsReset, this, [this, lookup] { lookupReset(lookup); });
+        connect(lookup, &DataSet::rowChanged, this, [this, lookup](int row) { lookupRowChanged(lookup, row); });
+        // Rows coming or going shift the row numbers the index holds: build it again.
+        connect(lookup, &DataSet::rowInserted, this, [this, lookup] { lookupReset(lookup); });
+        connect(lookup, &DataSet::rowRemoved, this, [this, lookup] { lookupReset(lookup); });
+    }
 }
 
 void DataSet::addCalculatedField(const FieldDef& field) {
     close();
-    m_derived.push_back({field, false, {}, {}, {}, nullptr});
+    m_derived.push_back({field, false, {}, {}});
+}
+
+DataSet::LookupIndex& DataSet::builtIndex(int index) {
+    LookupIndex& x = *m_lookupIndexes[size_t(index)];
+    const DataSet* source = x.source;
+    const int rows = source ? source->recordCount() : 0;
+    if (x.built && int(x.keyOf.size()) == rows)
+        return x;
+    x.keyColumn = source ? source->fieldIndex(x.keyField) : -1;
+    x.rowOf.clear();
+    x.keyOf.clear();
+    if (x.keyColumn >= 0) {
+        x.rowOf.reserve(rows);
+        x.keyOf.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            x.keyOf.push_back(keyText(source->value(r, x.keyColumn)));
+        // Backwards, so that the first row of a key is the one kept.
+        for (int r = rows - 1; r >= 0; --r)
+            if (x.keyOf[size_t(r)])
+                x.rowOf.insert(*x.keyOf[size_t(r)], r);
+    }
+    for (Derived& d : m_derived)
+        if (d.index == index)
+            d.resultColumn = x.keyColumn >= 0 ? source->fieldIndex(d.resultField) : -1;
+    x.built = true;
+    return x;
 }
 
 void DataSet::derive(int row) {
@@ -48,17 +128,19 @@ void DataSet::derive(int row) {
         if (!f.lookup)
             continue;
         QVariant result;
-        const DataSet* source = f.source;
-        const int key = fieldIndex(f.keyField);
-        const int sourceKey = source ? source->fieldIndex(f.lookupKeyField) : -1;
-        const int sourceResult = source ? source->fieldIndex(f.resultField) : -1;
-        if (key >= 0 && sourceKey >= 0 && sourceResult >= 0) {
-            const QVariant& wanted = m_rows.value(row, key);
-            for (int r = 0; r < source->recordCount(); ++r)
-                if (sameKey(source->value(r, sourceKey), wanted)) {
-                    result = source->value(r, sourceResult);
-                    break;
-                }
+        if (f.keyColumn >= 0) {
+            const QVariant& key = m_rows.value(row, f.keyColumn);
+            LookupIndex* x = &builtIndex(f.index);
+            int found = x->find(key);
+            if (found >= 0 && !x->holds(found, *keyText(key))) {
+                x->built = false;
+                x = &builtIndex(f.index);
+                found = x->find(key);
+            }
+            // resultColumn is read after the build, which sets it.
+            const int column = m_derived[d].resultColumn;
+            if (found >= 0 && column >= 0)
+                result = x->source->value(found, column);
         }
         m_rows.setDerived(row, m_dataFieldCount + int(d), result);
     }
@@ -69,15 +151,67 @@ void DataSet::derive(int row) {
 }
 
 void DataSet::deriveAll() {
+    for (Derived& d : m_derived)
+        d.keyColumn = d.lookup ? fieldIndex(d.keyField) : -1;
     for (int r = 0; r < recordCount(); ++r)
         derive(r);
 }
 
-void DataSet::lookupChanged() {
+void DataSet::lookupReset(DataSet* source) {
+    for (const auto& x : m_lookupIndexes)
+        if (x->source == source)
+            x->built = false;
     if (!isActive())
         return;
     deriveAll();
     notifyRows();
+}
+
+void DataSet::lookupRowChanged(DataSet* source, int row) {
+    // The keys each index over source held and now holds at row: the rows showing either follow.
+    std::vector<std::pair<int, QString>> keys; // index, key
+    bool unknown = false;
+    for (size_t i = 0; i < m_lookupIndexes.size(); ++i) {
+        LookupIndex& x = *m_lookupIndexes[i];
+        if (x.source != source)
+            continue;
+        if (!x.built || row >= int(x.keyOf.size()) || x.keyColumn < 0) {
+            x.built = false;
+            unknown = true;
+            continue;
+        }
+        const std::optional<QString> before = x.keyOf[size_t(row)];
+        const std::optional<QString> now = keyText(source->value(row, x.keyColumn));
+        if (before != now)
+            x.built = false; // another key at the row: the first row of either key may differ
+        for (const std::optional<QString>& k : {before, now})
+            if (k)
+                keys.emplace_back(int(i), *k);
+    }
+    if (!isActive())
+        return;
+    if (unknown) {
+        deriveAll();
+        notifyRows();
+        return;
+    }
+    if (keys.empty())
+        return;
+    for (int r = 0; r < recordCount(); ++r) {
+        bool shows = false;
+        for (const Derived& d : m_derived) {
+            if (!d.lookup || d.keyColumn < 0)
+                continue;
+            const std::optional<QString> mine = keyText(m_rows.value(r, d.keyColumn));
+            for (const auto& [index, key] : keys)
+                shows = shows || (index == d.index && mine == key);
+        }
+        if (!shows)
+            continue;
+        derive(r);
+        if (!m_disabled)
+            emit rowChanged(r);
+    }
 }
 
 } // namespace data

@@ -44,8 +44,11 @@ QString textOf(FieldType type, const QVariant& v) {
         return v.toDate().toString(Qt::ISODate);
     case FieldType::Time:
         return v.toTime().toString(Qt::ISODateWithMs);
-    case FieldType::DateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs);
+    case FieldType::DateTime: {
+        // The wall-clock reading, without a zone.
+        const QDateTime dt = v.toDateTime();
+        return dt.date().toString(Qt::ISODate) + QLatin1Char('T') + dt.time().toString(Qt::ISODateWithMs);
+    }
     default:
         return v.toString();
     }
@@ -142,6 +145,9 @@ MemTable loadDataSetXml(const QByteArray& xml) {
                 notOurs(QStringLiteral("neveljavna definicija polja"));
             fields.push_back(f);
         } else if (name == QLatin1String("Row")) {
+            // The binary storage, and every dataset, needs at least one field to hold a row.
+            if (fields.empty())
+                notOurs(QStringLiteral("vrstica tabele brez polj"));
             rows.emplace_back(QVariantList(int(fields.size())));
             row = &rows.back();
         } else if (name == QLatin1String("Value")) {

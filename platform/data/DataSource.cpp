@@ -13,6 +13,8 @@ void DataSource::setDataSet(DataSet* dataSet) {
         connect(dataSet, &DataSet::rowsReset, this, &DataSource::rowsReset);
         connect(dataSet, &DataSet::currentChanged, this, &DataSource::currentChanged);
         connect(dataSet, &DataSet::rowChanged, this, &DataSource::rowChanged);
+        connect(dataSet, &DataSet::rowInserted, this, &DataSource::rowInserted);
+        connect(dataSet, &DataSet::rowRemoved, this, &DataSource::rowRemoved);
         connect(dataSet, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
     }
     emit rowsReset();

@@ -24,6 +24,8 @@ signals:
     void rowsReset();         // read every row again (also when another dataset was bound)
     void currentChanged();    // another row became current
     void rowChanged(int row); // values of one row changed
+    void rowInserted(int row); // see DataSet
+    void rowRemoved(int row);
 
 private:
     QPointer<DataSet> m_dataSet;

@@ -1,8 +1,10 @@
 #include "platform/data/FieldDef.h"
 
 #include "platform/data/Query.h"
+#include "platform/variant/Variant.h"
 
 #include <QLocale>
+#include <cmath>
 #include <firebird/Interface.h>
 #include <limits>
 
@@ -35,9 +37,13 @@ qint64 toWhole(const FieldDef& field, const QVariant& v) {
     bool ok = false;
     qint64 x = 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // A whole number within 64 bits; NaN and the infinities fail the range test too.
         const double d = v.toDouble();
-        ok = d == double(qint64(d));
-        x = qint64(d);
+        ok = d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d);
+        x = ok ? qint64(d) : 0;
+    } else if (v.typeId() == QMetaType::ULongLong) {
+        ok = v.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+        x = qint64(v.toULongLong());
     } else if (isNumber(v)) {
         x = v.toLongLong(&ok);
     } else {
@@ -46,6 +52,14 @@ qint64 toWhole(const FieldDef& field, const QVariant& v) {
     if (!ok)
         cannotConvert(field, v);
     return x;
+}
+
+// An ISO 8601 date and time: without a zone as written, with one as that zone shows it.
+QDateTime wallClockFromText(const QString& s) {
+    const QDateTime plain = QDateTime::fromString(s + QLatin1Char('Z'), Qt::ISODateWithMs);
+    if (plain.isValid())
+        return var::wallClock(plain);
+    return var::wallClock(QDateTime::fromString(s, Qt::ISODateWithMs));
 }
 
 double toDouble(const FieldDef& field, const QVariant& v) {
@@ -157,10 +171,9 @@ QVariant convertTo(const FieldDef& field, const QVariant& value) {
         return t;
     }
     case FieldType::DateTime: {
-        const QDateTime dt = value.typeId() == QMetaType::QString
-                                 ? QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs)
-                             : value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
-                                                                  : value.toDateTime();
+        const QDateTime dt = value.typeId() == QMetaType::QString ? wallClockFromText(value.toString().trimmed())
+                             : value.typeId() == QMetaType::QDate ? var::wallClock(value.toDate())
+                                                                  : var::wallClock(value.toDateTime());
         if (!dt.isValid())
             cannotConvert(field, value);
         return dt;

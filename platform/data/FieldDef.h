@@ -19,7 +19,7 @@ enum class FieldType : quint8 {
     Boolean = 5,  // bool
     Date = 6,     // QDate
     Time = 7,     // QTime
-    DateTime = 8, // QDateTime, local time, milliseconds
+    DateTime = 8, // QDateTime, a wall-clock reading (var::wallClock), milliseconds
     Blob = 9,     // QByteArray (a binary BLOB)
     Memo = 10,    // QString of any length (a text BLOB)
 };

@@ -96,12 +96,17 @@ QVariant toFieldValue(const FieldDef& f, const QVariant& v) {
         if (t == QMetaType::QTime)
             return v.toTime().isValid() ? v : QVariant();
         cannotStore(f, v);
-    case FieldType::DateTime:
+    case FieldType::DateTime: {
+        // Held as wall-clock readings, as the storage writes them.
+        QDateTime dt;
         if (t == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? v : QVariant();
-        if (t == QMetaType::QDate)
-            return v.toDate().isValid() ? QVariant(v.toDate().startOfDay()) : QVariant();
-        cannotStore(f, v);
+            dt = var::wallClock(v.toDateTime());
+        else if (t == QMetaType::QDate)
+            dt = var::wallClock(v.toDate());
+        else
+            cannotStore(f, v);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
     case FieldType::Blob:
         if (t != QMetaType::QByteArray)
             cannotStore(f, v);
@@ -183,7 +188,10 @@ QVariant readValue(io::ByteReader& r, FieldType type) {
         return readTime(r);
     case FieldType::DateTime: {
         const QDate d = readDate(r);
-        return QDateTime(d, readTime(r));
+        const QDateTime dt = var::wallClock(d, readTime(r));
+        if (!dt.isValid())
+            damaged(QStringLiteral("datum in čas %1 je zunaj obsega, ki ga program hrani.").arg(d.toJulianDay()));
+        return dt;
     }
     case FieldType::Blob:
         return r.bytes();
@@ -235,6 +243,8 @@ int MemTable::fieldIndex(const QString& name) const {
 }
 
 void MemTable::appendRow(QVariantList values) {
+    if (fields_.empty())
+        throw DbError(QStringLiteral("Tabela brez polj ne more imeti vrstic."));
     if (values.size() != qsizetype(fields_.size()))
         throw DbError(QStringLiteral("Vrstica ima %1 vrednosti, tabela pa %2 polj.")
                           .arg(values.size())

@@ -3,8 +3,11 @@
 #include "platform/data/FbClient.h"
 #include "platform/data/SqlParams.h"
 #include "platform/text/Cp1250.h"
+#include "platform/variant/Variant.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Firebird;
 
@@ -242,7 +245,7 @@ QVariant readOutput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITran
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, p, sizeof ts);
-        return QDateTime(decodeDate(util, ts.timestamp_date), decodeTime(util, ts.timestamp_time));
+        return var::wallClock(decodeDate(util, ts.timestamp_date), decodeTime(util, ts.timestamp_time));
     }
     case SQL_TYPE_DATE: {
         ISC_DATE d;
@@ -284,7 +287,12 @@ bool toNumber(const QVariant& v, double* out) {
 
 // ---- Field ----------------------------------------------------------------------------------
 
-int Field::asInteger() const { return int(asInt64()); }
+int Field::asInteger() const {
+    const qint64 x = asInt64();
+    if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+        throw DbError(QStringLiteral("Število %1 je zunaj obsega 32-bitnih celih števil (polje %2).").arg(x).arg(m_name));
+    return int(x);
+}
 
 qint64 Field::asInt64() const {
     if (m_value.isNull())
@@ -294,8 +302,15 @@ qint64 Field::asInt64() const {
     case QMetaType::LongLong:
     case QMetaType::Bool:
         return m_value.toLongLong();
-    case QMetaType::Double:
-        return qRound64(m_value.toDouble());
+    case QMetaType::Double: {
+        // Halves away from zero; NaN, the infinities and numbers beyond 64 bits have no integer.
+        const double d = std::round(m_value.toDouble());
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            throw DbError(QStringLiteral("Število %1 je zunaj obsega celih števil (polje %2).")
+                              .arg(m_value.toDouble())
+                              .arg(m_name));
+        return qint64(d);
+    }
     default: {
         bool ok = false;
         const qint64 x = m_value.toString().trimmed().toLongLong(&ok);
@@ -323,8 +338,8 @@ QString Field::asString() const {
 
 QDateTime Field::asDateTime() const {
     if (m_value.typeId() == QMetaType::QDate)
-        return m_value.toDate().startOfDay();
-    return m_value.toDateTime();
+        return var::wallClock(m_value.toDate());
+    return var::wallClock(m_value.toDateTime());
 }
 
 QDate Field::asDate() const { return m_value.toDate(); }

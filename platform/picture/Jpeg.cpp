@@ -113,7 +113,76 @@ bool compress(Job* job, const unsigned char* rgb, int width, int height, int qua
     return true;
 }
 
+// The decoding counterpart of Job.
+struct ReadJob {
+    jpeg_decompress_struct info;
+    ErrorJump error;
+    unsigned char* pixels; // malloc'ed RGB, width * height * 3
+    int width;
+    int height;
+    bool tooLarge;
+};
+
+// Plain C as compress(). True with the pixels in job->pixels (the caller frees them with free());
+// false with the message in job->error, or with job->tooLarge set.
+bool decompress(ReadJob* job, const unsigned char* data, unsigned long size) {
+    std::memset(job, 0, sizeof *job);
+    job->info.err = jpeg_std_error(&job->error.manager);
+    job->error.manager.error_exit = jumpBack;
+    job->error.manager.output_message = keepQuiet;
+    if (setjmp(job->error.jump)) {
+        jpeg_destroy_decompress(&job->info);
+        std::free(job->pixels);
+        job->pixels = nullptr;
+        return false;
+    }
+    jpeg_create_decompress(&job->info);
+    jpeg_mem_src(&job->info, data, size);
+    jpeg_read_header(&job->info, TRUE);
+    job->info.out_color_space = JCS_RGB; // a CMYK file is refused by libjpeg with its message
+    jpeg_calc_output_dimensions(&job->info);
+    if (qint64(job->info.output_width) * job->info.output_height > kMaxDecodedPixels) {
+        job->width = int(job->info.output_width);
+        job->height = int(job->info.output_height);
+        job->tooLarge = true;
+        jpeg_destroy_decompress(&job->info);
+        return false;
+    }
+    jpeg_start_decompress(&job->info);
+    job->width = int(job->info.output_width);
+    job->height = int(job->info.output_height);
+    const size_t stride = size_t(job->width) * 3;
+    job->pixels = static_cast<unsigned char*>(std::malloc(stride * size_t(job->height) + 1));
+    if (!job->pixels)
+        ERREXIT1(&job->info, JERR_OUT_OF_MEMORY, 3);
+    while (job->info.output_scanline < job->info.output_height) {
+        JSAMPROW target = job->pixels + stride * job->info.output_scanline;
+        jpeg_read_scanlines(&job->info, &target, 1);
+    }
+    jpeg_finish_decompress(&job->info);
+    jpeg_destroy_decompress(&job->info);
+    return true;
+}
+
 } // namespace
+
+Picture decodeJpeg(const QByteArray& file) {
+    ReadJob job;
+    if (!decompress(&job, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()))) {
+        if (job.tooLarge)
+            throw PictureError(QStringLiteral("Slika %1 × %2 je prevelika za prikaz.")
+                                   .arg(job.width)
+                                   .arg(job.height)
+                                   .toStdString());
+        throw PictureError(QStringLiteral("Slike ni mogoče prebrati: %1")
+                               .arg(QString::fromLocal8Bit(job.error.message))
+                               .toStdString());
+    }
+    Picture picture{job.width, job.height,
+                    QByteArray(reinterpret_cast<const char*>(job.pixels), qsizetype(job.width) * job.height * 3)};
+    std::free(job.pixels);
+    return picture;
+}
 
 QByteArray encodeJpeg(const Picture& picture, int quality) {
     // A size libjpeg cannot hold (none, or too large) is libjpeg's to refuse.

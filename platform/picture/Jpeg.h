@@ -23,4 +23,12 @@ struct Picture {
 // picture, a side over 65500 pixels; then its own message follows).
 QByteArray encodeJpeg(const Picture& picture, int quality = 85);
 
+// The most pixels a decoded picture may have (about 120 MB of RGB).
+inline constexpr qint64 kMaxDecodedPixels = 40'000'000;
+
+// The picture in a JPEG file (colour or grey), as RGB. PictureError when libjpeg refuses the
+// bytes (its own message follows "Slike ni mogoče prebrati: ", e.g. "Not a JPEG file: starts with
+// 0x89 0x50"), or when the picture would have more than kMaxDecodedPixels.
+Picture decodeJpeg(const QByteArray& file);
+
 } // namespace picture

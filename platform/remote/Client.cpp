@@ -1,14 +1,29 @@
 #include "platform/remote/Client.h"
 
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QTcpSocket>
 
 namespace remote {
 
+namespace {
+
+// A request over the server's frame limit: refused before anything is sent, the link stays usable.
+class RequestTooLarge : public RemoteError {
+public:
+    explicit RequestTooLarge(qsizetype size)
+        : RemoteError(QStringLiteral("Zahteva ima %1, strežnik sprejme največ %2.").arg(mib(size), mib(kMaxRequestFrame))) {}
+    static QString mib(qsizetype bytes) {
+        return QLocale(QLocale::Slovenian).toString(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MiB");
+    }
+};
+
+} // namespace
+
 // The open TCP connection: sends one request and waits for its answer.
 class Link {
 public:
-    explicit Link(int callTimeoutMs) : callTimeoutMs_(callTimeoutMs) {}
+    Link(int callTimeoutMs, int callDeadlineMs) : callTimeoutMs_(callTimeoutMs), callDeadlineMs_(callDeadlineMs) {}
     ~Link() { close(); }
 
     void open(const QString& host, int port, int connectTimeoutMs);
@@ -21,16 +36,22 @@ public:
 
     int callTimeoutMs() const { return callTimeoutMs_; }
     void setCallTimeoutMs(int ms) { callTimeoutMs_ = ms; }
+    void setCallDeadlineMs(int ms) { callDeadlineMs_ = ms; }
 
 private:
     void send(const QByteArray& payload, QDeadlineTimer deadline, int idleMs);
     QByteArray receive(QDeadlineTimer deadline, int idleMs);
+    // The wait that ran out: the whole call's deadline, or the limit of silence.
+    [[noreturn]] void failTimedOut(const QDeadlineTimer& deadline, int waitedMs);
     [[noreturn]] void fail(const QString& message);
     QString socketError(int waitedMs) const;
 
     QTcpSocket socket_;
     FrameDecoder decoder_{kMaxReplyFrame};
     int callTimeoutMs_;
+    int callDeadlineMs_;
+    // The deadline of the call under way, when it is not the greeting's own limit.
+    bool overallDeadline_ = false;
     bool broken_ = false;
 };
 
@@ -60,6 +81,12 @@ void Link::fail(const QString& message) {
     broken_ = true;
     socket_.abort();
     throw RemoteError(message);
+}
+
+void Link::failTimedOut(const QDeadlineTimer& deadline, int waitedMs) {
+    if (overallDeadline_ && deadline.hasExpired())
+        fail(QStringLiteral("Strežnik ni končal odgovora v %1 s.").arg(callDeadlineMs_ / 1000.0));
+    fail(QStringLiteral("Strežnik ni odgovoril v %1 s.").arg(waitedMs / 1000.0));
 }
 
 void Link::open(const QString& host, int port, int connectTimeoutMs) {
@@ -96,8 +123,11 @@ void Link::send(const QByteArray& payload, QDeadlineTimer deadline, int idleMs) 
     socket_.write(payload);
     while (socket_.bytesToWrite() > 0) {
         const int wait = waitFor(idleMs, deadline);
-        if (!socket_.waitForBytesWritten(wait))
+        if (!socket_.waitForBytesWritten(wait)) {
+            if (overallDeadline_ && deadline.hasExpired())
+                failTimedOut(deadline, wait);
             fail(socketError(wait));
+        }
     }
 }
 
@@ -115,7 +145,7 @@ QByteArray Link::receive(QDeadlineTimer deadline, int idleMs) {
             const int wait = waitFor(idleMs, deadline);
             if (!socket_.waitForReadyRead(wait)) {
                 if (socket_.error() == QAbstractSocket::SocketTimeoutError)
-                    fail(QStringLiteral("Strežnik ni odgovoril v %1 s.").arg(wait / 1000.0));
+                    failTimedOut(deadline, wait);
                 fail(decoder_.pending() > 0 ? QStringLiteral("Strežnik je prekinil povezavo sredi odgovora.")
                                             : socketError(wait));
             }
@@ -127,11 +157,14 @@ QByteArray Link::receive(QDeadlineTimer deadline, int idleMs) {
 Message Link::call(const Message& request, int timeoutMs) {
     if (!isOpen())
         throw RemoteError(QStringLiteral("Povezava s strežnikom ni odprta."));
-    // The idle limit applies to each wait; the deadline only to the greeting, which has one of its own.
-    const QDeadlineTimer deadline = std::holds_alternative<Hello>(request)
-                                        ? QDeadlineTimer(timeoutMs)
-                                        : QDeadlineTimer(QDeadlineTimer::Forever);
-    send(encodeMessage(request), deadline, timeoutMs);
+    // The idle limit applies to each wait; the whole call has a deadline besides, so that a server
+    // that trickles its answer cannot hold the caller forever. The greeting has a limit of its own.
+    overallDeadline_ = !std::holds_alternative<Hello>(request);
+    const QDeadlineTimer deadline(overallDeadline_ ? callDeadlineMs_ : timeoutMs);
+    const QByteArray payload = encodeMessage(request);
+    if (payload.size() > kMaxRequestFrame)
+        throw RequestTooLarge(payload.size());
+    send(payload, deadline, timeoutMs);
     Message answer;
     try {
         answer = decodeMessage(receive(deadline, timeoutMs));
@@ -168,7 +201,7 @@ void Connection::setConnected(bool connected) {
         return;
     bool portOk = false;
     const int port = param(QStringLiteral("Port")).trimmed().toInt(&portOk);
-    auto link = std::make_shared<Link>(callTimeoutMs_);
+    auto link = std::make_shared<Link>(callTimeoutMs_, callDeadlineMs_);
     link->open(param(QStringLiteral("HostName")), portOk ? port : 0, connectTimeoutMs_);
     link_ = std::move(link);
 }
@@ -177,6 +210,12 @@ void Connection::setCallTimeoutMs(int ms) {
     callTimeoutMs_ = ms;
     if (link_)
         link_->setCallTimeoutMs(ms);
+}
+
+void Connection::setCallDeadlineMs(int ms) {
+    callDeadlineMs_ = ms;
+    if (link_)
+        link_->setCallDeadlineMs(ms);
 }
 
 bool Connection::connected() const {
@@ -300,7 +339,23 @@ void Command::executeUpdate() {
         request.values.push_back(isSent(p.info().direction) ? p.value() : Value());
     }
     auto link = liveLink();
-    Message answer = link->call(request, link->callTimeoutMs());
+    Message answer;
+    try {
+        answer = link->call(request, link->callTimeoutMs());
+    } catch (const RequestTooLarge& e) {
+        // Name the largest value: that is the one to make smaller.
+        const Parameter* largest = nullptr;
+        qsizetype largestSize = -1;
+        for (const Parameter& p : params_) {
+            const qsizetype size = encodeMessage(Result{{p.value()}}).size();
+            if (size > largestSize)
+                largest = &p, largestSize = size;
+        }
+        throw RemoteError(QStringLiteral("Podatki za klic %1 so preveliki za prenos: parameter %2 (%3) ima %4. %5")
+                              .arg(text_)
+                              .arg(largest->ordinal())
+                              .arg(largest->info().name, RequestTooLarge::mib(largestSize), e.message()));
+    }
     auto* result = std::get_if<Result>(&answer);
     if (!result)
         throw ProtocolError(

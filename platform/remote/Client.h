@@ -5,7 +5,8 @@
 // and the return value. Every call blocks the calling thread; no event loop is needed.
 //
 // Time-outs: connecting (TCP connect and the protocol greeting) gives up after 5 seconds; a call
-// gives up when the server has sent nothing for 120 seconds. Both can be changed per connection.
+// gives up when the server has sent nothing for 120 seconds, and when it has not finished its
+// answer within 300 seconds. Each can be changed per connection.
 
 #include "platform/remote/Wire.h"
 #include "platform/stream/MemoryStream.h"
@@ -39,6 +40,9 @@ public:
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     int callTimeoutMs() const { return callTimeoutMs_; }
     void setCallTimeoutMs(int ms);
+    // The whole of one call, from its request to the end of its answer.
+    int callDeadlineMs() const { return callDeadlineMs_; }
+    void setCallDeadlineMs(int ms);
 
     // true connects to HostName and Port and greets the server, raising RemoteError with the
     // reason when that fails; false closes. Either does nothing when already in that state.
@@ -52,6 +56,7 @@ private:
     QStringList params_;
     int connectTimeoutMs_ = 5000;
     int callTimeoutMs_ = 120000;
+    int callDeadlineMs_ = 300000;
     std::shared_ptr<Link> link_;
 };
 

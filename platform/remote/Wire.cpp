@@ -122,7 +122,10 @@ var::Variant readVariant(io::ByteReader& r, int depth) {
         const QDate date = QDate::fromJulianDay(day);
         if (!date.isValid() || ms >= kMillisecondsPerDay)
             malformed(QStringLiteral("neveljaven datum in čas."));
-        return var::Variant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms))));
+        const QDateTime dt = var::wallClock(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+        if (!dt.isValid())
+            malformed(QStringLiteral("datum in čas dneva %1 je zunaj obsega, ki ga program hrani.").arg(day));
+        return var::Variant(dt);
     }
     case kByteArray:
         return var::Variant::byteArray(r.bytes());
@@ -134,15 +137,16 @@ var::Variant readVariant(io::ByteReader& r, int depth) {
         // Every element takes at least its tag.
         if (qsizetype(count) > r.remaining())
             malformed(QStringLiteral("polje %1 vrednosti v %2 bajtih.").arg(count).arg(r.remaining()));
+        try {
+            var::checkArrayBounds(low, count);
+        } catch (const var::VariantError& e) {
+            malformed(QString::fromStdString(e.what()));
+        }
         std::vector<var::Variant> elements;
         elements.reserve(count);
         for (quint32 i = 0; i < count; ++i)
             elements.push_back(readVariant(r, depth + 1));
-        try {
-            return var::Variant::array(std::move(elements), low);
-        } catch (const var::VariantError& e) {
-            malformed(QString::fromStdString(e.what()));
-        }
+        return var::Variant::array(std::move(elements), low);
     }
     default:
         malformed(QStringLiteral("neznana oznaka vrednosti %1.").arg(tag));

@@ -112,6 +112,8 @@ std::optional<char> decomposedFit(char32_t cp) {
 
 } // namespace
 
+std::optional<char> cp1250ByteOf(char32_t character) { return byteOf(character); }
+
 QByteArray encodeCp1250(const QString& s) {
     QByteArray out;
     out.reserve(s.size());

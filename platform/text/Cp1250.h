@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace text {
@@ -17,6 +18,9 @@ public:
 
 // Exact conversion: throws CodePageError naming the first character WIN1250 lacks.
 QByteArray encodeCp1250(const QString& s);
+
+// The byte of a character in WIN1250, or nothing when the code page lacks it.
+std::optional<char> cp1250ByteOf(char32_t character);
 
 // The code page's own replacement for a character it cannot show.
 inline constexpr char DefaultCharacter = '?';

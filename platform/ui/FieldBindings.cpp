@@ -107,7 +107,8 @@ void FieldBindings::write(QWidget* editor, const QString& field, const QVariant&
         return;
     m_writing = editor;
     bool refused = true;
-    guarded(editor, [&] {
+    // Inside the editor's own signal: the error box waits until the event has finished.
+    guardedLater(editor, [&] {
         ds->edit();
         ds->setFieldValue(field, value);
         refused = false;

@@ -1,8 +1,11 @@
 #include "platform/ui/MessageBoxes.h"
 
+#include "platform/data/DbError.h"
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 namespace ui {
@@ -25,6 +28,18 @@ QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, con
 
 } // namespace
 
+QString errorText(const std::exception& e) { return data::errorMessage(e); }
+
+void showErrorLater(QWidget* parent, const QString& text) {
+    QMetaObject::invokeMethod(
+        parent ? static_cast<QObject*>(parent) : qApp,
+        [guard = QPointer<QWidget>(parent), hadParent = parent != nullptr, text] {
+            if (!hadParent || guard)
+                showError(guard, text);
+        },
+        Qt::QueuedConnection);
+}
+
 void showMessage(QWidget* parent, const QString& text) {
     showBox(parent, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
 }
@@ -40,6 +55,11 @@ void showError(QWidget* parent, const QString& text) {
 bool askYesNo(QWidget* parent, const QString& text, bool closeAnswersYes) {
     return showBox(parent, QMessageBox::Question, QStringLiteral("Potrditev"), text, QMessageBox::Yes | QMessageBox::No,
                    closeAnswersYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool askCustom(QWidget* parent, const QString& text) {
+    return showBox(parent, QMessageBox::NoIcon, QStringLiteral("Potrditev"), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) != QMessageBox::No;
 }
 
 QStringList nameFilters(const QString& filter) {

@@ -73,9 +73,34 @@ Variant Variant::byteArray(QByteArray bytes) {
     return v;
 }
 
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    const QDateTime local(date, time);
+    if (local.isValid() && local.date() == date && local.time() == time)
+        return local;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& dt) {
+    if (!dt.isValid())
+        return dt;
+    return wallClock(dt.date(), dt.time());
+}
+
+void checkArrayBounds(qint32 lowBound, quint64 count) {
+    // Both bounds must be 32-bit values: an empty array starting at the lowest one has no high bound.
+    const qint64 high = qint64(lowBound) + qint64(qMin<quint64>(count, quint64(1) << 32)) - 1;
+    if (high > std::numeric_limits<qint32>::max() || high < std::numeric_limits<qint32>::min())
+        throw VariantError(QStringLiteral("Polje %1 vrednosti s spodnjo mejo %2 je preveliko za svoje meje: zgornja "
+                                          "meja ni 32-bitno število.")
+                               .arg(count)
+                               .arg(lowBound)
+                               .toStdString());
+}
+
 Variant Variant::array(std::vector<Variant> elements, qint32 lowBound) {
-    if (qint64(lowBound) + qint64(elements.size()) - 1 > std::numeric_limits<qint32>::max())
-        throw VariantError("Polje vrednosti je preveliko za svoje meje.");
+    checkArrayBounds(lowBound, elements.size());
     Variant v;
     v.v_ = ElementArray{lowBound, std::move(elements)};
     return v;
@@ -199,7 +224,8 @@ qint32 Variant::count() const {
 }
 
 qint32 Variant::highBound() const {
-    return lowBound() + count() - 1;
+    // Fits: array() refuses bounds whose high end does not.
+    return qint32(qint64(lowBound()) + count() - 1);
 }
 
 qint32 Variant::checkedOffset(qint32 index) const {
@@ -210,7 +236,7 @@ qint32 Variant::checkedOffset(qint32 index) const {
                                .arg(low)
                                .arg(high)
                                .toStdString());
-    return index - low;
+    return qint32(qint64(index) - low);
 }
 
 const QByteArray& Variant::bytes() const {

@@ -2,8 +2,8 @@
 // A value as it travels to and from a supplier's server: empty, null, a number, a Boolean, a text,
 // a date-time, a byte array or an array of values. It is a plain value: a copy is a copy.
 //
-// Date-times are held as QDateTime; their numeric value is the automation date: days since
-// 1899-12-30, the time of day as the fraction.
+// Date-times are wall-clock readings without a zone, held as QDateTime (see wallClock); their
+// numeric value is the automation date: days since 1899-12-30, the time of day as the fraction.
 //
 // Conversions to text and numbers follow the user's regional settings (pass a QLocale to choose
 // others). Empty converts to "" and 0; a Boolean to "True" / "False" and 1 / 0; a number to an
@@ -30,6 +30,17 @@ enum class Kind { Empty, Null, Int32, Int64, Double, Bool, Text, DateTime, ByteA
 // Slovenian name of a kind, as error messages show it.
 QString kindName(Kind kind);
 
+// A wall-clock reading without a zone, as date-times are carried here: a QDateTime of local time
+// when the local zone has that reading, else (an hour the zone skips in spring, where a QDateTime
+// of local time is invalid) one in UTC. Either way date() and time() give the reading. Invalid
+// when the date is invalid or lies beyond what a QDateTime holds.
+QDateTime wallClock(const QDate& date, const QTime& time = QTime(0, 0));
+// The reading of dt as its own zone shows it, carried as above; invalid stays invalid.
+QDateTime wallClock(const QDateTime& dt);
+
+// Raises VariantError unless an array of count elements from lowBound has a 32-bit high bound.
+void checkArrayBounds(qint32 lowBound, quint64 count);
+
 class Variant {
 public:
     struct NullValue {
@@ -43,14 +54,16 @@ public:
     Variant(double value) : v_(value) {}
     Variant(bool value) : v_(value) {}
     Variant(const QString& value) : v_(value) {}
-    Variant(const QDateTime& value) : v_(value) {}
+    // Kept as its wall-clock reading (wallClock).
+    Variant(const QDateTime& value) : v_(wallClock(value)) {}
     // A string literal would otherwise turn into a Boolean.
     Variant(const char*) = delete;
 
     static Variant null() { return Variant(NullValue{}); }
     // A byte array with bounds 0 to size - 1.
     static Variant byteArray(QByteArray bytes);
-    // An array of values with bounds lowBound to lowBound + count - 1.
+    // An array of values with bounds lowBound to lowBound + count - 1; VariantError when the high
+    // bound is not a 32-bit value (also an empty array from the lowest one, whose high bound is below it).
     static Variant array(std::vector<Variant> elements, qint32 lowBound = 0);
 
     Kind kind() const { return Kind(v_.index()); }

@@ -1,0 +1,101 @@
+#include "desktop/basket/RichTextField.h"
+
+#include "platform/richtext/Rtf.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QKeyEvent>
+#include <QTextEdit>
+
+RichTextField::RichTextField(QTextEdit* editor, const QString& field)
+    : QObject(editor), m_editor(editor), m_field(field) {
+    connect(editor, &QTextEdit::textChanged, this, &RichTextField::userChanged);
+    editor->installEventFilter(this);
+}
+
+void RichTextField::setDataSource(data::DataSource* source) {
+    for (const auto& c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    if (source) {
+        m_connections = {
+            connect(source, &data::DataSource::currentChanged, this, &RichTextField::reload),
+            connect(source, &data::DataSource::rowsReset, this, &RichTextField::reload),
+            connect(source, &data::DataSource::stateChanged, this, &RichTextField::reload),
+            connect(source, &data::DataSource::rowChanged, this,
+                    [this](int row) {
+                        const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+                        if (ds && row == ds->recNo())
+                            reload();
+                    }),
+        };
+    }
+    m_shown = QString(QChar(0)); // differs from any stored value: load at once
+    reload();
+}
+
+void RichTextField::reload() {
+    if (m_writing || !m_editor)
+        return;
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const int index = ds && ds->isActive() ? ds->fieldIndex(m_field) : -1;
+    const QString value = index >= 0 && ds->hasCurrentRow() ? ds->value(ds->recNo(), index).toString() : QString();
+    if (value == m_shown)
+        return;
+    m_loading = true;
+    richtext::setStoredText(*m_editor->document(), value);
+    m_loading = false;
+    m_shown = value;
+}
+
+void RichTextField::userChanged() {
+    if (m_loading || !m_editor)
+        return;
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds || !ds->isActive() || !ds->hasCurrentRow())
+        return;
+    const QString value = richtext::toRtf(*m_editor->document());
+    m_writing = true;
+    QString refusal;
+    try {
+        ds->edit();
+        ds->setFieldValue(m_field, value);
+        m_shown = value;
+    } catch (const std::exception& e) {
+        refusal = ui::errorText(e);
+    }
+    m_writing = false;
+    if (refusal.isEmpty()) {
+        emit valueChanged();
+        return;
+    }
+    // Undo in the editor at once; tell why when the key event that typed it is over.
+    m_shown = QString(QChar(0));
+    reload();
+    ui::showErrorLater(m_editor, refusal);
+}
+
+bool RichTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_editor || m_editor->isReadOnly())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::ControlModifier)
+        return false;
+    QTextCharFormat f;
+    const QTextCharFormat now = m_editor->currentCharFormat();
+    switch (key->key()) {
+    case Qt::Key_B:
+        f.setFontWeight(now.fontWeight() > QFont::Medium ? QFont::Normal : QFont::Bold);
+        break;
+    case Qt::Key_I:
+        f.setFontItalic(!now.fontItalic());
+        break;
+    case Qt::Key_U:
+        f.setFontUnderline(!now.fontUnderline());
+        break;
+    default:
+        return false;
+    }
+    m_editor->mergeCurrentCharFormat(f);
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The texts and parameters of the order window's article queries, built without a window so that
+// they are tested alone.
+
+#include <QString>
+#include <optional>
+
+namespace narocilo {
+
+// How the article tree groups its articles: the selected item of "Prikaži po".
+enum class ArticleGrouping {
+    Groups,            // item 0: article groups (ZJ_GRUPA, the article's GRUPA)
+    MerchandiseGroups, // any other item: merchandise groups (ZJ_BLAGOVNA, BLAGOVNA_SKUPINA)
+};
+ArticleGrouping groupingOfItem(int prikaziPoItem);
+
+// The tree query: the supplier's matching articles (only the first 10000 when limitRows) with
+// their group code as PARENT, united with every group of the supplier as a row whose PARENT is -1.
+// Parameters SIFRA_DOBAVITELJ, SEARCH_TEXT and ZALOGA. Its parts are separated by a line feed
+// followed by a carriage return.
+QString articleTreeSql(ArticleGrouping grouping, bool limitRows);
+
+// Re-reads one article of the tree, by its SIFRA and SIFRA_DOBAVITELJ; it returns neither NAZIV2
+// nor PROSTO_C1, and its PARENT is the article group in both groupings.
+QString articleRowFetchSql();
+
+// All articles of one supplier (parameter SIFRA_DOBAVITELJ), for looking up the order's lines.
+QString articleListSql();
+
+// The characters SEARCH_TEXT holds, the two "%" of the pattern included.
+inline constexpr int kSearchTextSize = 40;
+
+// The LIKE pattern of a search text: "%" when the text holds nothing but blanks and control
+// characters, otherwise the whole text (not trimmed) between two "%", its letters a to z in upper
+// case. None when that pattern is longer than SEARCH_TEXT holds.
+std::optional<QString> articleSearchPattern(const QString& text);
+
+// The longest search text whose pattern fits, and the message that refuses a longer one.
+inline constexpr int kLongestSearchText = kSearchTextSize - 2;
+QString searchTextTooLongMessage();
+
+// The ZALOGA parameter: 0 (only articles in stock) when the stock filter is checked and shown,
+// otherwise -999 (articles with any stock above -999 or none recorded).
+int articleStockParam(bool stockFilterChecked, bool stockFilterVisible);
+
+} // namespace narocilo

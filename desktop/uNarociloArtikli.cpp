@@ -1,0 +1,559 @@
+// The order window's right panel: the current supplier's articles in a tree, their search, the
+// code-list refresh, the real price of one article and its picture.
+
+#include "desktop/uNarocilo.h"
+
+#include "desktop/FormFont.h"
+#include "desktop/ProgressWidgets.h"
+#include "desktop/narocilo/ArticleRows.h"
+#include "desktop/narocilo/ArticleTree.h"
+#include "desktop/uShowPicture.h"
+#include "platform/ui/DataTreeView.h"
+#include "platform/ui/MessageBoxes.h"
+#include "store/SharedFunc.h"
+#include "store/uDMMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace narocilo;
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+
+// The tree's columns, left to right.
+enum TreeColumnIndex {
+    colNaziv,
+    colCenaZRabatom,
+    colSifra,
+    colZaloga,
+    colZalogaBool,
+    colProdajnaCena,
+    colSifraHidden,
+    colParent,
+    colRabat,
+    colRabatArtKup,
+    colProsto,
+    colNaziv2,
+};
+
+QString currencyText(const QVariant& value) {
+    return value.isNull() ? QString() : QLocale().toCurrencyString(value.toDouble(), QString(), 2);
+}
+
+QList<ui::TreeColumn> treeColumns() {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment centre = Qt::AlignCenter;
+    return {
+        {QStringLiteral("Naziv"), QStringLiteral("NAZIV"), 170, true, left, {}},
+        {QStringLiteral("Cena z rab."), QStringLiteral("CENA_Z_RABATOM"), 83, true, right, {}},
+        {QStringLiteral("Šifra"), QStringLiteral("SIFRA"), 85, true, right, {}},
+        {QStringLiteral("Zaloga"), QStringLiteral("ZALOGA"), 44, true, centre, {}},
+        {QStringLiteral("Zaloga"), QStringLiteral("ZalogaBool"), 49, false, centre, stockFlagText},
+        {QStringLiteral("Prod. c."), QStringLiteral("PRODAJNA_CENA"), 52, true, right, currencyText},
+        {QString(), QStringLiteral("SIFRA"), 0, false, left, {}},
+        {QString(), QStringLiteral("PARENT"), 0, false, left, {}},
+        {QStringLiteral("Rabat"), QStringLiteral("RABAT"), 44, true, right, {}},
+        {QString(), QStringLiteral("RABAT_ART_KUP"), 0, false, left, {}},
+        {QStringLiteral("Prosto"), QStringLiteral("PROSTO_C1"), 0, true, left, {}},
+        {QStringLiteral("Naziv2"), QStringLiteral("NAZIV2"), 0, true, left, {}},
+    };
+}
+
+QFont panelFont() {
+    QFont f = formFont();
+    f.setPixelSize(13);
+    return f;
+}
+
+// Restores the window's updates when it ends, also when an error passes.
+class UpdatesSuspended {
+public:
+    explicit UpdatesSuspended(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
+    ~UpdatesSuspended() { m_w->setUpdatesEnabled(true); }
+    UpdatesSuspended(const UpdatesSuspended&) = delete;
+    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+private:
+    QWidget* m_w;
+};
+
+// The wait cursor for its lifetime.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A message box shown under the normal cursor while a wait cursor is on.
+void showMessageWhileWaiting(QWidget* parent, const QString& text) {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    ui::showMessage(parent, text);
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+void TfrmNarocilo::createArticleDataSets() {
+    qArtZaloga = new data::DataSet(dmMain->ADConnection, this);
+    qArtZaloga->setObjectName(QStringLiteral("qArtZaloga"));
+    addArticleTreeFields(*qArtZaloga);
+    dsArtikel = new data::DataSource(qArtZaloga, this);
+
+    qArtZaloga2 = new data::DataSet(dmMain->ADConnection, this);
+    qArtZaloga2->setObjectName(QStringLiteral("qArtZaloga2"));
+    qArtZaloga2->setQuery(articleListSql());
+    qArtZaloga2->setParam(QStringLiteral("SIFRA_DOBAVITELJ"), 0);
+    dsArtZaloga2 = new data::DataSource(qArtZaloga2, this);
+}
+
+void TfrmNarocilo::buildArticlePanel(QWidget* content) {
+    acSearch = new QAction(QStringLiteral("Išči"), this);
+    acSearch->setObjectName(QStringLiteral("acSearch"));
+    acRefresh = new QAction(QStringLiteral("Osveži artikle in zalogo"), this);
+    acRefresh->setObjectName(QStringLiteral("acRefresh"));
+    acRefresh->setIconText(QStringLiteral("Osveži artikle\nin zalogo"));
+    // Queued: the search and the refresh may show boxes, which must not open inside the handler
+    // of the control that started them.
+    connect(acSearch, &QAction::triggered, this, &TfrmNarocilo::IsciArtikle, Qt::QueuedConnection);
+    connect(acRefresh, &QAction::triggered, this, &TfrmNarocilo::acRefreshExecute, Qt::QueuedConnection);
+
+    TimerSearchArt = new QTimer(this);
+    TimerSearchArt->setObjectName(QStringLiteral("TimerSearchArt"));
+    TimerSearchArt->setInterval(600);
+    connect(TimerSearchArt, &QTimer::timeout, this, &TfrmNarocilo::TimerSearchArtTimer);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildSearchArea());
+    column->addWidget(buildTreeArea(), 1);
+
+    // Enabled when the window is created: the first search runs 600 ms later.
+    TimerSearchArt->start();
+}
+
+QWidget* TfrmNarocilo::buildSearchArea() {
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("PanelSearch"));
+    area->setFont(panelFont());
+    area->setFixedHeight(225);
+
+    auto* label = new QLabel(QStringLiteral("Išči"));
+    edtSearch = new QLineEdit;
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    label->setBuddy(edtSearch);
+    connect(edtSearch, &QLineEdit::returnPressed, acSearch, &QAction::trigger);
+
+    cbZaloga = new QCheckBox(QStringLiteral("Samo artikli z zalogo"));
+    cbZaloga->setObjectName(QStringLiteral("cbZaloga"));
+    cbZaloga->setLayoutDirection(Qt::RightToLeft); // the caption stands left of the box
+    connect(cbZaloga, &QCheckBox::clicked, acSearch, &QAction::trigger);
+
+    auto* prikaziPo = new QLabel(QStringLiteral("Prikaži po"));
+    cbPrikaziPo = new QComboBox;
+    cbPrikaziPo->setObjectName(QStringLiteral("cbPrikaziPo"));
+    cbPrikaziPo->addItems({QStringLiteral("skupinah"), QStringLiteral("blagovnih skupinah")});
+    prikaziPo->setBuddy(cbPrikaziPo);
+    connect(cbPrikaziPo, &QComboBox::currentIndexChanged, acSearch, &QAction::trigger);
+
+    cbLimitRows = new QCheckBox(QStringLiteral("Prikaži samo prvih 10.000 artiklov"));
+    cbLimitRows->setObjectName(QStringLiteral("cbLimitRows"));
+    cbLimitRows->setChecked(true);
+    connect(cbLimitRows, &QCheckBox::toggled, acSearch, &QAction::trigger);
+
+    cbAutoUpdatePrice = new QCheckBox(QStringLiteral("Avtomatsko osveži ceno pri prenosu v naročilo"));
+    cbAutoUpdatePrice->setObjectName(QStringLiteral("cbAutoUpdatePrice"));
+
+    btnSearch = new QToolButton;
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setDefaultAction(acSearch);
+    btnSearch->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    cxRecCount = new QLabel;
+    cxRecCount->setObjectName(QStringLiteral("cxRecCount"));
+
+    btnRefresh = new QToolButton;
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    btnRefresh->setDefaultAction(acRefresh);
+    btnRefresh->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnRefresh->setFixedSize(129, 45);
+    lblStatusPrenos = new QLabel;
+    lblStatusPrenos->setObjectName(QStringLiteral("lblStatusPrenos"));
+    lblStatusPrenos->setWordWrap(true);
+    progressPrenos = new QProgressBar;
+    progressPrenos->setObjectName(QStringLiteral("progressPrenos"));
+    progressPrenos->setFixedWidth(129);
+    progressPrenos->setTextVisible(false);
+    progressPrenos->hide();
+    auto* datum = new QLabel(QStringLiteral("Datum osvežitve:"));
+    lblCasOsvezitve = new QLabel;
+    lblCasOsvezitve->setObjectName(QStringLiteral("lblCasOsvezitve"));
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(label);
+    search->addWidget(edtSearch, 1);
+    auto* grouping = new QHBoxLayout;
+    grouping->addWidget(prikaziPo);
+    grouping->addWidget(cbPrikaziPo, 1);
+    auto* options = new QVBoxLayout;
+    options->addLayout(search);
+    options->addWidget(cbZaloga, 0, Qt::AlignLeft);
+    options->addLayout(grouping);
+    options->addWidget(cbLimitRows);
+    options->addWidget(cbAutoUpdatePrice);
+    options->addWidget(btnSearch, 0, Qt::AlignLeft);
+    options->addWidget(cxRecCount);
+    options->addStretch();
+
+    auto* refresh = new QVBoxLayout;
+    refresh->addWidget(btnRefresh, 0, Qt::AlignRight);
+    refresh->addWidget(lblStatusPrenos);
+    refresh->addWidget(progressPrenos, 0, Qt::AlignRight);
+    refresh->addWidget(datum);
+    refresh->addWidget(lblCasOsvezitve);
+    refresh->addStretch();
+
+    // Long captions give way when the user narrows the panel, rather than widening it.
+    for (QWidget* w : std::initializer_list<QWidget*>{cbZaloga, cbLimitRows, cbAutoUpdatePrice, cxRecCount, lblStatusPrenos,
+                                                      lblCasOsvezitve, datum})
+        w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addLayout(options, 1);
+    row->addLayout(refresh);
+    return area;
+}
+
+QWidget* TfrmNarocilo::buildTreeArea() {
+    auto* area = new QWidget;
+    buildTree();
+
+    // The strip left of the tree: add the focused articles to the order, remove a line.
+    auto* strip = new QVBoxLayout;
+    strip->setContentsMargins(2, 2, 2, 2);
+    for (QAction* action : {acDodajVNarocilo, acZbrisiPostavko}) {
+        if (!action)
+            continue;
+        auto* button = new QToolButton;
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        strip->addWidget(button);
+    }
+    strip->addStretch();
+
+    // The tool bar at the tree's top right corner.
+    ToolButton2 = new QToolButton;
+    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
+    ToolButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    ToolButton2->setToolTip(QStringLiteral("Razširi vse"));
+    connect(ToolButton2, &QToolButton::clicked, cxDBTreeList1, &ui::DataTreeView::expandNodes);
+    ToolButton1 = new QToolButton;
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    ToolButton1->setToolTip(QStringLiteral("Skrči vse"));
+    connect(ToolButton1, &QToolButton::clicked, cxDBTreeList1, &ui::DataTreeView::collapseNodes);
+    auto* tools = new QHBoxLayout;
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(1);
+    tools->addStretch();
+    tools->addWidget(ToolButton2);
+    tools->addWidget(ToolButton1);
+
+    auto* treeColumn = new QVBoxLayout;
+    treeColumn->setSpacing(0);
+    treeColumn->addLayout(tools);
+    treeColumn->addWidget(cxDBTreeList1, 1);
+
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addLayout(strip);
+    row->addLayout(treeColumn, 1);
+    return area;
+}
+
+void TfrmNarocilo::buildTree() {
+    cxDBTreeList1 = new ui::DataTreeView(dsArtikel, QStringLiteral("SIFRA"), QStringLiteral("PARENT"), kGroupParent,
+                                         treeColumns());
+    cxDBTreeList1->setObjectName(QStringLiteral("cxDBTreeList1"));
+    cxDBTreeList1->setFont(panelFont());
+    // Groups and articles in code order, as the client order SIFRA_DOBAVITELJ, SIFRA keeps them.
+    cxDBTreeList1->treeModel()->setOrderField(QStringLiteral("SIFRA"));
+    cxDBTreeList1->treeModel()->setRowBackground([this](int row) { return articleRowBackground(row); });
+    cxDBTreeList1->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(cxDBTreeList1, &ui::DataTreeView::nodeActivated, this, [this] {
+        if (acDodajVNarocilo)
+            acDodajVNarocilo->trigger();
+    });
+
+    PopupMenuArtTree = new QMenu(this);
+    PopupMenuArtTree->setObjectName(QStringLiteral("PopupMenuArtTree"));
+    Preraunajpravocenoinrabat1 = PopupMenuArtTree->addAction(QStringLiteral("Preračunaj pravo ceno in rabat"));
+    Pokazisliko1 = PopupMenuArtTree->addAction(QStringLiteral("Pokaži sliko"));
+    connect(Preraunajpravocenoinrabat1, &QAction::triggered, this, &TfrmNarocilo::Preraunajpravocenoinrabat1Click,
+            Qt::QueuedConnection);
+    connect(Pokazisliko1, &QAction::triggered, this, &TfrmNarocilo::PokazislikoClick, Qt::QueuedConnection);
+    cxDBTreeList1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxDBTreeList1, &QWidget::customContextMenuRequested, this, &TfrmNarocilo::PopupMenuArtTreePopup);
+}
+
+QVariant TfrmNarocilo::articleRowBackground(int row) const {
+    const ui::DataTreeModel* m = cxDBTreeList1->treeModel();
+    switch (articleRowStyle(m->text(row, QStringLiteral("PARENT")), m->text(row, QStringLiteral("RABAT_ART_KUP")),
+                            m->text(row, QStringLiteral("PROSTO_C1")))) {
+    case ArticleRowStyle::Root:
+        return kRootColour;
+    case ArticleRowStyle::PriceOK:
+        return kPriceOKColour;
+    case ArticleRowStyle::PriceNotOK:
+        return kPriceNotOKColour;
+    case ArticleRowStyle::ProstoC1Set:
+        return cxStyleProsto_C1_Set;
+    }
+    return {};
+}
+
+int TfrmNarocilo::articleSupplier() const {
+    const data::DataSet* current = dsCurrPartner.dataSet();
+    if (!current || !current->isActive() || current->fieldIndex(QStringLiteral("SIFRA_DOBAVITELJ")) < 0)
+        return 0;
+    const data::Field code = current->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ"));
+    return code.isNull() ? 0 : code.asInteger();
+}
+
+void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
+    cxDBTreeList1->setColumnHidden(colZaloga, stockMode != 0);
+    cxDBTreeList1->setColumnHidden(colZalogaBool, stockMode != 1);
+    cbZaloga->setVisible(stockMode == 0 || stockMode == 1);
+    cxDBTreeList1->setColumnHidden(colCenaZRabatom, hideDiscounts);
+    cxDBTreeList1->setColumnHidden(colRabat, hideDiscounts);
+    cxStyleProsto_C1_Set = freeColumnColour;
+    cxDBTreeList1->viewport()->update();
+}
+
+void TfrmNarocilo::IsciArtikle() {
+    const std::optional<QString> pattern = articleSearchPattern(edtSearch->text());
+    if (!pattern) {
+        ui::showMessage(this, searchTextTooLongMessage());
+        return;
+    }
+    ArticleSearch search;
+    search.supplier = articleSupplier();
+    search.grouping = groupingOfItem(cbPrikaziPo->currentIndex());
+    search.limitRows = cbLimitRows->isChecked();
+    search.pattern = *pattern;
+    // Hidden means hidden by the supplier's settings, whether or not the window shows yet.
+    search.zaloga = articleStockParam(cbZaloga->isChecked(), !cbZaloga->isHidden());
+    int articles = 0;
+    ui::guarded(this, [&] {
+        {
+            UpdatesSuspended frozen(cxDBTreeList1);
+            data::ControlsDisabled quiet(*qArtZaloga);
+            openArticleTree(*qArtZaloga, search);
+        }
+        int topLevel = 0;
+        {
+            UpdatesSuspended frozen(cxDBTreeList1);
+            topLevel = SkrijPrazneSkupine();
+        }
+        articles = qArtZaloga->recordCount() - topLevel;
+        cxRecCount->setText(QStringLiteral("Število najdenih artiklov: %1").arg(articles));
+        if (articles < 100)
+            cxDBTreeList1->expandNodes();
+        else
+            cxDBTreeList1->collapseNodes();
+    });
+    showRefreshDate();
+}
+
+int TfrmNarocilo::SkrijPrazneSkupine() {
+    const ui::DataTreeModel* m = cxDBTreeList1->treeModel();
+    const int topLevel = m->rowCount();
+    for (int i = 0; i < topLevel; ++i) {
+        const QModelIndex node = m->index(i, 0);
+        if (m->text(m->datasetRow(node), QStringLiteral("PARENT")).trimmed() != kGroupParent)
+            continue;
+        bool anyVisible = false;
+        for (int c = 0; c < m->rowCount(node) && !anyVisible; ++c)
+            anyVisible = cxDBTreeList1->isNodeVisible(m->index(c, 0, node));
+        cxDBTreeList1->setNodeVisible(node, anyVisible);
+    }
+    return topLevel;
+}
+
+void TfrmNarocilo::ZakasniIskanje() {
+    TimerSearchArt->stop();
+    TimerSearchArt->start();
+}
+
+void TfrmNarocilo::TimerSearchArtTimer() {
+    TimerSearchArt->stop();
+    IsciArtikle();
+}
+
+void TfrmNarocilo::OdpriArtikleDobavitelja() {
+    const int supplier = articleSupplier();
+    if (FArtZaloga2Dobavitelj != supplier) {
+        qArtZaloga2->close();
+        qArtZaloga2->setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
+        FArtZaloga2Dobavitelj = supplier;
+    }
+    if (!qArtZaloga2->isActive())
+        qArtZaloga2->open();
+}
+
+void TfrmNarocilo::showRefreshDate() {
+    QString text;
+    const int supplier = articleSupplier();
+    if (supplier > 0)
+        dmMain->readSupplierRow(supplier, [&](const data::Query& row) {
+            const QVariant cas = row.fieldByName(QStringLiteral("CAS_ZADNJE_OSVEZITVE")).value();
+            text = cas.isNull() ? QString() : QLocale().toString(cas.toDateTime(), QLocale::ShortFormat);
+        });
+    lblCasOsvezitve->setText(text);
+}
+
+void TfrmNarocilo::acRefreshExecute() {
+    const int supplier = articleSupplier();
+    if (supplier <= 0) {
+        ui::showMessage(this, QStringLiteral("Izberite podjetje!"));
+        return;
+    }
+    if (FRefreshing)
+        return;
+    FRefreshing = true;
+    acRefresh->setEnabled(false);
+    {
+        WaitCursor wait;
+        qArtZaloga->close();
+        try {
+            LabelBarProgress progress(lblStatusPrenos, progressPrenos);
+            const QString rez = dmMain->PrenosSifrantov(supplier, progress, QString());
+            if (rez != kOK) {
+                showMessageWhileWaiting(this, rez);
+            } else {
+                data::Query& q = dmMain->qTemp;
+                q.setSQL(QStringLiteral("UPDATE DOBAVITELJ SET CAS_ZADNJE_OSVEZITVE = :CAS WHERE SIFRA = :SIFRA"));
+                q.setParam(QStringLiteral("CAS"), QDateTime::currentDateTime());
+                q.setParam(QStringLiteral("SIFRA"), supplier);
+                q.execSQL();
+                showRefreshDate();
+            }
+        } catch (const std::exception& e) {
+            showMessageWhileWaiting(this, ui::errorText(e));
+        }
+        // The ending runs also after a failure: the tree reloads from what the tables hold.
+        lblStatusPrenos->setText(QStringLiteral("Osvežujem strukturo..."));
+        lblStatusPrenos->show();
+        QCoreApplication::processEvents();
+        ui::guarded(this, [&] {
+            qArtZaloga2->close();
+            qArtZaloga2->open();
+            if (qryNarocilo_postavke) {
+                qryNarocilo_postavke->close();
+                qryNarocilo_postavke->open();
+            }
+        });
+        IsciArtikle();
+        lblStatusPrenos->hide();
+    }
+    acRefresh->setEnabled(true);
+    FRefreshing = false;
+}
+
+void TfrmNarocilo::PopupMenuArtTreePopup(const QPoint& at) {
+    const int row = cxDBTreeList1->focusedRow();
+    if (row < 0 || !qArtZaloga->isActive())
+        return;
+    const QVariant flag = qArtZaloga->value(row, qArtZaloga->fieldIndex(QStringLiteral("RABAT_ART_KUP")));
+    Preraunajpravocenoinrabat1->setVisible(flag.toInt() == 1);
+    PopupMenuArtTree->popup(cxDBTreeList1->viewport()->mapToGlobal(at));
+}
+
+void TfrmNarocilo::Preraunajpravocenoinrabat1Click() {
+    ui::guarded(this, [&] {
+        const int row = qArtZaloga->recNo();
+        if (row < 0)
+            return;
+        const QString rez = dmMain->UpdateArtikelSPravimiPodatki(
+            qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
+            qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
+        if (rez != kOK) {
+            ui::showInformation(this, rez);
+            return;
+        }
+        rereadArticle(row);
+    });
+}
+
+void TfrmNarocilo::rereadArticle(int treeRow) {
+    // Until the data layer re-reads a single row: the same search again, the article focused.
+    const QString sifra = qArtZaloga->value(treeRow, qArtZaloga->fieldIndex(QStringLiteral("SIFRA"))).toString();
+    IsciArtikle();
+    const int sifraField = qArtZaloga->fieldIndex(QStringLiteral("SIFRA"));
+    for (int r = 0; r < qArtZaloga->recordCount(); ++r)
+        if (qArtZaloga->value(r, sifraField).toString() == sifra) {
+            cxDBTreeList1->focusRow(r);
+            break;
+        }
+    qArtZaloga2->close();
+    qArtZaloga2->open();
+}
+
+void TfrmNarocilo::PokazislikoClick() {
+    const int row = qArtZaloga->recNo();
+    if (row < 0)
+        return;
+    const QString sifra = qArtZaloga->value(row, qArtZaloga->fieldIndex(QStringLiteral("SIFRA"))).toString();
+    ui::guarded(this, [&] { PrikaziSliko(sifra); });
+}
+
+void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
+    if (!frmShowPicture)
+        return;
+    frmShowPicture->J = std::make_unique<picture::Picture>();
+    QString rez;
+    var::Variant answer;
+    try {
+        answer = dmMain->GetImage(articleSupplier(), sifra, rez);
+    } catch (const std::exception& e) {
+        ui::showMessage(this, QStringLiteral("Napaka pri prenosu slike! ") + ui::errorText(e));
+        return;
+    }
+    if (rez != kOK) {
+        ui::showMessage(this, rez);
+        return;
+    }
+    const std::unique_ptr<io::MemoryStream> stream = VariantToStream(answer);
+    if (!stream) {
+        ui::showMessage(this, QStringLiteral("Strežnik ni poslal slike."));
+        return;
+    }
+    stream->seek(0);
+    const QScreen* screen = frmShowPicture->screen() ? frmShowPicture->screen() : QGuiApplication::primaryScreen();
+    frmShowPicture->move(centredOnScreen(screen->size(), frmShowPicture->frameGeometry().size()));
+    frmShowPicture->show();
+    *frmShowPicture->J = picture::decodeJpeg(stream->data());
+    frmShowPicture->AssignPicture();
+    frmShowPicture->J.reset();
+}

@@ -1,0 +1,171 @@
+// The order window's middle panel: the current order's note and lines.
+
+#include "desktop/uNarocilo.h"
+
+#include "desktop/basket/LineDataSet.h"
+#include "desktop/basket/LineGrid.h"
+#include "desktop/basket/RichTextField.h"
+#include "desktop/basket/WrappedActionButton.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageBoxes.h"
+#include "store/uDMMain.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void TfrmNarocilo::createLineDataSets() {
+    qryNarocilo_postavke = new data::DataSet(dmMain->ADConnection, this);
+    qryNarocilo_postavke->setObjectName(QStringLiteral("qryNarocilo_postavke"));
+    dsNarocila_postavke = new data::DataSource(qryNarocilo_postavke, this);
+    dsNarocila_postavke->setObjectName(QStringLiteral("dsNarocila_postavke"));
+    lineArticles = new data::DataSet(dmMain->ADConnection, this);
+    lineArticles->setQuery(basket::articleLookupSql());
+    lineArticles->setRowFetchSql(basket::articleRowSql());
+    basket::setUpLines(*qryNarocilo_postavke, *lineArticles);
+    connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
+    connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
+            &TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh);
+
+    // The lines follow the current order.
+    connect(&dsNarocilo, &data::DataSource::currentChanged, this, &TfrmNarocilo::followCurrentOrder);
+    connect(&dsNarocilo, &data::DataSource::rowsReset, this, &TfrmNarocilo::followCurrentOrder);
+    connect(&dsNarocilo, &data::DataSource::stateChanged, this, &TfrmNarocilo::followCurrentOrder);
+    followCurrentOrder();
+}
+
+void TfrmNarocilo::followCurrentOrder() {
+    const QVariant key = tNarocilo.isActive() && tNarocilo.hasCurrentRow()
+                             ? tNarocilo.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).value()
+                             : QVariant();
+    if (qryNarocilo_postavke->isActive() && key == linesOrderKey)
+        return;
+    linesOrderKey = key;
+    qryNarocilo_postavke->setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), key);
+    qryNarocilo_postavke->open();
+}
+
+void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {
+    qryNarocilo_postavke->setFieldValue(QStringLiteral("AUTO_ID"),
+                                        dmMain->GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_KNJ_GEN")));
+    qryNarocilo_postavke->setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), linesOrderKey);
+}
+
+void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
+    if (lineArticles->isActive())
+        lineArticles->refresh();
+}
+
+int TfrmNarocilo::currentOrderStatus() const {
+    if (!tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
+        return 0;
+    return tNarocilo.fieldByName(QStringLiteral("STATUS")).value().toInt();
+}
+
+void TfrmNarocilo::buildBasketPanel(QWidget* content) {
+    // The strip: the note on the left, the line buttons on the right.
+    auto* strip = new QWidget;
+    strip->setFixedHeight(185);
+    auto* noteLabel = new QLabel(QStringLiteral("Opomba naročila (vidi dobavitelj)"));
+    edtOpomba = new QTextEdit;
+    edtOpomba->setObjectName(QStringLiteral("edtOpomba"));
+    edtOpomba->setFixedHeight(146);
+    edtOpomba->setTabChangesFocus(true);
+    edtOpombaField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
+    edtOpombaField->setDataSource(&dsNarocilo);
+    connect(edtOpombaField, &RichTextField::valueChanged, this, &TfrmNarocilo::edtOpombaPropertiesEditValueChanged);
+    edtOpombaPlain = new QPlainTextEdit(strip);
+    edtOpombaPlain->setObjectName(QStringLiteral("edtOpombaPlain"));
+    edtOpombaPlain->hide();
+    auto* note = new QVBoxLayout;
+    note->setContentsMargins(4, 4, 4, 0);
+    note->addStretch();
+    note->addWidget(noteLabel);
+    note->addWidget(edtOpomba);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(note, 1);
+    row->addWidget(buildLineButtons(), 0, Qt::AlignTop | Qt::AlignRight);
+
+    cxViewPostavke = new ui::DataGrid(dsNarocila_postavke, basket::lineColumns());
+    cxViewPostavke->setObjectName(QStringLiteral("cxViewPostavke"));
+    basket::styleLineGrid(cxViewPostavke, [this] { return currentOrderStatus(); });
+    // A change of the current order's status recolours the lines.
+    connect(&dsNarocilo, &data::DataSource::rowChanged, cxViewPostavke->viewport(), qOverload<>(&QWidget::update));
+    connect(&dsNarocilo, &data::DataSource::currentChanged, cxViewPostavke->viewport(),
+            qOverload<>(&QWidget::update));
+    cxViewPostavkeFooter = new basket::LineGridFooter(cxViewPostavke);
+    // Double-click and Enter change the quantity, once the event is over.
+    connect(cxViewPostavke, &QAbstractItemView::doubleClicked, acSpremeniKolicino, &QAction::trigger,
+            Qt::QueuedConnection);
+    basket::onEnterKey(cxViewPostavke, [this] {
+        QMetaObject::invokeMethod(acSpremeniKolicino, &QAction::trigger, Qt::QueuedConnection);
+    });
+
+    ProgressBarRefreshPraveCene = new QProgressBar;
+    ProgressBarRefreshPraveCene->setObjectName(QStringLiteral("ProgressBarRefreshPraveCene"));
+    ProgressBarRefreshPraveCene->setFixedHeight(17);
+    ProgressBarRefreshPraveCene->hide();
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(strip);
+    column->addWidget(cxViewPostavke, 1);
+    column->addWidget(cxViewPostavkeFooter);
+    column->addWidget(ProgressBarRefreshPraveCene);
+}
+
+QWidget* TfrmNarocilo::buildLineButtons() {
+    auto* part = new QWidget;
+    part->setFixedWidth(251);
+    auto pictureButton = [](QAction* action) {
+        auto* b = new QToolButton;
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(32, 32));
+        b->setFixedSize(46, 40);
+        return b;
+    };
+    // A cross: previous above, next below, plus on the left, minus on the right.
+    auto* cross = new QGridLayout;
+    cross->setSpacing(2);
+    cross->addWidget(pictureButton(acPostavkaPrior), 0, 1);
+    cross->addWidget(pictureButton(acPostavkaPlus), 1, 0);
+    cross->addWidget(pictureButton(acPostavkaMinus), 1, 2);
+    cross->addWidget(pictureButton(acPostavkaNext), 2, 1);
+    auto* refresh = new basket::WrappedActionButton(acOsveziCeneNaNarocilu);
+    refresh->setFixedSize(110, 40);
+    auto* remove = new basket::WrappedActionButton(acBrisiPostavko);
+    remove->setFixedSize(115, 40);
+    auto* wide = new QHBoxLayout;
+    wide->setSpacing(4);
+    wide->addWidget(refresh);
+    wide->addWidget(remove);
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addLayout(cross);
+    column->addLayout(wide);
+    return part;
+}
+
+void TfrmNarocilo::edtOpombaPropertiesEditValueChanged() {
+    edtOpombaPlain->clear();
+    for (const QString& line : richtext::plainLines(*edtOpomba->document()))
+        edtOpombaPlain->appendPlainText(line);
+    ui::guardedLater(this, [&] {
+        tNarocilo.edit();
+        tNarocilo.setFieldValue(QStringLiteral("BESEDILO_PLAIN"),
+                                edtOpombaPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    });
+}
+
+void TfrmNarocilo::applySupplierToLines(int stockMode, bool hideDiscounts) {
+    basket::applySupplierToLineGrid(cxViewPostavke, stockMode, hideDiscounts);
+}

@@ -1,0 +1,122 @@
+#include "platform/ui/DataTreeView.h"
+
+#include "platform/ui/MessageBoxes.h"
+
+#include <QKeyEvent>
+
+namespace ui {
+
+DataTreeView::DataTreeView(data::DataSource* source, QString keyField, QString parentField, QString rootValue,
+                           QList<TreeColumn> columns, QWidget* parent)
+    : QTreeView(parent), m_model(new DataTreeModel(source, std::move(keyField), std::move(parentField),
+                                                   std::move(rootValue), std::move(columns), this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one height let the view lay out a hundred thousand nodes without measuring each.
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const TreeColumn& column = m_model->columns()[c];
+        if (column.width > 0)
+            setColumnWidth(c, column.width);
+        setColumnHidden(c, !column.visible);
+    }
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataTreeView::forgetSelection);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit nodeActivated(); });
+}
+
+void DataTreeView::forgetSelection() {
+    m_selectionOrder.clear();
+    m_selectedAt.clear();
+    m_selectedCount = 0;
+    m_stamp = 0;
+}
+
+void DataTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    const data::DataSet* ds = m_model->dataSet();
+    m_selectedAt.resize(size_t(ds ? ds->recordCount() : 0), 0);
+    // Whole ranges, not every cell: a range of rows is one entry however many columns it spans.
+    auto eachRow = [this](const QItemSelection& selection, auto&& f) {
+        for (const QItemSelectionRange& range : selection)
+            for (int r = range.top(); r <= range.bottom(); ++r) {
+                const int row = m_model->datasetRow(m_model->index(r, 0, range.parent()));
+                if (row >= 0 && size_t(row) < m_selectedAt.size())
+                    f(row);
+            }
+    };
+    eachRow(deselected, [this](int row) {
+        if (m_selectedAt[size_t(row)]) {
+            m_selectedAt[size_t(row)] = 0;
+            --m_selectedCount;
+        }
+    });
+    eachRow(selected, [this](int row) {
+        if (!m_selectedAt[size_t(row)]) {
+            m_selectedAt[size_t(row)] = ++m_stamp;
+            ++m_selectedCount;
+            m_selectionOrder.push_back({row, m_stamp});
+        }
+    });
+    // Drop the entries of deselected rows once they outweigh the rest.
+    if (m_selectionOrder.size() > 64 && m_selectionOrder.size() > 2 * m_selectedCount)
+        std::erase_if(m_selectionOrder, [this](const Selected& s) { return m_selectedAt[size_t(s.row)] != s.stamp; });
+}
+
+std::vector<int> DataTreeView::selectedRowsInOrder() const {
+    std::vector<int> rows;
+    rows.reserve(m_selectedCount);
+    for (const Selected& s : m_selectionOrder)
+        if (m_selectedAt[size_t(s.row)] == s.stamp)
+            rows.push_back(s.row);
+    return rows;
+}
+
+int DataTreeView::focusedRow() const { return m_model->datasetRow(currentIndex()); }
+
+void DataTreeView::focusRow(int datasetRow) {
+    const QModelIndex index = m_model->indexOfRow(datasetRow);
+    if (!index.isValid())
+        return;
+    if (index.parent().isValid())
+        expand(index.parent());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void DataTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    data::DataSet* ds = m_model->dataSet();
+    const int row = m_model->datasetRow(current);
+    if (ds && ds->isActive() && row >= 0 && row != ds->recNo())
+        guarded(this, [&] { ds->moveTo(row); });
+}
+
+void DataTreeView::expandNodes() {
+    // expandAll() would remember every node of the model as expanded; only the top level has children.
+    expandToDepth(0);
+}
+
+void DataTreeView::collapseNodes() { collapseAll(); }
+
+void DataTreeView::setNodeVisible(const QModelIndex& node, bool visible) {
+    if (node.isValid() && isRowHidden(node.row(), node.parent()) == visible)
+        setRowHidden(node.row(), node.parent(), !visible);
+}
+
+bool DataTreeView::isNodeVisible(const QModelIndex& node) const {
+    return node.isValid() && !isRowHidden(node.row(), node.parent());
+}
+
+void DataTreeView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit nodeActivated();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,249 @@
+// RTF of notes: the writer, the tolerant reader, and notes that are not RTF.
+#include "platform/richtext/Rtf.h"
+
+#include "tests/CaseName.h"
+#include "tests/QStringPrinter.h"
+
+#include <QColor>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+using namespace richtext;
+
+namespace {
+
+// A run of text with its look, as a test compares it.
+struct Run {
+    Run(const char* t, bool b = false, bool i = false, bool u = false, qreal p = 0, QColor c = {})
+        : text(QString::fromUtf8(t)), bold(b), italic(i), underline(u), points(p), colour(c) {}
+    Run(const QString& t, bool b, bool i, bool u) : text(t), bold(b), italic(i), underline(u) {}
+    QString text;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    qreal points = 0; // 0: the document's default size
+    QColor colour;    // invalid: the default colour
+
+    bool operator==(const Run& o) const {
+        return text == o.text && bold == o.bold && italic == o.italic && underline == o.underline &&
+               points == o.points && colour == o.colour;
+    }
+    friend void PrintTo(const Run& r, std::ostream* os) {
+        *os << '"' << r.text.toStdString() << '"' << (r.bold ? " bold" : "") << (r.italic ? " italic" : "")
+            << (r.underline ? " underline" : "") << " " << r.points << "pt "
+            << (r.colour.isValid() ? r.colour.name().toStdString() : "default");
+    }
+};
+
+using Paragraphs = std::vector<std::vector<Run>>;
+
+// The runs of each paragraph; a size equal to the default counts as the default.
+Paragraphs runsOf(const QTextDocument& document) {
+    Paragraphs out;
+    const qreal defaultPoints = document.defaultFont().pointSizeF();
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        std::vector<Run> runs;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            Run r{it.fragment().text(), f.fontWeight() > QFont::Medium, f.fontItalic(), f.fontUnderline()};
+            r.points = f.fontPointSize() == defaultPoints ? 0 : f.fontPointSize();
+            if (f.hasProperty(QTextFormat::ForegroundBrush))
+                r.colour = f.foreground().color();
+            runs.push_back(r);
+        }
+        out.push_back(runs);
+    }
+    return out;
+}
+
+void prepare(QTextDocument& document) { document.setDefaultFont(QFont(QStringLiteral("Tahoma"), 10)); }
+
+void add(QTextCursor& c, const QString& text, auto&&... look) {
+    QTextCharFormat f;
+    (look(f), ...);
+    c.insertText(text, f);
+}
+const auto bold = [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); };
+const auto italic = [](QTextCharFormat& f) { f.setFontItalic(true); };
+const auto underline = [](QTextCharFormat& f) { f.setFontUnderline(true); };
+auto points(qreal p) {
+    return [p](QTextCharFormat& f) { f.setFontPointSize(p); };
+}
+auto colour(QColor c) {
+    return [c](QTextCharFormat& f) { f.setForeground(c); };
+}
+
+bool isAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > 0x7E && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
+TEST(RtfWriter, WritesWhatARichTextEditorStores) {
+    QTextDocument d;
+    prepare(d);
+    QTextCursor c(&d);
+    add(c, QStringLiteral("Navadno "));
+    add(c, QStringLiteral("krepko"), bold);
+    EXPECT_EQ(toRtf(d), QStringLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1060{\\fonttbl{\\f0\\fnil\\fcharset238 "
+                                       "Tahoma;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 Navadno \\b krepko\\par\r\n}"));
+}
+
+TEST(RtfWriter, EmptyDocumentIsOneEmptyParagraph) {
+    QTextDocument d;
+    prepare(d);
+    const QString rtf = toRtf(d);
+    EXPECT_TRUE(rtf.endsWith(QStringLiteral("\\fs20\\par\r\n}"))) << rtf.toStdString();
+    QTextDocument back;
+    setStoredText(back, rtf);
+    EXPECT_EQ(back.toPlainText(), QString());
+    EXPECT_EQ(back.blockCount(), 1);
+}
+
+TEST(RtfWriter, SlovenianTextRoundTripsWithItsFormatting) {
+    QTextDocument d;
+    prepare(d);
+    QTextCursor c(&d);
+    add(c, QStringLiteral("Dobava v četrtek, "));
+    add(c, QStringLiteral("nujno!"), bold);
+    add(c, QStringLiteral(" Žal brez "));
+    add(c, QStringLiteral("šumnikov ČŠŽ"), italic, underline);
+    c.insertBlock();
+    add(c, QStringLiteral("Rdeča opomba"), colour(QColor(255, 0, 0)), points(14));
+    add(c, QStringLiteral(" in modra {zavita} \\ pot"), colour(QColor(0, 0, 200)), bold, italic);
+    c.insertBlock();
+    c.insertBlock(); // an empty paragraph between
+    add(c, QStringLiteral("Cena: 12,50 € – ¼ kosa, 日本, 😀, \tzamik"), points(8.5));
+    add(c, QString(QChar(QChar::LineSeparator)) + QStringLiteral("nova vrstica") + QChar(QChar::Nbsp) + "x");
+
+    const QString rtf = toRtf(d);
+    EXPECT_TRUE(isAscii(rtf)) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\'e8etrtek"))) << "č in code page 1250";
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u188?"))) << "¼ is not in code page 1250";
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u26085?\\u26412?"))) << "日本";
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u-10179?\\u-8704?"))) << "a surrogate pair";
+
+    QTextDocument back;
+    prepare(back);
+    setStoredText(back, rtf);
+    EXPECT_EQ(runsOf(back), runsOf(d));
+    EXPECT_EQ(back.toPlainText(), d.toPlainText());
+    EXPECT_EQ(toRtf(back), rtf);
+}
+
+TEST(RtfReader, ReadsTheFormattingOfARichTextEditor) {
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1060{\\fonttbl{\\f0\\fswiss\\fcharset238 Tahoma;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+        "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 Navadno \\b krepko\\b0  "
+        "\\i po\\'9aevno\\i0  \\ul pod\\'e8rtano\\ulnone  \\cf1\\fs28 rde\\'e8e\\cf0\\fs20\\par\r\n"
+        "\\plain Druga vrstica\\par\r\n}\r\n");
+    QTextDocument d;
+    prepare(d);
+    setStoredText(d, rtf);
+    const Paragraphs expected = {
+        {{"Navadno "}, {"krepko", true}, {" "}, {"poševno", false, true}, {" "}, {"podčrtano", false, false, true},
+         {" "}, {"rdeče", false, false, false, 14, QColor(255, 0, 0)}},
+        {{"Druga vrstica"}},
+    };
+    EXPECT_EQ(runsOf(d), expected);
+}
+
+struct ReadCase {
+    const char* name;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+    QString stored;
+    QStringList lines;
+};
+
+class Reading : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reading, GivesTheTextAndNoCode) {
+    QTextDocument d;
+    prepare(d);
+    setStoredText(d, GetParam().stored);
+    EXPECT_EQ(plainLines(d), GetParam().lines);
+}
+
+const QString deep = QStringLiteral("{\\rtf1 ") + QString(10000, QLatin1Char('{')) + QStringLiteral("x") +
+                     QString(10000, QLatin1Char('}')) + QStringLiteral("y}");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, Reading,
+    testing::Values(
+        ReadCase{"PlainNoteFromTheServer", "Potrjeno, dobava v februarju.", {"Potrjeno, dobava v februarju."}},
+        ReadCase{"PlainNoteWithLines", "Prva\r\nDruga\nTretja\rČetrta", {"Prva", "Druga", "Tretja", "Četrta"}},
+        ReadCase{"PlainNoteThatLooksLikeCode", "\\b ni RTF {x}", {"\\b ni RTF {x}"}},
+        ReadCase{"Empty", "", {""}},
+        ReadCase{"LeadingWhiteSpace", "  \r\n{\\rtf1 a}", {"a"}},
+        ReadCase{"UnknownGroupsSkipped",
+                 "{\\rtf1{\\*\\generator Msftedit;}{\\stylesheet{\\s0 Normal;}}{\\info{\\author Janez}}"
+                 "{\\*\\unknownthing {nested} text}Besedilo\\par}",
+                 {"Besedilo"}},
+        ReadCase{"PictureSkipped", "{\\rtf1 A{\\pict\\wmetafile8 0a0b0c{\\*\\blipuid 1f}}B}", {"AB"}},
+        ReadCase{"FieldShowsItsResult",
+                 "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt klik}}}", {"klik"}},
+        ReadCase{"EscapedSymbols", "{\\rtf1 \\{x\\}\\\\ a\\-b}", {"{x}\\ ab"}},
+        ReadCase{"CodePageBytes", "{\\rtf1 \\'e8\\'9a\\'9e\\'c8\\'8a\\'8e \\'80}", {"čšžČŠŽ €"}},
+        ReadCase{"BrokenHexByte", "{\\rtf1 a\\'zzb\\'e}", {"azzbe"}},
+        ReadCase{"UnicodeWithStandIns", "{\\rtf1\\uc1 \\u269?\\u-10179?\\u-8704? x\\uc2\\u382\\'9ez y}",
+                 {"č😀 xž y"}},
+        ReadCase{"UnicodeWithoutStandIns", "{\\rtf1\\uc0\\u269 a}", {"ča"}},
+        ReadCase{"LoneSurrogate", "{\\rtf1 a\\u-10179?b}", {QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + "b"}},
+        ReadCase{"ClosingParMakesNoParagraph", "{\\rtf1 a\\par b\\par\r\n}", {"a", "b"}},
+        ReadCase{"EmptyLastParagraphKept", "{\\rtf1 a\\par\\par }", {"a", ""}},
+        ReadCase{"LineBreaksAndTabs", "{\\rtf1 a\\tab b\\line c\\~d\\emdash e}", {"a\tb", "c d—e"}},
+        ReadCase{"TextAfterTheDocumentIgnored", "{\\rtf1 a}\\b garbage", {"a"}},
+        ReadCase{"UnclosedGroups", "{\\rtf1 a{\\b b", {"ab"}},
+        ReadCase{"StrayClosingBrace", "{\\rtf1 a}}b", {"a"}},
+        ReadCase{"DeepNestingSkipped", deep, {"y"}},
+        ReadCase{"HugeNumbers", "{\\rtf1\\fs99999999999999999 a\\cf99999999999 b\\uc99999999999 c}", {"abc"}},
+        ReadCase{"LongControlWord", QStringLiteral("{\\rtf1 a\\") + QString(5000, QLatin1Char('x')) + " b}", {"ab"}},
+        ReadCase{"BinaryDataSkipped", "{\\rtf1 a{\\*\\blob\\bin3 }}}}b}", {"ab"}},
+        ReadCase{"ColourOutsideTheTable", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\cf7 a}", {"a"}},
+        ReadCase{"BackslashAtTheEnd", "{\\rtf1 a\\", {"a"}}),
+    CaseName());
+
+TEST(RtfReader, ColourOutsideTheTableIsTheDefault) {
+    QTextDocument d;
+    prepare(d);
+    setStoredText(d, QStringLiteral("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\cf7 a\\cf1 b}"));
+    const Paragraphs expected = {{{"a"}, {"b", false, false, false, 0, QColor(1, 2, 3)}}};
+    EXPECT_EQ(runsOf(d), expected);
+}
+
+TEST(RtfReader, ReplacesWhatTheDocumentHeld) {
+    QTextDocument d;
+    prepare(d);
+    d.setPlainText(QStringLiteral("staro\nbesedilo"));
+    setStoredText(d, QStringLiteral("{\\rtf1 novo}"));
+    EXPECT_EQ(d.toPlainText(), QStringLiteral("novo"));
+    EXPECT_FALSE(d.isUndoAvailable());
+}
+
+TEST(RtfReader, TextIsNeverLongerThanTheInput) {
+    // Every character of the text comes from at least one character of the input.
+    const QString rtf = QStringLiteral("{\\rtf1 ") + QString(2000, QLatin1Char('{')) +
+                        QStringLiteral("\\par\\tab\\u269?\\'e8\\~") + QString(2000, QLatin1Char('}')) + "}";
+    QTextDocument d;
+    setStoredText(d, rtf);
+    EXPECT_LE(d.characterCount(), rtf.size());
+}
+
+TEST(PlainText, OfAStoredNote) {
+    EXPECT_EQ(plainTextOf(QStringLiteral("{\\rtf1 Prva \\b vrstica\\b0\\par Druga\\par}")),
+              QStringLiteral("Prva vrstica\r\nDruga"));
+    EXPECT_EQ(plainTextOf(QStringLiteral("Navadno besedilo\r\nz vrsticami")),
+              QStringLiteral("Navadno besedilo\r\nz vrsticami"));
+    EXPECT_EQ(plainTextOf(QString()), QString());
+}
+
+} // namespace
