@@ -198,7 +198,6 @@ private:
     void qryNarocilo_postavkeBeforeRefresh();
     void edtOpombaPropertiesEditValueChanged();
     void followCurrentOrder();
-    int currentOrderStatus() const; // STATUS of the current order; 0 without one
 
     // The current order's lines (master dsNarocilo), created by createLineDataSets.
     data::DataSet* qryNarocilo_postavke = nullptr;

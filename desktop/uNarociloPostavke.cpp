@@ -62,12 +62,6 @@ void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
         lineArticles->refresh();
 }
 
-int TfrmNarocilo::currentOrderStatus() const {
-    if (!tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
-        return 0;
-    return tNarocilo.fieldByName(QStringLiteral("STATUS")).value().toInt();
-}
-
 void TfrmNarocilo::buildBasketPanel(QWidget* content) {
     // The strip: the note on the left, the line buttons on the right.
     auto* strip = new QWidget;

@@ -165,9 +165,10 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
                                        .arg(dateList[i], orders.fieldByName(QStringLiteral("STEVILKA")).asString(),
                                             orders.fieldByName(QStringLiteral("LETO")).asString());
             }
-            data::Query& line = date.isValid() ? quantityAndDate : quantityOnly;
+            const bool withDate = date.isValid();
+            data::Query& line = withDate ? quantityAndDate : quantityOnly;
             line.setParam(QStringLiteral("KOLICINA"), regionalNumber(quantityList[i]));
-            if (date.isValid())
+            if (withDate)
                 line.setParam(QStringLiteral("DATUM"), date);
             line.setParam(QStringLiteral("AUTO_ID"), lines.fieldByName(QStringLiteral("AUTO_ID")).asInteger());
             line.execSQL(t);
