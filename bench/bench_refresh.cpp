@@ -14,6 +14,7 @@
 #include <QThread>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -31,8 +32,10 @@ public:
         lastTurn = 0;
     }
     void showLabel(const QString& text) override {
-        if (text == QLatin1String("Prenos grup..."))
+        if (text == QLatin1String("Prenos grup...")) {
             groupsLabel = clock.nsecsElapsed();
+            longestGap = qMax(longestGap, groupsLabel - lastTurn); // the check and the commit at the end
+        }
     }
     void setBarVisible(bool visible) override {
         if (visible && ++barShows == 2)
@@ -89,26 +92,33 @@ int main(int argc, char** argv) {
     std::printf("  the article query until its answer is in (server and wire): %.2f s\n", articleQuery);
     std::printf("  the articles into the local database (decode, delete, insert, check, commit): %.2f s: %.0f rows/s\n",
                 articleLocal, articleRows / articleLocal);
-    std::printf("  the event loop ran %d times; longest wait between two runs while inserting: %.0f ms\n",
+    std::printf("  the event loop ran %d times; longest wait between two runs from the answer until the articles are "
+                "in: %.0f ms\n",
                 progress.turns, progress.longestGap / 1e6);
 
     // The limit: the same article rows, read back from the table, into the table in
-    // one transaction with one prepared statement.
+    // one transaction with one prepared statement. The table is emptied first and its deleted rows
+    // are swept (a full read does that), so that it is as the refresh found it.
     data::Query copy(dm.ADConnection, QStringLiteral("SELECT * FROM ZJ_ARTIKEL"));
     copy.open();
     data::Query(dm.ADConnection, QStringLiteral("DELETE FROM ZJ_ARTIKEL")).execSQL();
+    count(dm, "ZJ_ARTIKEL");
     data::Query ins(dm.ADConnection, QStringLiteral(
         "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, BLAGOVNA_SKUPINA, STOPNJA_DDV, "
         "KOLICINA, PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP, PROSTO_C1) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV, "
         ":NAZIV2, :ENOTA, :GRUPA, :BLAGOVNA_SKUPINA, :STOPNJA_DDV, :KOLICINA, :PRODAJNA_CENA, :ZALOGA, :RABAT, "
         ":RABAT_ART_KUP, :PROSTO_C1)"));
     ins.prepare();
+    // Each parameter with its column, looked up once.
+    std::vector<std::pair<QString, int>> columns;
+    for (const QString& name : ins.paramNames())
+        columns.emplace_back(name, copy.fieldIndex(name));
     t.restart();
     {
         data::SeparateTransaction tx(dm.ADConnection);
-        for (copy.first(); !copy.eof(); copy.next()) {
-            for (const QString& name : ins.paramNames())
-                ins.setParam(name, copy.fieldByName(name).value());
+        for (int row = 0; row < copy.recordCount(); ++row) {
+            for (const auto& [name, column] : columns)
+                ins.setParam(name, copy.value(row, column));
             ins.execSQL(tx);
         }
         tx.commit();

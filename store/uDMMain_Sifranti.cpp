@@ -103,7 +103,7 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
 
     count.execSQL(t);
     const int now = count.value(0, 0).toInt();
-    if (inserted != rows.recordCount() || now != kept + rows.recordCount())
+    if (now != kept + rows.recordCount())
         return QStringLiteral("Prenos %1 ni popoln: dobavitelj bi imel %2 vrstic namesto %3. Ostali so prejšnji "
                               "podatki.")
             .arg(what)

@@ -34,6 +34,8 @@ TEST_F(CodeListRefresh, ReplacesArticlesGroupsAndMerchandiseGroups) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZJ_ARTIKEL WHERE SIFRA = 'STARI'").toInt(), 0);
     EXPECT_GT(count("ZJ_GRUPA", 1), 0);
     EXPECT_GT(count("ZJ_BLAGOVNA", 1), 0);
+    // The bar went the whole way through each table.
+    EXPECT_EQ(progress.steps, kArticles + count("ZJ_GRUPA", 1) + count("ZJ_BLAGOVNA", 1));
     // The other supplier's rows stay.
     EXPECT_EQ(count("ZJ_ARTIKEL", 2), 1);
     EXPECT_EQ(count("ZJ_GRUPA", 2), 1);
