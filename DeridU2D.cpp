@@ -1,18 +1,19 @@
 // Program start-up: creates the data modules and the windows in order and runs the event loop
 // until the main window closes.
 
+#include "desktop/Program.h"
 #include "desktop/uMain.h"
 #include "desktop/uOpozorilo.h"
 #include "desktop/uShowPicture.h"
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/data/StopSignals.h"
+#include "platform/ui/MessageBoxes.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "store/uUpgradeDatabase.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 TfrmOpozorilo* frmOpozorilo = nullptr;
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
     QApplication app(argc, argv);
+    program::applyHabits(app);
 
     // The local store opens the database at once. A failure is shown and start-up goes on: the
     // connection reopens on demand, and the schema upgrade reports it again in its log.
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
         dmMain->DataModuleCreate(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
                                  app.arguments().mid(1));
     } catch (const data::DbError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Napaka"), e.message());
+        ui::showError(nullptr, e.message());
     }
 
     FormMain = new TFormMain;

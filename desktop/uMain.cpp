@@ -2,6 +2,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/PictureMdiArea.h"
+#include "desktop/Program.h"
 #include "desktop/WindowBoundsFile.h"
 #include "desktop/uNarocilo.h"
 #include "desktop/uNastavitve.h"
@@ -30,6 +31,8 @@ QAction* addMenuItem(QMenuBar* menu, const char* name, const QString& caption) {
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FormMain"));
     setFont(formFont());
+    // The document windows, its children, show it too.
+    setWindowIcon(program::icon());
 
     Image1 = new PictureMdiArea(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -71,7 +74,7 @@ void TFormMain::FormCreate() {
     // un-maximizing returns to.
     maximizeOnShow_ = v.size() > 4 && v[4] == 1;
 
-    setWindowTitle(QStringLiteral("Kvoro B2B (v. 1.3)"));
+    setWindowTitle(program::caption());
     nadgrajeno = false;
 }
 

@@ -677,6 +677,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"Negative", QStringLiteral("-1"), std::nullopt}),
     testsupport::CaseName());
 
+TEST(ColorChoice, ShowsTheConstantsBySlovenianNamesAndKeepsTheirText) {
+    ui::ColorChoice c;
+    c.setColorText(QStringLiteral("clNavy"));
+    EXPECT_EQ(c.currentText(), QStringLiteral("Mornarsko modra"));
+    EXPECT_EQ(c.colorText(), QStringLiteral("clNavy"));
+    for (int i = 0; i < c.count(); ++i)
+        EXPECT_FALSE(c.itemText(i).startsWith(QStringLiteral("cl"))) << c.itemText(i).toStdString();
+}
+
 TEST(ColorChoice, ShowsAStoredNumberAsAnEntryOfItsOwn) {
     ui::ColorChoice c;
     const int listed = c.count();

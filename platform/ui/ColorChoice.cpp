@@ -17,7 +17,7 @@ void ColorChoice::addColor(const QString& text) {
     QPixmap swatch(16, 16);
     const std::optional<QColor> color = colorFromText(text);
     swatch.fill(color.value_or(Qt::transparent));
-    addItem(QIcon(swatch), text, text);
+    addItem(QIcon(swatch), colorCaption(text), text);
 }
 
 void ColorChoice::setColorText(const QString& text) {

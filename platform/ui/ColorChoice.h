@@ -1,7 +1,7 @@
 #pragma once
-// A colour choice: a drop-down list of the colour constants, each with a swatch, whose value is the
-// colour as text (see ColorText.h). A text that is none of the listed names (a number, say) is
-// shown as an entry of its own.
+// A colour choice: a drop-down list of the colour constants, each with a swatch and its Slovenian
+// name, whose value is the colour as text (see ColorText.h). A text that is none of the listed
+// names (a number, say) is shown as an entry of its own.
 
 #include <QComboBox>
 

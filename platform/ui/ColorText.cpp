@@ -4,18 +4,35 @@ namespace ui {
 
 const std::vector<NamedColor>& namedColors() {
     static const std::vector<NamedColor> colors{
-        {"clBlack", qRgb(0, 0, 0)},           {"clMaroon", qRgb(128, 0, 0)},
-        {"clGreen", qRgb(0, 128, 0)},         {"clOlive", qRgb(128, 128, 0)},
-        {"clNavy", qRgb(0, 0, 128)},          {"clPurple", qRgb(128, 0, 128)},
-        {"clTeal", qRgb(0, 128, 128)},        {"clGray", qRgb(128, 128, 128)},
-        {"clSilver", qRgb(192, 192, 192)},    {"clRed", qRgb(255, 0, 0)},
-        {"clLime", qRgb(0, 255, 0)},          {"clYellow", qRgb(255, 255, 0)},
-        {"clBlue", qRgb(0, 0, 255)},          {"clFuchsia", qRgb(255, 0, 255)},
-        {"clAqua", qRgb(0, 255, 255)},        {"clWhite", qRgb(255, 255, 255)},
-        {"clMoneyGreen", qRgb(192, 220, 192)}, {"clSkyBlue", qRgb(166, 202, 240)},
-        {"clCream", qRgb(255, 251, 240)},     {"clMedGray", qRgb(160, 160, 164)},
+        {"clBlack", qRgb(0, 0, 0), "Črna"},
+        {"clMaroon", qRgb(128, 0, 0), "Kostanjeva"},
+        {"clGreen", qRgb(0, 128, 0), "Zelena"},
+        {"clOlive", qRgb(128, 128, 0), "Olivna"},
+        {"clNavy", qRgb(0, 0, 128), "Mornarsko modra"},
+        {"clPurple", qRgb(128, 0, 128), "Vijolična"},
+        {"clTeal", qRgb(0, 128, 128), "Modrozelena"},
+        {"clGray", qRgb(128, 128, 128), "Siva"},
+        {"clSilver", qRgb(192, 192, 192), "Srebrna"},
+        {"clRed", qRgb(255, 0, 0), "Rdeča"},
+        {"clLime", qRgb(0, 255, 0), "Svetlo zelena"},
+        {"clYellow", qRgb(255, 255, 0), "Rumena"},
+        {"clBlue", qRgb(0, 0, 255), "Modra"},
+        {"clFuchsia", qRgb(255, 0, 255), "Fuksija"},
+        {"clAqua", qRgb(0, 255, 255), "Cianova"},
+        {"clWhite", qRgb(255, 255, 255), "Bela"},
+        {"clMoneyGreen", qRgb(192, 220, 192), "Bledo zelena"},
+        {"clSkyBlue", qRgb(166, 202, 240), "Nebesno modra"},
+        {"clCream", qRgb(255, 251, 240), "Smetanova"},
+        {"clMedGray", qRgb(160, 160, 164), "Srednje siva"},
     };
     return colors;
+}
+
+QString colorCaption(const QString& text) {
+    for (const NamedColor& c : namedColors())
+        if (text.trimmed().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.caption);
+    return text;
 }
 
 std::optional<QColor> colorFromText(const QString& text) {

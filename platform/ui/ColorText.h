@@ -11,12 +11,17 @@
 namespace ui {
 
 struct NamedColor {
-    const char* name;
+    const char* name;    // as stored
     QRgb rgb;
+    const char* caption; // as a colour choice shows it, in Slovenian (UTF-8)
 };
 
 // The colour constants, in the order a colour choice lists them.
 const std::vector<NamedColor>& namedColors();
+
+// How a colour choice shows a colour text: the Slovenian name of a colour constant, any other
+// text as it is.
+QString colorCaption(const QString& text);
 
 // The colour a text stands for; none for a text that is not a colour (empty text included).
 // Names are matched without regard to case; numbers must lie in 0 .. $FFFFFF.

@@ -11,6 +11,11 @@
 namespace ui {
 namespace {
 
+QString& programCaption() {
+    static QString caption;
+    return caption;
+}
+
 QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton escape = QMessageBox::NoButton) {
@@ -40,8 +45,14 @@ void showErrorLater(QWidget* parent, const QString& text) {
         Qt::QueuedConnection);
 }
 
+void setProgramCaption(const QString& caption) {
+    programCaption() = caption;
+}
+
 void showMessage(QWidget* parent, const QString& text) {
-    showBox(parent, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    const QString& caption = programCaption();
+    showBox(parent, QMessageBox::NoIcon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+            QMessageBox::Ok);
 }
 
 void showInformation(QWidget* parent, const QString& text) {

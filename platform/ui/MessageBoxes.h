@@ -12,7 +12,11 @@ namespace ui {
 // The text of an error as the error box shows it (a database error: the engine's message).
 QString errorText(const std::exception& e);
 
-void showMessage(QWidget* parent, const QString& text);     // plain box: the text and OK
+// The title of plain boxes: the program's caption once the program has set it, until then the
+// application's display name.
+void setProgramCaption(const QString& caption);
+
+void showMessage(QWidget* parent, const QString& text);     // plain box titled with the caption: the text and OK
 void showInformation(QWidget* parent, const QString& text); // information box with OK
 void showError(QWidget* parent, const QString& text);       // error box with OK
 // Question box with Yes and No: true for Yes. Closing the box (Escape, the frame's close button)
