@@ -245,14 +245,13 @@ void TfrmNarocilo::restoreFormOptions() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const narocilo::StoredFormOptions o = narocilo::parseFormOptions(file.read(4096));
-    QList<int> sizes = splitter->sizes();
-    const int total = sizes[0] + sizes[1] + sizes[2];
-    if (o.leftWidth)
-        sizes[0] = qMax(0, *o.leftWidth);
-    if (o.rightWidth)
-        sizes[2] = qMax(0, *o.rightWidth);
-    sizes[1] = qMax(0, total - sizes[0] - sizes[2]);
-    splitter->setSizes(sizes);
+    // The splitter is not laid out yet: the widths are set against the designed ones, and the
+    // middle panel takes the rest of the window.
+    if (o.leftWidth) {
+        const int left = qMax(0, *o.leftWidth);
+        const int right = qMax(0, o.rightWidth.value_or(kRightWidth));
+        splitter->setSizes({left, qMax(0, width() - left - right - 2 * kSplitterWidth), right});
+    }
     if (o.zaloga && cbZaloga)
         cbZaloga->setChecked(*o.zaloga);
     if (o.prikaziPo && cbPrikaziPo)
