@@ -309,4 +309,24 @@ TEST_F(ProtocolDocumentOrders, TheOrderStreamsHaveTheDocumentedColumns) {
     }
 }
 
+// An answer lost after the server kept the orders: the client shows them unsent, and the next
+// sending delivers them again with the same keys.
+TEST_F(ProtocolDocumentOrders, AnOrderWhoseAnswerIsLostGoesAgainWithTheSameKey) {
+    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (7, 1, 1, CURRENT_DATE)");
+    testserver::Control lost;
+    lost.dropConnection = true;
+    steer(lost);
+    EXPECT_THROW(dm.SyncData(1, -1), remote::RemoteError);
+    EXPECT_EQ(scalar("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), 1);
+    ASSERT_EQ(server().receivedOrders().size(), 1u);
+
+    steer({});
+    ASSERT_EQ(dm.SyncData(1, -1), QStringLiteral("OK"));
+    EXPECT_EQ(scalar("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), 10);
+    const auto received = server().receivedOrders();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].idZjNarKupci, 7);
+    EXPECT_EQ(received[1].idZjNarKupci, 7);
+}
+
 } // namespace
