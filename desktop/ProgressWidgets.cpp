@@ -28,4 +28,9 @@ void LabelBarProgress::stepBar() {
         m_bar->setValue(m_bar->value() + 1);
 }
 
+void LabelBarProgress::stepBarBy(int steps) {
+    if (m_bar && steps > 0)
+        m_bar->setValue(qMin(m_bar->value() + steps, m_bar->maximum()));
+}
+
 void LabelBarProgress::processEvents() { QCoreApplication::processEvents(); }

@@ -13,6 +13,7 @@ public:
     void setBarVisible(bool visible) override;
     void setBarRange(int minimum, int maximum) override;
     void stepBar() override;
+    void stepBarBy(int steps) override; // sets the bar once, however many steps
     void processEvents() override;
 
 private:
