@@ -133,8 +133,10 @@ private:
 
     void buildOrdersPanel(QWidget* content);
     void buildOrderActions();
-    // The order list for the current supplier with the status filter, opened again.
+    // The order list for the current supplier opened again; the status filter stays in force.
     void openOrders();
+    // The status filter's item as the order list's client filter.
+    void applyOrderFilter();
     // Makes the order with key current; the first row when it is not in the list.
     void locateOrder(int key);
     int currentOrderStatus() const;
@@ -166,7 +168,6 @@ private:
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;
-    bool FOrdersReadOnly = false; // the read-only switch of tNarocilo
     bool FOrdersOpened = false;   // the order list was opened since the supplier last changed
 
     // The current supplier's orders, newest first.
