@@ -209,7 +209,7 @@ private:
     class RichTextField* edtOpombaField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    // The lines' article lookup source: qArtZaloga2 (section 4).
     data::DataSet* lineArticles = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
