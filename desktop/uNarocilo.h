@@ -209,12 +209,18 @@ private:
     class RichTextField* edtOpombaField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    // The lines' article lookup source: qArtZaloga2 (section 4).
     data::DataSet* lineArticles = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
     // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
 
+public:
+    // The rows of qArtZaloga that the user selected in the tree, in the order the user selected
+    // them (the add action walks them in that order).
+    std::vector<int> selectedArticleRows() const;
+
+private:
     void createArticleDataSets();
     void buildArticlePanel(QWidget* content);
     void OdpriArtikleDobavitelja();
@@ -224,18 +230,18 @@ private:
     QWidget* buildSearchArea();
     QWidget* buildTreeArea();
     void buildTree();
-    int articleSupplier() const; // the current supplier's code; 0 without one
     void IsciArtikle();
     int SkrijPrazneSkupine();
     void TimerSearchArtTimer();
     void acRefreshExecute();
-    void showRefreshDate();
     void PopupMenuArtTreePopup(const QPoint& at);
     void Preraunajpravocenoinrabat1Click();
     void PokazislikoClick();
     void PrikaziSliko(const QString& sifra);
     QVariant articleRowBackground(int row) const;
-    // Re-reads one row of the tree query in place, and the article's row of qArtZaloga2.
+    // Re-reads one row of the tree query in place through its row-fetch statement (the tree keeps
+    // its expansion, focus and selection; the row becomes qArtZaloga's current row), and the
+    // article's row of qArtZaloga2.
     void rereadArticle(int treeRow);
 
     // The tree query (data source dsArtikel) and the supplier's article list that the basket looks
@@ -269,7 +275,6 @@ private:
     QAction* Preraunajpravocenoinrabat1 = nullptr;
     QAction* Pokazisliko1 = nullptr;
     QColor cxStyleProsto_C1_Set{0, 0, 128};
-    bool FRefreshing = false; // the code-list refresh is running
 
     // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
 
