@@ -390,12 +390,6 @@ void TfrmNarocilo::NastaviDobavitelja() {
         dmMain->setDobavitelj(currentSupplierCode());
         FFreeColumnColour = narocilo::freeColumnColour(dmMain->Prosto_C1_Color());
     }
-    // The basket's lines look their articles up among the current supplier's.
-    if (lineArticles && (!lineArticles->isActive() || lineArticles->property("supplier").toInt() != currentSupplierCode())) {
-        lineArticles->setParam(QStringLiteral("SIFRA_DOBAVITELJ"), currentSupplierCode());
-        lineArticles->setProperty("supplier", currentSupplierCode());
-        lineArticles->open();
-    }
     const bool hasRecord = tDobavitelj2.hasCurrentRow();
     const int stock = narocilo::stockMode(hasRecord ? tDobavitelj2.fieldByName(QStringLiteral("ZALOGA_NASTAVITEV")).value()
                                                     : QVariant());
