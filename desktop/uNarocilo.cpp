@@ -289,6 +289,13 @@ void TfrmNarocilo::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmNarocilo::FormClose() {
+    // A note being typed into the current order is stored; one the database refuses is dropped
+    // after its error was shown, so that the window can still close.
+    if (tNarocilo.isEditing()) {
+        ui::guarded(this, [this] { tNarocilo.checkBrowseMode(); });
+        if (tNarocilo.isEditing())
+            tNarocilo.cancel();
+    }
     storeLayouts();
     const QList<int> sizes = splitter->sizes();
     narocilo::FormOptions o;

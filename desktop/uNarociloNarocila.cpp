@@ -214,6 +214,9 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
 // --- the list
 
 void TfrmNarocilo::openOrders() {
+    // A note being typed into the current order is stored first: reading the list again would drop it.
+    if (tNarocilo.isActive())
+        tNarocilo.checkBrowseMode();
     tNarocilo.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), currentSupplierCode());
     tNarocilo.open();
     FOrdersOpened = true;

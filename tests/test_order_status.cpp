@@ -336,3 +336,32 @@ TEST_F(Orders, ClickingAnOrderMakesItCurrentWithItsRules) {
 }
 
 } // namespace
+
+namespace {
+
+// A note typed into the current order survives what reads the list again, and the closing.
+TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
+    addOrder(1, 1, 0);
+    addOrder(2, 1, 0);
+    chooseCurrentSupplier(1);
+    openWindow();
+    ASSERT_EQ(currentKey(), 2);
+    auto* note = child<QTextEdit>("edtOpomba");
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Dostava zjutraj"));
+    settle();
+    press("acOsveziStatuse");
+    EXPECT_TRUE(stored(2, "BESEDILO").toString().contains(QStringLiteral("Dostava zjutraj")));
+    EXPECT_EQ(currentKey(), 2);
+
+    clickOrder(1);
+    ASSERT_EQ(currentKey(), 1);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Pokliciti pred dostavo"));
+    settle();
+    closeWindow();
+    EXPECT_TRUE(stored(1, "BESEDILO").toString().contains(QStringLiteral("Pokli")));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
