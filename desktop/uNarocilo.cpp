@@ -83,12 +83,17 @@ bool isUserInput(QEvent::Type type) {
 } // namespace
 
 TfrmNarocilo::TfrmNarocilo()
-    : tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection), tNarocilo(dmMain->ADConnection) {
+    : memCurrDobaviteljRows(dmMain->ADConnection), tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection),
+      tNarocilo(dmMain->ADConnection) {
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
     resize(1184, 613);
 
+    memCurrDobaviteljRows.setObjectName(QStringLiteral("memCurrDobavitelj"));
+    memCurrDobaviteljRows.setQuery(QStringLiteral(
+        "SELECT SIFRA_DOBAVITELJ FROM (SELECT CAST(:SIFRA_DOBAVITELJ AS INTEGER) AS SIFRA_DOBAVITELJ "
+        "FROM RDB$DATABASE) WHERE SIFRA_DOBAVITELJ IS NOT NULL"));
     tDobavitelj.setObjectName(QStringLiteral("tDobavitelj"));
     tDobavitelj.setTable(QStringLiteral("DOBAVITELJ"));
     tDobavitelj2.setObjectName(QStringLiteral("tDobavitelj2"));
@@ -203,6 +208,7 @@ void TfrmNarocilo::FormCreate() {
     memCurrDobavitelj = narocilo::emptyCurrentSupplier();
     memCurrDobaviteljAfterOpen();
     loadCurrentSupplierFile();
+    showCurrentSupplierRows();
     OdpriArtikleDobavitelja();
     tDobavitelj.open();
     fillPicker();
@@ -322,6 +328,12 @@ int TfrmNarocilo::tDobaviteljSIFRA() const {
     return tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
 }
 
+void TfrmNarocilo::showCurrentSupplierRows() {
+    memCurrDobaviteljRows.setParam(narocilo::kSupplierField,
+                                   memCurrDobavitelj.isEmpty() ? QVariant() : QVariant(currentSupplierCode()));
+    memCurrDobaviteljRows.open();
+}
+
 void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
     ZakasniIskanje();
 }
@@ -348,6 +360,7 @@ void TfrmNarocilo::DBLookupComboBox1Activated(int index) {
     if (code == currentSupplierCode() && !memCurrDobavitelj.isEmpty())
         return;
     memCurrDobavitelj = narocilo::currentSupplier(code);
+    showCurrentSupplierRows();
     showPickedSupplier();
     memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     followCurrentSupplier();

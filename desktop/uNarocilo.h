@@ -117,9 +117,13 @@ private:
 
     // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
     data::MemTable memCurrDobavitelj;
+    // memCurrDobavitelj as a dataset of one row (none without a current supplier), read again
+    // whenever the table changes: what dsCurrPartner shows.
+    data::DataSet memCurrDobaviteljRows;
+    void showCurrentSupplierRows();
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
-    data::DataSource dsCurrPartner;
+    data::DataSource dsCurrPartner{&memCurrDobaviteljRows};
     // Every supplier in code order (the picker's list); its current row is the chosen supplier.
     data::DataSet tDobavitelj;
     data::DataSource dsDobavitelj{&tDobavitelj};

@@ -365,3 +365,28 @@ TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
 }
 
 } // namespace
+
+namespace {
+
+// The line actions take the current supplier from the window's current-supplier data source.
+TEST_F(Orders, RealPricesOfTheLinesAreFetchedFromTheCurrentSuppliersServer) {
+    addArticle(1, QStringLiteral("000001"), 5, 1);
+    addOrder(1, 1, 0);
+    addLine(1, 1, QStringLiteral("000001"), 2);
+    chooseCurrentSupplier(1);
+    openWindow();
+    auto* action = window->findChild<QAction*>(QStringLiteral("acOsveziCeneNaNarocilu"));
+    ASSERT_NE(action, nullptr);
+    QToolButton* refresh = nullptr;
+    for (auto* b : window->findChildren<QToolButton*>())
+        if (b->defaultAction() == action)
+            refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RABAT_ART_KUP FROM ZJ_ARTIKEL WHERE SIFRA = '000001'")).toInt(), 0);
+    EXPECT_EQ(child<QStatusBar>("StatusBar1")->currentMessage(), QString());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
