@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -369,6 +370,38 @@ TEST_F(OrderWindow, TheStatusRefreshRunsUnderTheWaitCursorAndTakesNoOtherAction)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
     press("acDodajNarocilo");
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI WHERE STATUS = 0")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A result text of a line action shows in the status bar and goes when the timer runs out.
+TEST_F(OrderWindow, AResultTextShowsInTheStatusBarUntilItsTimerRunsOut) {
+    addDemoSuppliers();
+    addArticle(2, QStringLiteral("B1"), 5, 1);
+    addOrder(1, 2, 0);
+    addLine(1, 1, QStringLiteral("B1"), 2);
+    chooseCurrentSupplier(2);
+    openWindow();
+    ASSERT_TRUE(boxes.shown.isEmpty());
+    auto* action = window->findChild<QAction*>(QStringLiteral("acOsveziCeneNaNarocilu"));
+    QToolButton* refresh = nullptr;
+    for (auto* b : window->findChildren<QToolButton*>())
+        if (b->defaultAction() == action)
+            refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    settle();
+    auto* bar = child<QStatusBar>("StatusBar1");
+    EXPECT_TRUE(bar->currentMessage().startsWith(kConnectFailure)) << bar->currentMessage().toStdString();
+    auto* timer = child<QTimer>("TimerStatus");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 3000);
+    QSignalSpy elapsed(timer, &QTimer::timeout);
+    ASSERT_TRUE(elapsed.wait(10000));
+    EXPECT_EQ(bar->currentMessage(), QString());
+    EXPECT_FALSE(timer->isActive());
 }
 
 } // namespace
