@@ -221,6 +221,7 @@ void TfrmNarocilo::FormCreate() {
         QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
                                   Qt::QueuedConnection);
     openOrders();
+    applyRulesWithoutOrders();
     if (qryNarocilo_postavke && !qryNarocilo_postavke->isActive())
         qryNarocilo_postavke->open();
     restoreLayouts();
@@ -387,6 +388,15 @@ void TfrmNarocilo::followCurrentSupplier() {
         tDobavitelj2AfterScroll();
     if (!FOrdersOpened)
         openOrders();
+    applyRulesWithoutOrders();
+}
+
+void TfrmNarocilo::applyRulesWithoutOrders() {
+    // The read-only rules follow the current order; a supplier without one would keep the previous
+    // supplier's set-up state (its banner, and whether a first order may be made), so they are
+    // applied for the supplier alone.
+    if (!tNarocilo.hasCurrentRow())
+        NastaviUrejanje();
 }
 
 void TfrmNarocilo::tDobavitelj2AfterScroll() {

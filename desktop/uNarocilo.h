@@ -76,6 +76,8 @@ private:
     // The master link of dsCurrPartner: the supplier record and the order list re-select for the
     // current code; the record's new row runs tDobavitelj2AfterScroll.
     void followCurrentSupplier();
+    // NastaviUrejanje for a supplier whose order list has no current row.
+    void applyRulesWithoutOrders();
     void tDobavitelj2AfterScroll();
     void fillPicker();
     void showPickedSupplier();

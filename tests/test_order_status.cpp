@@ -390,3 +390,31 @@ TEST_F(Orders, RealPricesOfTheLinesAreFetchedFromTheCurrentSuppliersServer) {
 }
 
 } // namespace
+
+namespace {
+
+// The set-up state follows the supplier also when it has no orders to make current.
+TEST_F(Orders, ASupplierWithoutOrdersGetsItsOwnSetUpState) {
+    addSupplier({3, QStringLiteral("Nenastavljen"), port(), 0});
+    addOrder(8, 3, 0);
+    chooseCurrentSupplier(3);
+    openWindow();
+    ASSERT_TRUE(bannerShown());
+
+    pickSupplier(QStringLiteral("Demo"));
+    EXPECT_TRUE(orders().isEmpty());
+    EXPECT_FALSE(bannerShown());
+    press("acDodajNarocilo");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI WHERE SIFRA_DOBAVITELJ = 1")).toInt(), 1);
+
+    exec(QStringLiteral("DELETE FROM ZJ_NAR_KUPCI WHERE SIFRA_DOBAVITELJ = 3"));
+    pickSupplier(QStringLiteral("Nenastavljen"));
+    EXPECT_TRUE(bannerShown());
+    press("acDodajNarocilo");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI WHERE SIFRA_DOBAVITELJ = 3")).toInt(), 0);
+}
+
+} // namespace
