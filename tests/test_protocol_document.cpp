@@ -107,6 +107,39 @@ std::map<QString, QStringList> documentColumns() {
     return out;
 }
 
+// The parameter lists of the tables marked "<!-- parameters: NAME -->", by method, each parameter
+// as "ORDINAL NAME KIND DIRECTION": a table of one method (NAME is the method; its rows begin with
+// the ordinal, the name, the kind and the direction's number), or a table of several (one row per
+// method: its name, then "ORDINAL `NAME` KIND DIRECTION" separated by commas).
+std::map<QString, QStringList> documentParameters() {
+    QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    static const QRegularExpression marker(QStringLiteral("^<!-- parameters: ([A-Za-z0-9-]+) -->$"));
+    static const QRegularExpression single(
+        QStringLiteral("^\\|\\s*(\\d+)\\s*\\|\\s*`(\\w+)`\\s*\\|\\s*(\\d)\\s*\\|\\s*(\\d)"));
+    static const QRegularExpression method(QStringLiteral("^\\|\\s*`(\\w+)`\\s*\\|(.*)\\|\\s*$"));
+    static const QRegularExpression parameter(QStringLiteral("^(\\d+) `(\\w+)` (\\d) (\\d)$"));
+    std::map<QString, QStringList> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto m = marker.match(lines[i].trimmed());
+        if (!m.hasMatch())
+            continue;
+        for (qsizetype k = i + 1; k < lines.size() && lines[k].startsWith(u'|'); ++k) {
+            if (const auto r = single.match(lines[k]); r.hasMatch()) {
+                out[m.captured(1)] << QStringList{r.captured(1), r.captured(2), r.captured(3), r.captured(4)}.join(u' ');
+            } else if (const auto r = method.match(lines[k]); r.hasMatch()) {
+                for (const QString& item : r.captured(2).split(QLatin1Char(','))) {
+                    const auto p = parameter.match(item.trimmed());
+                    EXPECT_TRUE(p.hasMatch()) << "not a parameter: " << item.toStdString();
+                    out[r.captured(1)] << QStringList{p.captured(1), p.captured(2), p.captured(3), p.captured(4)}.join(u' ');
+                }
+            }
+        }
+    }
+    return out;
+}
+
 QStringList columnsOf(const data::MemTable& t) {
     QStringList out;
     for (const data::FieldDef& f : t.fieldDefs())
@@ -284,6 +317,33 @@ TEST(ProtocolDocument, TheServersSideReadsTheExamplesBack) {
     groups.setData(Variant::byteArray(bytesOf(document.at("dataset-groups").body)));
     ASSERT_EQ(groups.recordCount(), 2);
     EXPECT_EQ(groups.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Pijače"));
+}
+
+// The test server answers every method's prepare with the list the document gives.
+class ProtocolDocumentMethods : public SupplierServerTest {};
+
+TEST_F(ProtocolDocumentMethods, ParameterListsAreWhatTheServerPrepares) {
+    const auto document = documentParameters();
+    EXPECT_EQ(document.size(), 10u);
+    const auto connection = connect();
+    for (const char* name : {"DataModuleDestroy", "DataModuleCreate", "memSyncGlavaCalcFields", "memSyncPostavkaCalcFields",
+                             "PrenesiDataSet", "ShraniDataSet", "ShraniDataSetVariant", "DobiNaslednjoSifro",
+                             "OdpriLocalPovezavo", "ExecuteFunc"}) {
+        auto command = connection->createCommand();
+        command->setText(testserver::commandText(name));
+        command->prepare();
+        QStringList prepared;
+        for (const remote::Parameter& p : command->parameters())
+            prepared << QStringLiteral("%1 %2 %3 %4")
+                            .arg(p.ordinal())
+                            .arg(p.info().name)
+                            .arg(int(p.info().kind))
+                            .arg(int(p.info().direction));
+        const auto found = document.find(QLatin1String(name));
+        EXPECT_TRUE(found != document.end() && found->second == prepared)
+            << "docs/protocol.md should give " << name << " the parameters:\n"
+            << prepared.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The order streams that sending hands to the server have the columns the document lists.
