@@ -34,11 +34,15 @@ struct Block {
     QString body;
 };
 
-// Every marked example of the document by name.
-std::map<QString, Block> documentExamples() {
+QString documentText() {
     QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
-    const QString text = QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every marked example of the document by name.
+std::map<QString, Block> documentExamples() {
+    const QString text = documentText();
     static const QRegularExpression marked(
         QStringLiteral("<!-- worked example: ([a-z0-9-]+) -->\\s*\\n```(hex|text)\\n(.*?)```"),
         QRegularExpression::DotMatchesEverythingOption);
@@ -89,9 +93,7 @@ QString hex16(quint16 v) {
 // The columns of every table marked "<!-- columns: NAME -->": per row of the markdown table after the
 // marker, the column's name, its field type's number and its size, as "NAME TYPE SIZE".
 std::map<QString, QStringList> documentColumns() {
-    QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = documentText().split(QLatin1Char('\n'));
     static const QRegularExpression marker(QStringLiteral("^<!-- columns: ([a-z0-9-]+) -->$"));
     static const QRegularExpression row(QStringLiteral("^\\|\\s*\\d+\\s*\\|\\s*`?(\\w+)`?\\s*\\|\\s*(\\d+)[^|]*\\|\\s*(\\d+)"));
     std::map<QString, QStringList> out;
@@ -112,9 +114,7 @@ std::map<QString, QStringList> documentColumns() {
 // the ordinal, the name, the kind and the direction's number), or a table of several (one row per
 // method: its name, then "ORDINAL `NAME` KIND DIRECTION" separated by commas).
 std::map<QString, QStringList> documentParameters() {
-    QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = documentText().split(QLatin1Char('\n'));
     static const QRegularExpression marker(QStringLiteral("^<!-- parameters: ([A-Za-z0-9-]+) -->$"));
     static const QRegularExpression single(
         QStringLiteral("^\\|\\s*(\\d+)\\s*\\|\\s*`(\\w+)`\\s*\\|\\s*(\\d)\\s*\\|\\s*(\\d)"));
