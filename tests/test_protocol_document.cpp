@@ -11,6 +11,7 @@
 #include "platform/text/Cp1250.h"
 #include "serverlink/SessionGuid.h"
 #include "serverlink/q_enkripcija.h"
+#include "store/StoreRules.h"
 #include "testserver/Unscramble.h"
 
 #include <QFile>
@@ -235,6 +236,45 @@ QString julianDays() {
     return out;
 }
 
+// How the client reads the lists of the status answer on a few regional settings: per item, the
+// number or the date, "empty" for an empty date item (the line keeps its date), "none" for one that
+// does not read.
+QString regionalReadings() {
+    struct Case {
+        const char* locale;
+        bool date;
+        const char* list;
+    };
+    const Case cases[] = {{"sl_SI", false, "1,5;2;-0,25"}, {"sl_SI", false, "1.5;1.234;"},
+                          {"en_US", false, "1.5;2"},       {"de_DE", false, "2,5"},
+                          {"sl_SI", true, "3.2.2027;03.02.27;3.2.27"}, {"sl_SI", true, "\"3. 2. 2027\";;2027-02-03"},
+                          {"sl_SI", true, "3. 2. 2027"},   {"en_US", true, "2/3/2027;3.2.2027"},
+                          {"de_DE", true, "3.2.2027"}};
+    QString out = QStringLiteral("settings kind list -> items\n");
+    for (const Case& c : cases) {
+        const QLocale locale{QLatin1String(c.locale)};
+        QStringList read;
+        for (const QString& item : RazcleniSeznam(QString::fromUtf8(c.list))) {
+            if (item.isEmpty() && c.date) {
+                read << QStringLiteral("empty");
+            } else if (c.date) {
+                const QDate d = RegionalDate(item, locale);
+                read << (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("none"));
+            } else {
+                try {
+                    read << QString::number(Variant(item).toDouble(locale));
+                } catch (const var::VariantError&) {
+                    read << QStringLiteral("none");
+                }
+            }
+        }
+        out += QStringLiteral("%1 %2 %3 -> %4\n")
+                   .arg(QLatin1String(c.locale), c.date ? QStringLiteral("date") : QStringLiteral("quantity"),
+                        QString::fromUtf8(c.list), read.join(u' '));
+    }
+    return out;
+}
+
 struct Example {
     QString kind;
     std::function<QString()> text;     // for "text"
@@ -248,6 +288,7 @@ const std::map<QString, Example>& examples() {
         {"scramble-password", {"text", [] { return scrambleSummary(kPassword); }, {}}},
         {"scramble-query", {"text", [] { return QStringLiteral("encoded: ") + scrambled(kGroupQuery); }, {}}},
         {"julian-days", {"text", julianDays, {}}},
+        {"regional-lists", {"text", regionalReadings, {}}},
         {"hello", {"hex", {}, [] { return framed(remote::Hello{}); }}},
         {"welcome", {"hex", {}, [] { return framed(remote::Welcome{}); }}},
         {"prepare", {"hex", {}, [] { return framed(remote::Prepare{"TBrimoRemoteMethods.ExecuteFunc"}); }}},
