@@ -45,7 +45,7 @@ QString documentText() {
 std::map<QString, Block> documentExamples() {
     const QString text = documentText();
     static const QRegularExpression marked(
-        QStringLiteral("<!-- worked example: ([a-z0-9-]+) -->\\s*\\n```(hex|text)\\n(.*?)```"),
+        QStringLiteral("<!-- worked example: ([a-z0-9-]+) -->\\s*\\n```(hex|text|sql)\\n(.*?)```"),
         QRegularExpression::DotMatchesEverythingOption);
     std::map<QString, Block> out;
     for (auto it = marked.globalMatch(text); it.hasNext();) {
@@ -328,7 +328,8 @@ TEST(ProtocolDocument, EveryWorkedExampleIsWhatTheCodeMakes) {
                 << name.toStdString() << " should read:\n" << expected.toStdString();
     }
     for (const auto& [name, block] : document)
-        EXPECT_TRUE(examples().count(name)) << "no check for the worked example " << name.toStdString();
+        EXPECT_TRUE(examples().count(name) || name.startsWith(QLatin1String("query-")))
+            << "no check for the worked example " << name.toStdString();
 }
 
 // The server's side reads the document's bytes back into what the client meant.
@@ -387,9 +388,35 @@ TEST_F(ProtocolDocumentMethods, ParameterListsAreWhatTheServerPrepares) {
     }
 }
 
-// The order streams that sending hands to the server have the columns the document lists.
+// The local store against the test server: what the client sends is what the document says.
 class ProtocolDocumentOrders : public StoreTest {};
 
+// The query texts of the remote query are the document's, to the character.
+TEST_F(ProtocolDocumentOrders, TheRemoteQueriesAreTheDocumentsTexts) {
+    dm.setDobavitelj(1);
+    const auto sentQuery = [&] {
+        const auto call = server().lastCall();
+        return call ? DecodeAndUnscramble(call->values[3].asWideString(), ScrambleKey).value_or(QString()) : QString();
+    };
+    std::map<QString, QString> sent;
+    ASSERT_EQ(dm.OsveziArtikle(dm.Partner(), dm.Skladisce_zaloga(), progress, QString()), QStringLiteral("OK"));
+    sent["query-articles"] = sentQuery();
+    ASSERT_EQ(dm.OsveziGrupe(progress), QStringLiteral("OK"));
+    sent["query-groups"] = sentQuery();
+    ASSERT_EQ(dm.OsveziBlagovne(progress), QStringLiteral("OK"));
+    sent["query-merchandise-groups"] = sentQuery();
+
+    const auto document = documentExamples();
+    for (const auto& [name, text] : sent) {
+        const auto found = document.find(name);
+        EXPECT_TRUE(found != document.end() && found->second.kind == QLatin1String("sql") &&
+                    found->second.body == text + QLatin1Char('\n'))
+            << "docs/protocol.md should have the query " << name.toStdString() << ":\n" << text.toStdString();
+    }
+}
+
+
+// The order streams that sending hands to the server have the columns the document lists.
 TEST_F(ProtocolDocumentOrders, TheOrderStreamsHaveTheDocumentedColumns) {
     exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (1, 1, 1, CURRENT_DATE)");
     exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 1, '000001', 2)");
