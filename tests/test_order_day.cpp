@@ -204,14 +204,14 @@ protected:
         settle();
     }
 
-    // The supplier picker: opened with a click, the entry chosen with the keys.
-    void pickSupplier(const QString& naziv) {
-        auto* combo = child<QComboBox>("DBLookupComboBox1");
+    // A drop-down list opened with a click, its entry chosen with the keys.
+    void choose(const char* comboName, const QString& entry) {
+        auto* combo = child<QComboBox>(comboName);
         QTest::mouseClick(combo, Qt::LeftButton);
         QAbstractItemView* list = combo->view();
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
-        const int row = combo->findText(naziv);
-        ASSERT_GE(row, 0);
+        const int row = combo->findText(entry);
+        ASSERT_GE(row, 0) << qPrintable(entry);
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < row; ++i)
             QTest::keyClick(list, Qt::Key_Down);
@@ -347,7 +347,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     auto* picker = child<QComboBox>("DBLookupComboBox1");
     EXPECT_EQ(picker->currentIndex(), -1);
     EXPECT_EQ(found(), 0);
-    pickSupplier(QStringLiteral("Demo"));
+    choose("DBLookupComboBox1", QStringLiteral("Demo"));
     EXPECT_EQ(picker->currentText(), QStringLiteral("Demo"));
     EXPECT_EQ(narocilo::currentSupplierCode(narocilo::loadCurrentSupplier(narocilo::kCurrentSupplierFile)), 1);
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
@@ -384,6 +384,43 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
                                           QString::fromUtf8("Ročno orodje"), QStringLiteral("Vodovod"),
                                           QStringLiteral("Barve in laki"), QStringLiteral("Vrt"),
                                           QStringLiteral("Zaščitna oprema"), QStringLiteral("Lepila in tesnila")}));
+
+    // --- Searching: by name in lower case, then by code; typing alone does not search.
+    auto* searchBox = child<QLineEdit>("edtSearch");
+    searchBox->setFocus();
+    QTest::keyClicks(searchBox, QStringLiteral("matica"));
+    settle();
+    EXPECT_EQ(found(), kArticles) << "nothing is searched before Enter";
+    QTest::keyClick(searchBox, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(found(), 3);
+    for (const char* sifra : {"000001", "000015", "000029"})
+        EXPECT_TRUE(treeText(QLatin1String(sifra), "NAZIV").startsWith(QStringLiteral("Matica "))) << sifra;
+    EXPECT_TRUE(tree()->isExpanded(treeModel()->indexOfRow(treeRowOf(QStringLiteral("000001"))).parent()))
+        << "a short result opens expanded";
+    search(QStringLiteral("000012"));
+    EXPECT_EQ(found(), 1);
+    EXPECT_EQ(treeText(QStringLiteral("000012"), "SIFRA"), QStringLiteral("000012"));
+    EXPECT_EQ(shownGroups(), QStringList{QStringLiteral("Barve in laki")}) << "empty groups are hidden";
+
+    // --- The articles by merchandise group, the search box emptied again.
+    search(QString());
+    choose("cbPrikaziPo", QStringLiteral("blagovnih skupinah"));
+    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    EXPECT_EQ(found(), kArticles);
+    EXPECT_EQ(shownGroups(), (QStringList{QStringLiteral("Trgovsko blago"), QStringLiteral("Lastni program"),
+                                          QStringLiteral("Uvoz"), QStringLiteral("Akcija"), QStringLiteral("Razprodaja")}));
+
+    // --- One article's real price: its row turns from the not-fetched colour to green.
+    const QString priced = QStringLiteral("000020");
+    EXPECT_EQ(treeColour(priced), narocilo::kPriceNotOKColour);
+    EXPECT_EQ(treeText(priced, "PRODAJNA_CENA"), QLocale().toCurrencyString(7.90, QString(), 2));
+    popupItem(priced, QStringLiteral("Preračunaj pravo ceno in rabat"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(treeColour(priced), narocilo::kPriceOKColour);
+    EXPECT_EQ(treeText(priced, "PRODAJNA_CENA"), QLocale().toCurrencyString(7.11, QString(), 2));
+    EXPECT_EQ(treeText(priced, "RABAT"), QLocale().toString(7.5));
+    EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceNotOKColour) << "the other rows stay";
 }
 
 } // namespace
