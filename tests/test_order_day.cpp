@@ -421,6 +421,61 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(treeText(priced, "PRODAJNA_CENA"), QLocale().toCurrencyString(7.11, QString(), 2));
     EXPECT_EQ(treeText(priced, "RABAT"), QLocale().toString(7.5));
     EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceNotOKColour) << "the other rows stay";
+
+    // --- A new order: on top of the list, without a number yet.
+    press("acDodajNarocilo");
+    const int key = orderKey();
+    EXPECT_GT(key, 100);
+    EXPECT_EQ(orders().recNo(), 0);
+    EXPECT_EQ(text("PanelKosarica"), QStringLiteral("Naročilo št: :"));
+    EXPECT_TRUE(child<QLabel>("lblStatus")->isHidden()) << "the supplier is set up";
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 0);
+    EXPECT_EQ(lines().recordCount(), 0);
+
+    // --- One article added: the line dialog comes up on it and takes the quantity typed.
+    boxes.onLineDialog([](TfrmUrejanjePostavke& d) {
+        QTest::keyClicks(d.edKolicinaDB, QStringLiteral("3"));
+        QTest::keyClick(d.edKolicinaDB, Qt::Key_Return);
+    });
+    clickNode(priced);
+    press("acDodajVNarocilo");
+    EXPECT_EQ(boxes.lineDialogs, 1);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    ASSERT_EQ(lines().recordCount(), 1);
+    EXPECT_EQ(quantityShown(priced), QStringLiteral("3"));
+    EXPECT_EQ(lineCell(0, "RecNo").text, QStringLiteral("1."));
+    EXPECT_EQ(lineCell(0, "NAZIV_ART").text, treeText(priced, "NAZIV"));
+    EXPECT_EQ(lineCell(0, "prodajna_cena").text, QLocale().toCurrencyString(7.11));
+    EXPECT_EQ(lineGrid()->model()->index(0, lineColumn("RABAT_ART_KUP")).data(Qt::CheckStateRole).toInt(),
+              Qt::Checked)
+        << "its real price is known";
+
+    // --- Several at once, a merchandise group among them: no dialog, the group adds nothing, the
+    // article already in the order goes up by one.
+    clickNode(QStringLiteral("4"));
+    clickNode(QStringLiteral("000010"), Qt::ControlModifier);
+    clickNode(QStringLiteral("000011"), Qt::ControlModifier);
+    clickNode(priced, Qt::ControlModifier);
+    press("acDodajVNarocilo");
+    EXPECT_EQ(boxes.lineDialogs, 1);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    ASSERT_EQ(lines().recordCount(), 3);
+    EXPECT_EQ(quantityShown(priced), QStringLiteral("4"));
+    EXPECT_EQ(quantityShown(QStringLiteral("000010")), QStringLiteral("1"));
+    EXPECT_EQ(quantityShown(QStringLiteral("000011")), QStringLiteral("1"));
+    EXPECT_EQ(lineCell(2, "RecNo").text, QStringLiteral("3."));
+
+    // --- Quantities stepped with plus and minus on the clicked line; the footer follows.
+    clickLine(QStringLiteral("000010"));
+    press("acPostavkaPlus");
+    press("acPostavkaPlus");
+    EXPECT_EQ(quantityShown(QStringLiteral("000010")), QStringLiteral("3"));
+    press("acPostavkaMinus");
+    EXPECT_EQ(quantityShown(QStringLiteral("000010")), QStringLiteral("2"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(footerUnder("RecNo"), QStringLiteral("3"));
+    EXPECT_EQ(footerUnder("KOLICINA"), QStringLiteral("7"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(KOLICINA) FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = %1").arg(key)).toDouble(), 7.0);
 }
 
 } // namespace
