@@ -476,6 +476,49 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(footerUnder("RecNo"), QStringLiteral("3"));
     EXPECT_EQ(footerUnder("KOLICINA"), QStringLiteral("7"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(KOLICINA) FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = %1").arg(key)).toDouble(), 7.0);
+
+    // --- The order's note, typed in the basket with one word in bold.
+    auto* note = child<QTextEdit>("edtOpomba");
+    QTest::mouseClick(note->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClicks(note, QStringLiteral("Dostava v "));
+    QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral("petek"));
+    QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral(" dopoldne"));
+    settle();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Dostava v petek dopoldne"));
+    QTextCursor word(note->document());
+    word.setPosition(12); // inside "petek"
+    EXPECT_EQ(word.charFormat().fontWeight(), QFont::Bold);
+    word.setPosition(4);
+    EXPECT_NE(word.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(order("BESEDILO").toString().startsWith(QStringLiteral("{\\rtf1"))) << qPrintable(order("BESEDILO").toString());
+    EXPECT_TRUE(order("BESEDILO").toString().contains(QStringLiteral("\\b"))) << qPrintable(order("BESEDILO").toString());
+    EXPECT_EQ(order("BESEDILO_PLAIN").toString(), QStringLiteral("Dostava v petek dopoldne"));
+
+    // --- The order's real prices refreshed: every line's price is known, the bar goes away.
+    auto* pricesBar = child<QProgressBar>("ProgressBarRefreshPraveCene");
+    bool pricesBarSeen = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] { pricesBarSeen = pricesBarSeen || pricesBar->isVisible(); });
+    watch.start(0);
+    press("acOsveziCeneNaNarocilu");
+    watch.stop();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_TRUE(pricesBarSeen);
+    EXPECT_FALSE(pricesBar->isVisible());
+    EXPECT_EQ(child<QStatusBar>("StatusBar1")->currentMessage(), QString()) << "no price failed";
+    for (int row = 0; row < lines().recordCount(); ++row)
+        EXPECT_EQ(lineGrid()->model()->index(row, lineColumn("RABAT_ART_KUP")).data(Qt::CheckStateRole).toInt(),
+                  Qt::Checked)
+            << row;
+    EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000010")), "prodajna_cena").text,
+              QLocale().toCurrencyString((0.5 + 3.70) * 0.9));
+    EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceOKColour);
+    EXPECT_EQ(treeColour(QStringLiteral("000011")), narocilo::kPriceOKColour);
+    // The article without stock at the supplier shows red in an order being prepared.
+    EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000011")), "SIFRA").background, basket::NoStockColour);
+    EXPECT_FALSE(lineCell(lineRowOf(QStringLiteral("000010")), "SIFRA").background.isValid());
 }
 
 } // namespace
