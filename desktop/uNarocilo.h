@@ -133,8 +133,10 @@ private:
 
     void buildOrdersPanel(QWidget* content);
     void buildOrderActions();
-    // The order list for the current supplier with the status filter, opened again.
+    // The order list for the current supplier opened again; the status filter stays in force.
     void openOrders();
+    // The status filter's item as the order list's client filter.
+    void applyOrderFilter();
     // Makes the order with key current; the first row when it is not in the list.
     void locateOrder(int key);
     int currentOrderStatus() const;
@@ -166,7 +168,6 @@ private:
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;
-    bool FOrdersReadOnly = false; // the read-only switch of tNarocilo
     bool FOrdersOpened = false;   // the order list was opened since the supplier last changed
 
     // The current supplier's orders, newest first.
@@ -208,7 +209,7 @@ private:
     class RichTextField* edtOpombaField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    // The lines' article lookup source: qArtZaloga2 (section 4).
     data::DataSet* lineArticles = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 

@@ -178,6 +178,7 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
     expectNoQtEnglish(shownTexts(*settings), "locked window");
     settings->findChild<QLineEdit*>(QStringLiteral("edtPassOdklep"))->setText(QStringLiteral("kolpirta!"));
     settings->findChild<QPushButton*>(QStringLiteral("btnOdkleni"))->click();
+    QCoreApplication::processEvents(); // a click's handler runs once the click has finished
     const QStringList unlocked = shownTexts(*settings);
     expectNoQtEnglish(unlocked, "unlocked window");
     EXPECT_TRUE(unlocked.contains(QStringLiteral("Izvoz nastavitev")));
@@ -215,6 +216,7 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
         });
         settings->findChild<QPushButton*>(QStringLiteral("btnIzvoz"))->click();
         settings->findChild<QPushButton*>(QStringLiteral("btnUvoz"))->click();
+        QCoreApplication::processEvents();
     }
     expectNoQtEnglish(dialogTexts, "file dialog");
     for (const char* slovenian : {"Išči v:", "Ime &datoteke:", "Datoteke vrste:", "Prekliči", "&Shrani", "&Odpri"})
