@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -100,6 +101,8 @@ private:
     QTimer timer_;
 };
 
+const QString kStockQuestion =
+    QStringLiteral("Ena ali več postavk ni na zalogi pri dobavitelju!\r\nAli želite poslati naročilo?");
 const QString kSendQuestion = QStringLiteral("Ali res želite poslati naročilo dobavitelju?");
 const QString kAllSent = QStringLiteral("Vsa naročila uspešno poslana!");
 const QString kFound = QStringLiteral("Število najdenih artiklov: %1");
@@ -422,7 +425,13 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(treeText(priced, "RABAT"), QLocale().toString(7.5));
     EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceNotOKColour) << "the other rows stay";
 
-    // --- A new order: on top of the list, without a number yet.
+    // --- Every order in the list, so that the sent ones stay in sight; a new order stands on top,
+    // without a number yet.
+    auto* everyOrder = child<QRadioButton>("rgStatus0");
+    EXPECT_EQ(everyOrder->text(), QStringLiteral("Vsi"));
+    QTest::mouseClick(everyOrder, Qt::LeftButton, {}, QPoint(6, everyOrder->height() / 2));
+    settle();
+    EXPECT_TRUE(everyOrder->isChecked());
     press("acDodajNarocilo");
     const int key = orderKey();
     EXPECT_GT(key, 100);
@@ -519,6 +528,49 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     // The article without stock at the supplier shows red in an order being prepared.
     EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000011")), "SIFRA").background, basket::NoStockColour);
     EXPECT_FALSE(lineCell(lineRowOf(QStringLiteral("000010")), "SIFRA").background.isValid());
+
+    // --- The order is sent: the stock question and the sending question answered yes; the
+    // server's number and year are shown, the note went with the order.
+    boxes.script({QMessageBox::Yes, QMessageBox::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{kStockQuestion, kSendQuestion, kAllSent}));
+    EXPECT_EQ(boxes.shown.value(2).icon, QMessageBox::Information);
+    boxes.clear();
+    EXPECT_EQ(orderKey(), key);
+    EXPECT_EQ(order("STATUS").toInt(), 10);
+    EXPECT_EQ(orderCell("STEVILKA"), QStringLiteral("100"));
+    EXPECT_EQ(orderCell("LETO"), QString::number(year));
+    EXPECT_EQ(text("PanelKosarica"), QStringLiteral("Naročilo št: 100:%1").arg(year));
+    EXPECT_FALSE(buttonOf("acPosljiNarocilo")->isEnabled());
+    EXPECT_TRUE(buttonOf("acSpremeniStatusZakljuceno")->isEnabled());
+    const auto received = server().receivedOrders();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].lines.size(), 3u);
+    EXPECT_TRUE(received[0].besedilo.contains(QStringLiteral("petek"))) << qPrintable(received[0].besedilo);
+    EXPECT_EQ(stored(key, "BESEDILO_PLAIN").toString(), QStringLiteral("Dostava v petek dopoldne"));
+    // A sent order's lines are grey and can no longer be changed.
+    EXPECT_EQ(lineCell(0, "SIFRA").background, basket::notActiveColour());
+    EXPECT_FALSE(buttonOf("acPostavkaPlus")->isEnabled());
+
+    // --- The supplier confirms; the status refresh brings it, with the delivered quantities.
+    server().setOrderInfo(QStringLiteral("100"), QString::number(year),
+                          {2, QStringLiteral("Potrjeno."), QStringLiteral("4;2;1"), QString()});
+    press("acOsveziStatuse");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(orderKey(), key);
+    EXPECT_EQ(order("STATUS").toInt(), 20);
+    EXPECT_EQ(narocilo::statusText(order("STATUS").toInt()), QStringLiteral("Potrjeno"));
+    EXPECT_FALSE(child<QProgressBar>("ProgressBarStatus")->isVisible());
+    EXPECT_EQ(lineCell(lineRowOf(priced), "KOLICINA_DOBAVLJENA").text, QStringLiteral("4"));
+    EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000010")), "KOLICINA_DOBAVLJENA").text, QStringLiteral("2"));
+
+    // --- At the end of the day the order is closed.
+    press("acSpremeniStatusZakljuceno");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(order("STATUS").toInt(), 30);
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 30);
+    EXPECT_EQ(narocilo::statusText(30), QStringLiteral("Zaključeno"));
+    EXPECT_FALSE(buttonOf("acBrisiNarocilo")->isEnabled());
 }
 
 } // namespace
