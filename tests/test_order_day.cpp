@@ -18,6 +18,7 @@
 #include "platform/ui/DataTreeView.h"
 #include "serverlink/uDMSync.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -220,6 +221,21 @@ protected:
             QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
         settle();
+    }
+
+    // Drags with the left button from one point of a widget to another.
+    static void drag(QWidget* w, const QPoint& from, const QPoint& to) {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w, (from + to) / 2);
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        settle();
+    }
+    // Widens a column by dragging its right edge in the header.
+    static void widen(QHeaderView* header, int section, int by) {
+        const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+        const int y = header->height() / 2;
+        drag(header->viewport(), QPoint(edge, y), QPoint(edge + by, y));
     }
 
     // --- the article tree
@@ -571,6 +587,46 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(stored(key, "STATUS").toInt(), 30);
     EXPECT_EQ(narocilo::statusText(30), QStringLiteral("Zaključeno"));
     EXPECT_FALSE(buttonOf("acBrisiNarocilo")->isEnabled());
+
+    // --- Over the day the user made the window fit: a wider order list, wider names in the basket
+    // and the tree, prices fetched whenever an article is added.
+    QSplitter* panels = child<QSplitter>("splitter");
+    QSplitterHandle* handle = panels->handle(1);
+    drag(handle, handle->rect().center(), handle->rect().center() + QPoint(40, 0));
+    const QList<int> panelWidths = panels->sizes();
+    EXPECT_GT(panelWidths[0], 315 + 30) << "the order list was widened";
+    QHeaderView* lineHeader = lineGrid()->horizontalHeader();
+    const int nameColumn = lineColumn("NAZIV_ART");
+    const int lineNameWidth = lineHeader->sectionSize(nameColumn) + 30;
+    widen(lineHeader, nameColumn, 30);
+    EXPECT_EQ(lineHeader->sectionSize(nameColumn), lineNameWidth);
+    QHeaderView* treeHeader = tree()->header();
+    const int treeNameWidth = treeHeader->sectionSize(0) + 25;
+    widen(treeHeader, 0, 25);
+    EXPECT_EQ(treeHeader->sectionSize(0), treeNameWidth);
+    auto* autoPrice = child<QCheckBox>("cbAutoUpdatePrice");
+    QTest::mouseClick(autoPrice, Qt::LeftButton, {}, QPoint(8, autoPrice->height() / 2));
+    EXPECT_TRUE(autoPrice->isChecked());
+
+    // --- Closing the window and opening it again: the same supplier, grouping, options and layout;
+    // the server now reports the sent order's lines as open.
+    EXPECT_TRUE(window->close());
+    window.reset();
+    openWindow();
+    EXPECT_EQ(child<QComboBox>("DBLookupComboBox1")->currentText(), QStringLiteral("Demo"));
+    ASSERT_EQ(boxes.shown.size(), 1) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_TRUE(boxes.shown[0].warningForm);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Imate odprte naslednje postavke:")));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Naročilo 100/%1: %2").arg(year).arg(priced)))
+        << qPrintable(boxes.shown[0].text);
+    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    EXPECT_TRUE(child<QCheckBox>("cbAutoUpdatePrice")->isChecked());
+    EXPECT_EQ(child<QSplitter>("splitter")->sizes(), panelWidths);
+    EXPECT_EQ(lineGrid()->horizontalHeader()->sectionSize(nameColumn), lineNameWidth);
+    EXPECT_EQ(tree()->header()->sectionSize(0), treeNameWidth);
+    EXPECT_EQ(found(), kArticles);
+    EXPECT_EQ(shownGroups().size(), 5) << "by merchandise group, as it was left";
+    EXPECT_EQ(text("lblCasOsvezitve"), QLocale().toString(refreshed, QLocale::ShortFormat));
 }
 
 } // namespace
