@@ -369,6 +369,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     choose("DBLookupComboBox1", QStringLiteral("Demo"));
     EXPECT_EQ(picker->currentText(), QStringLiteral("Demo"));
     EXPECT_EQ(narocilo::currentSupplierCode(narocilo::loadCurrentSupplier(narocilo::kCurrentSupplierFile)), 1);
+    EXPECT_TRUE(child<QLabel>("lblStatus")->isHidden()) << "the supplier is set up";
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_TRUE(text("lblCasOsvezitve").isEmpty()) << "never refreshed yet";
 
@@ -481,6 +482,9 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     clickNode(QStringLiteral("000010"), Qt::ControlModifier);
     clickNode(QStringLiteral("000011"), Qt::ControlModifier);
     clickNode(priced, Qt::ControlModifier);
+    EXPECT_EQ(window->selectedArticleRows(),
+              (std::vector<int>{treeRowOf(QStringLiteral("4")), treeRowOf(QStringLiteral("000010")),
+                                treeRowOf(QStringLiteral("000011")), treeRowOf(priced)}));
     press("acDodajVNarocilo");
     EXPECT_EQ(boxes.lineDialogs, 1);
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
