@@ -449,6 +449,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     QTest::mouseClick(everyOrder, Qt::LeftButton, {}, QPoint(6, everyOrder->height() / 2));
     settle();
     EXPECT_TRUE(everyOrder->isChecked());
+    EXPECT_EQ(buttonOf("acDodajNarocilo")->text(), QStringLiteral("Novo naročilo (F2)"));
     press("acDodajNarocilo");
     const int key = orderKey();
     EXPECT_GT(key, 100);
@@ -459,13 +460,18 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(lines().recordCount(), 0);
 
     // --- One article added: the line dialog comes up on it and takes the quantity typed.
-    boxes.onLineDialog([](TfrmUrejanjePostavke& d) {
+    QString dialogCaption, dialogQuantity;
+    boxes.onLineDialog([&](TfrmUrejanjePostavke& d) {
+        dialogCaption = d.windowTitle();
+        dialogQuantity = d.edKolicinaDB->text();
         QTest::keyClicks(d.edKolicinaDB, QStringLiteral("3"));
         QTest::keyClick(d.edKolicinaDB, Qt::Key_Return);
     });
     clickNode(priced);
     press("acDodajVNarocilo");
     EXPECT_EQ(boxes.lineDialogs, 1);
+    EXPECT_EQ(dialogCaption, QStringLiteral("Vnesite količino in opombo"));
+    EXPECT_EQ(dialogQuantity, QStringLiteral("1")) << "the new line stands at 1 until the user types";
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     ASSERT_EQ(lines().recordCount(), 1);
     EXPECT_EQ(quantityShown(priced), QStringLiteral("3"));
@@ -531,6 +537,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     bool pricesBarSeen = false;
     QObject::connect(&watch, &QTimer::timeout, [&] { pricesBarSeen = pricesBarSeen || pricesBar->isVisible(); });
     watch.start(0);
+    EXPECT_EQ(buttonOf("acOsveziCeneNaNarocilu")->text(), QStringLiteral("Osveži cene na naročilu"));
     press("acOsveziCeneNaNarocilu");
     watch.stop();
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
@@ -552,6 +559,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     // --- The order is sent: the stock question and the sending question answered yes; the
     // server's number and year are shown, the note went with the order.
     boxes.script({QMessageBox::Yes, QMessageBox::Yes});
+    EXPECT_EQ(buttonOf("acPosljiNarocilo")->text(), QStringLiteral("Pošlji naročilo"));
     press("acPosljiNarocilo");
     EXPECT_EQ(boxes.texts(), (QStringList{kStockQuestion, kSendQuestion, kAllSent}));
     EXPECT_EQ(boxes.shown.value(2).icon, QMessageBox::Information);
@@ -575,6 +583,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     // --- The supplier confirms; the status refresh brings it, with the delivered quantities.
     server().setOrderInfo(QStringLiteral("100"), QString::number(year),
                           {2, QStringLiteral("Potrjeno."), QStringLiteral("4;2;1"), QString()});
+    EXPECT_EQ(buttonOf("acOsveziStatuse")->text(), QStringLiteral("Osveži statuse"));
     press("acOsveziStatuse");
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(orderKey(), key);
@@ -583,8 +592,10 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_FALSE(child<QProgressBar>("ProgressBarStatus")->isVisible());
     EXPECT_EQ(lineCell(lineRowOf(priced), "KOLICINA_DOBAVLJENA").text, QStringLiteral("4"));
     EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000010")), "KOLICINA_DOBAVLJENA").text, QStringLiteral("2"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Potrjeno.")) << "the supplier's note replaces the order's";
 
     // --- At the end of the day the order is closed.
+    EXPECT_EQ(buttonOf("acSpremeniStatusZakljuceno")->text(), QStringLiteral("Zaključi naročilo"));
     press("acSpremeniStatusZakljuceno");
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(order("STATUS").toInt(), 30);
