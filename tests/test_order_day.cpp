@@ -180,10 +180,17 @@ protected:
         window->resize(1184, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        activate();
         settle();
         // The first search runs a moment after the window is up.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerSearchArt")->isActive(); }, 10000));
         settle();
+    }
+    // The window the user works in has the keyboard, so that its shortcuts reach it (the offscreen
+    // platform does not give it back by itself once a modal window has closed).
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     template <class T> T* child(const char* name) const {
         T* w = window->findChild<T*>(QLatin1String(name));
@@ -399,6 +406,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     const QDateTime refreshed = scalar(QStringLiteral("SELECT CAS_ZADNJE_OSVEZITVE FROM DOBAVITELJ WHERE SIFRA = 1")).toDateTime();
     EXPECT_GE(refreshed, before);
     EXPECT_EQ(text("lblCasOsvezitve"), QLocale().toString(refreshed, QLocale::ShortFormat));
+    boxes.clear();
     EXPECT_EQ(found(), kArticles);
     EXPECT_EQ(shownGroups(), (QStringList{QStringLiteral("Vijaki in matice"), QString::fromUtf8("Električni material"),
                                           QString::fromUtf8("Ročno orodje"), QStringLiteral("Vodovod"),
@@ -642,6 +650,38 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(found(), kArticles);
     EXPECT_EQ(shownGroups().size(), 5) << "by merchandise group, as it was left";
     EXPECT_EQ(text("lblCasOsvezitve"), QLocale().toString(refreshed, QLocale::ShortFormat));
+    boxes.clear();
+
+    // --- The next order: with automatic prices on, adding an article fetches its real price first
+    // (its row turns green); the line dialog left with Escape keeps the new line at 1.
+    press("acDodajNarocilo");
+    const int next = orderKey();
+    EXPECT_NE(next, key);
+    const QString unpriced = QStringLiteral("000030");
+    EXPECT_EQ(treeColour(unpriced), narocilo::kPriceNotOKColour);
+    boxes.onLineDialog([](TfrmUrejanjePostavke& d) {
+        QTest::keyClicks(d.edKolicinaDB, QStringLiteral("9"));
+        QTest::keyClick(d.edKolicinaDB, Qt::Key_Escape);
+    });
+    clickNode(unpriced);
+    press("acDodajVNarocilo");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(boxes.lineDialogs, 2);
+    EXPECT_EQ(treeColour(unpriced), narocilo::kPriceOKColour);
+    ASSERT_EQ(lines().recordCount(), 1);
+    EXPECT_EQ(quantityShown(unpriced), QStringLiteral("1"));
+    EXPECT_EQ(lineGrid()->model()->index(0, lineColumn("RABAT_ART_KUP")).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(lineCell(0, "prodajna_cena").text, QLocale().toCurrencyString((0.5 + 11.10) * 0.9));
+
+    // The line is deleted again with its shortcut, the question answered yes.
+    boxes.script({QMessageBox::Yes});
+    clickLine(unpriced);
+    activate();
+    QTest::keyClick(lineGrid(), Qt::Key_F7, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ali želite zbrisati postavko iz naročila?")});
+    EXPECT_EQ(lines().recordCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = %1").arg(next)).toInt(), 0);
 }
 
 } // namespace
