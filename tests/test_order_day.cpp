@@ -544,10 +544,14 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     auto* pricesBar = child<QProgressBar>("ProgressBarRefreshPraveCene");
     bool pricesBarSeen = false;
     QObject::connect(&watch, &QTimer::timeout, [&] { pricesBarSeen = pricesBarSeen || pricesBar->isVisible(); });
+    QList<int> redrawn; // tree rows the tree is told to draw again
+    const auto redraws = QObject::connect(treeModel(), &QAbstractItemModel::dataChanged,
+                                          [&](const QModelIndex& from) { redrawn << treeModel()->datasetRow(from); });
     watch.start(0);
     EXPECT_EQ(buttonOf("acOsveziCeneNaNarocilu")->text(), QStringLiteral("Osveži cene na naročilu"));
     press("acOsveziCeneNaNarocilu");
     watch.stop();
+    QObject::disconnect(redraws);
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_TRUE(pricesBarSeen);
     EXPECT_FALSE(pricesBar->isVisible());
@@ -560,6 +564,9 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
               QLocale().toCurrencyString((0.5 + 3.70) * 0.9));
     EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceOKColour);
     EXPECT_EQ(treeColour(QStringLiteral("000011")), narocilo::kPriceOKColour);
+    // The tree draws the re-read rows again: their new prices and colours show at once.
+    for (const char* sifra : {"000010", "000011"})
+        EXPECT_TRUE(redrawn.contains(treeRowOf(QLatin1String(sifra)))) << sifra;
     // The article without stock at the supplier shows red in an order being prepared.
     EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000011")), "SIFRA").background, basket::NoStockColour);
     EXPECT_FALSE(lineCell(lineRowOf(QStringLiteral("000010")), "SIFRA").background.isValid());
