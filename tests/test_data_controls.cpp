@@ -607,16 +607,16 @@ TEST_F(Controls, TheNavigatorAppendsPostsAndCancels) {
         return s;
     };
     EXPECT_EQ(enabled(), QStringLiteral("1100"));
-    nav.button(RecordNavigator::Append)->click();
+    clickAndRun(nav.button(RecordNavigator::Append));
     EXPECT_EQ(ds.state(), DataSetState::Insert);
     EXPECT_EQ(enabled(), QStringLiteral("1111"));
     ds.setFieldValue(QStringLiteral("SIFRA"), 9);
-    nav.button(RecordNavigator::Post)->click();
+    clickAndRun(nav.button(RecordNavigator::Post));
     EXPECT_EQ(stored(QStringLiteral("SIFRA"), 9), 9);
     EXPECT_EQ(enabled(), QStringLiteral("1100"));
     ds.edit();
     ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
-    nav.button(RecordNavigator::Cancel)->click();
+    clickAndRun(nav.button(RecordNavigator::Cancel));
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("NAZIV")).isNull());
     ds.close();
@@ -631,14 +631,14 @@ TEST_F(Controls, TheNavigatorDeletesOnlyAfterYes) {
             for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
                 buttons << b->text();
         });
-        nav.button(RecordNavigator::Delete)->click();
+        clickAndRun(nav.button(RecordNavigator::Delete));
         EXPECT_EQ(no.texts, (QStringList{QStringLiteral("Ali želite zbrisati zapis?")}));
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("Da"), QStringLiteral("Ne")}));
     }
     EXPECT_EQ(ds.recordCount(), 2);
     ModalAnswerer yes([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
-    nav.button(RecordNavigator::Delete)->click();
+    clickAndRun(nav.button(RecordNavigator::Delete));
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_FALSE(stored(QStringLiteral("SIFRA"), 1).isValid());
 }
@@ -648,7 +648,7 @@ TEST_F(Controls, AFailedPostIsShownInTheErrorBox) {
     ds.append();
     ds.setFieldValue(QStringLiteral("SIFRA"), 2);
     ModalAnswerer answerer;
-    nav.button(RecordNavigator::Post)->click();
+    clickAndRun(nav.button(RecordNavigator::Post));
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ")));
     EXPECT_EQ(ds.state(), DataSetState::Insert);
