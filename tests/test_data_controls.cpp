@@ -285,6 +285,20 @@ TEST_F(Controls, ARefusedRowChangeKeepsTheGridOnTheNewRowBeingInserted) {
     EXPECT_EQ(selectedRows(shown.grid), QList<int>{2});
 }
 
+TEST_F(Controls, ClickingAwayFromAnUntouchedNewRowOnTopLandsOnTheClickedRow) {
+    ShownGrid shown(&source);
+    ds.insertAt(0); // a new row on top, left unchanged: leaving it drops it
+    ASSERT_EQ(shown.grid.model()->rowCount(), 3);
+    shown.clickRow(2); // "Drugi"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    ASSERT_EQ(shown.grid.model()->rowCount(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi"));
+    EXPECT_EQ(shown.grid.currentIndex().row(), 1);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{1});
+    EXPECT_EQ(shown.grid.model()->index(1, 1).data().toString(), QStringLiteral("Drugi"));
+}
+
 TEST_F(Controls, TheGridKeepsScrollPositionCurrentRowAndSelectionThroughChangesOfRows) {
     for (int sifra = 10; sifra < 70; ++sifra)
         exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (%1, 'Dobavitelj %1')").arg(sifra).toUtf8().constData());
