@@ -42,6 +42,8 @@ public:
     Field fieldByName(const QString& name) const;
     // Sets a calculated field; throws DbError for any other field.
     void setValue(const QString& calculatedField, const QVariant& value);
+    // The same by the field's index (DataSet::fieldIndex), for handlers that run for many rows.
+    void setValue(int calculatedField, const QVariant& value);
 
 private:
     friend class DataSet;
