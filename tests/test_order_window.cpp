@@ -259,6 +259,7 @@ TEST_F(OrderWindow, ClosingAndOpeningAgainKeepsPanelsChecksGroupingAndColumns) {
     QHeaderView* lines = lineHeader();
     const int last = lines->count() - 1;
     lines->resizeSection(lines->logicalIndex(1), 133);
+    treeHeader()->resizeSection(0, 222);
     lines->moveSection(1, last);
     const QStringList order = [&] {
         QStringList names;
@@ -285,6 +286,7 @@ TEST_F(OrderWindow, ClosingAndOpeningAgainKeepsPanelsChecksGroupingAndColumns) {
         orderAgain << all[again->logicalIndex(visual)];
     EXPECT_EQ(orderAgain, order);
     EXPECT_EQ(again->sectionSize(again->logicalIndex(last)), 133);
+    EXPECT_EQ(treeHeader()->sectionSize(0), 222);
 }
 
 struct OptionsCase {
