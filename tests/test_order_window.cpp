@@ -374,10 +374,6 @@ TEST_F(OrderWindow, TheStatusRefreshRunsUnderTheWaitCursorAndTakesNoOtherAction)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI WHERE STATUS = 0")).toInt(), 1);
 }
 
-} // namespace
-
-namespace {
-
 // A result text of a line action shows in the status bar and goes when the timer runs out.
 TEST_F(OrderWindow, AResultTextShowsInTheStatusBarUntilItsTimerRunsOut) {
     addDemoSuppliers();
