@@ -110,6 +110,11 @@ TEST_F(OrderWindow, FirstOpeningWithoutTheFileAsksNoServerAndShowsNothing) {
     // Both layout files exist after the first opening.
     EXPECT_TRUE(QFile::exists(QStringLiteral("grid_postavke.ini")));
     EXPECT_TRUE(QFile::exists(QStringLiteral("tree_art.ini")));
+    // Without a supplier no order can be made.
+    press("acDodajNarocilo");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI")).toInt(), 0);
 }
 
 TEST_F(OrderWindow, OpeningOnTheFilesSupplierShowsItAndItsOrders) {
