@@ -19,7 +19,8 @@ data::MemTable currentSupplier(int code);
 // The code of the table's first row; 0 when it has none or the value is NULL.
 int currentSupplierCode(const data::MemTable& table);
 
-// Loads the file. Throws data::DbError with a Slovenian message when it cannot be read, is damaged,
+// Loads the file. Throws data::DbError with a Slovenian message when it cannot be read, is damaged
+// or larger than such a file can be (64 KiB, so nothing larger is read into memory),
 // or holds another table than one integer field SIFRA_DOBAVITELJ.
 data::MemTable loadCurrentSupplier(const QString& path);
 // Writes the table to path, replacing the file. Throws data::DbError when it cannot be written.
