@@ -48,8 +48,12 @@ data::MemTable loadCurrentSupplier(const QString& path) {
 void saveCurrentSupplier(const QString& path, const data::MemTable& table) {
     io::MemoryStream stream;
     table.saveToStream(stream);
+    saveCurrentSupplier(path, stream.data());
+}
+
+void saveCurrentSupplier(const QString& path, const QByteArray& saved) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stream.data()) != stream.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(saved) != saved.size() || !file.commit())
         throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, file.errorString()));
 }
 

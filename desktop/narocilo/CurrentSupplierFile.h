@@ -25,6 +25,8 @@ int currentSupplierCode(const data::MemTable& table);
 data::MemTable loadCurrentSupplier(const QString& path);
 // Writes the table to path, replacing the file. Throws data::DbError when it cannot be written.
 void saveCurrentSupplier(const QString& path, const data::MemTable& table);
+// Writes a table already saved in our binary storage to path, replacing the file.
+void saveCurrentSupplier(const QString& path, const QByteArray& saved);
 
 // Moves a damaged file out of the way without deleting it: renames it to path + ".poskodovana"
 // (then ".poskodovana2", ... when that name is taken). Returns the new name, empty when the
