@@ -13,7 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::walkTable(table);
     fuzz::checkBinaryRoundTrip(table);
-    const QByteArray saved = data::saveDataSetXml(table, QStringLiteral("T"));
+    fuzz::checkXmlRoundTrip(table);
+    QByteArray saved;
+    try {
+        saved = data::saveDataSetXml(table, QStringLiteral("T"));
+    } catch (const data::DbError& e) {
+        fuzz::broken("a table loaded from XML does not save as XML", e.message());
+    }
     try {
         if (data::saveDataSetXml(data::loadDataSetXml(saved), QStringLiteral("T")) != saved)
             fuzz::broken("a table saves different XML after a round trip");
