@@ -76,6 +76,8 @@ private:
     // The master link of dsCurrPartner: the supplier record and the order list re-select for the
     // current code; the record's new row runs tDobavitelj2AfterScroll.
     void followCurrentSupplier();
+    // NastaviUrejanje for a supplier whose order list has no current row.
+    void applyRulesWithoutOrders();
     void tDobavitelj2AfterScroll();
     void fillPicker();
     void showPickedSupplier();
@@ -117,9 +119,13 @@ private:
 
     // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
     data::MemTable memCurrDobavitelj;
+    // memCurrDobavitelj as a dataset of one row (none without a current supplier), read again
+    // whenever the table changes: what dsCurrPartner shows.
+    data::DataSet memCurrDobaviteljRows;
+    void showCurrentSupplierRows();
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
-    data::DataSource dsCurrPartner;
+    data::DataSource dsCurrPartner{&memCurrDobaviteljRows};
     // Every supplier in code order (the picker's list); its current row is the chosen supplier.
     data::DataSet tDobavitelj;
     data::DataSource dsDobavitelj{&tDobavitelj};
@@ -133,8 +139,10 @@ private:
 
     void buildOrdersPanel(QWidget* content);
     void buildOrderActions();
-    // The order list for the current supplier with the status filter, opened again.
+    // The order list for the current supplier opened again; the status filter stays in force.
     void openOrders();
+    // The status filter's item as the order list's client filter.
+    void applyOrderFilter();
     // Makes the order with key current; the first row when it is not in the list.
     void locateOrder(int key);
     int currentOrderStatus() const;
@@ -166,7 +174,6 @@ private:
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;
-    bool FOrdersReadOnly = false; // the read-only switch of tNarocilo
     bool FOrdersOpened = false;   // the order list was opened since the supplier last changed
 
     // The current supplier's orders, newest first.
@@ -208,12 +215,18 @@ private:
     class RichTextField* edtOpombaField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    // The lines' article lookup source: qArtZaloga2 (section 4).
     data::DataSet* lineArticles = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
     // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
 
+public:
+    // The rows of qArtZaloga that the user selected in the tree, in the order the user selected
+    // them (the add action walks them in that order).
+    std::vector<int> selectedArticleRows() const;
+
+private:
     void createArticleDataSets();
     void buildArticlePanel(QWidget* content);
     void OdpriArtikleDobavitelja();
@@ -223,18 +236,18 @@ private:
     QWidget* buildSearchArea();
     QWidget* buildTreeArea();
     void buildTree();
-    int articleSupplier() const; // the current supplier's code; 0 without one
     void IsciArtikle();
     int SkrijPrazneSkupine();
     void TimerSearchArtTimer();
     void acRefreshExecute();
-    void showRefreshDate();
     void PopupMenuArtTreePopup(const QPoint& at);
     void Preraunajpravocenoinrabat1Click();
     void PokazislikoClick();
     void PrikaziSliko(const QString& sifra);
     QVariant articleRowBackground(int row) const;
-    // Re-reads one row of the tree query in place, and the article's row of qArtZaloga2.
+    // Re-reads one row of the tree query in place through its row-fetch statement (the tree keeps
+    // its expansion, focus and selection; the row becomes qArtZaloga's current row), and the
+    // article's row of qArtZaloga2.
     void rereadArticle(int treeRow);
 
     // The tree query (data source dsArtikel) and the supplier's article list that the basket looks
@@ -268,7 +281,6 @@ private:
     QAction* Preraunajpravocenoinrabat1 = nullptr;
     QAction* Pokazisliko1 = nullptr;
     QColor cxStyleProsto_C1_Set{0, 0, 128};
-    bool FRefreshing = false; // the code-list refresh is running
 
     // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
 

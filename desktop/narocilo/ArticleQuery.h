@@ -21,14 +21,15 @@ ArticleGrouping groupingOfItem(int prikaziPoItem);
 QString articleTreeSql(ArticleGrouping grouping, bool limitRows);
 
 // Re-reads one article of the tree, by its SIFRA and SIFRA_DOBAVITELJ; it returns neither NAZIV2
-// nor PROSTO_C1, and its PARENT is the article group in both groupings.
-QString articleRowFetchSql();
+// nor PROSTO_C1, which keep what the tree read. Its PARENT is the article's group, or in the
+// merchandise-group grouping its merchandise group, so that a re-read row keeps its place.
+QString articleRowFetchSql(ArticleGrouping grouping = ArticleGrouping::Groups);
 
-// All articles of one supplier (parameter SIFRA_DOBAVITELJ), for looking up the order's lines.
-QString articleListSql();
-
-// The characters SEARCH_TEXT holds, the two "%" of the pattern included.
-inline constexpr int kSearchTextSize = 40;
+// The characters SEARCH_TEXT takes, the two "%" of the pattern included. The parameter is declared
+// with 40, but the tree query also compares it with the article code (a.SIFRA LIKE :SEARCH_TEXT), and
+// there the engine types it as the code's CHAR(18): a longer pattern ends the statement with a
+// string truncation error.
+inline constexpr int kSearchTextSize = 18;
 
 // The LIKE pattern of a search text: "%" when the text holds nothing but blanks and control
 // characters, otherwise the whole text (not trimmed) between two "%", its letters a to z in upper
