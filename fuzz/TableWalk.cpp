@@ -13,7 +13,7 @@ QString describe(const data::MemTable& t) {
                                                 QString::number(f.size));
     for (int r = 0; r < t.recordCount(); ++r)
         for (int i = 0; i < t.fieldCount(); ++i)
-            parts << QStringLiteral("[%1,%2]=%3:%4:%5").arg(r).arg(i).arg(t.value(r, i).toString()).arg(t.value(r, i).typeId()).arg(t.value(r, i).isNull());
+            parts << QStringLiteral("[%1,%2]=%3:%4:%5").arg(r).arg(i).arg(QString::fromLatin1(t.value(r, i).toString().toUtf8().toHex())).arg(t.value(r, i).typeId()).arg(t.value(r, i).isNull());
     return parts.join(QLatin1Char(' '));
 }
 
@@ -57,8 +57,14 @@ void checkXmlRoundTrip(const data::MemTable& table) {
     } catch (const data::DbError& e) {
         broken("a table saves XML that does not load", e.message());
     }
-    if (back.data() != table.data())
-        broken("a table changes over a round trip through XML", describe(table) + QStringLiteral(" -> ") + describe(back));
+    // Every value keeps its bits, but for the payload of a NaN, which the XML writes as "nan".
+    if (data::saveDataSetXml(back, QStringLiteral("T")) != xml)
+        broken("a table saves different XML after a round trip");
+    if (!xml.contains("value=\"nan\"") && back.data() != table.data())
+        broken("a table changes over a round trip through XML",
+               describe(table) + QStringLiteral(" -> ") + describe(back) + QStringLiteral("\n") +
+                   QString::fromLatin1(table.data().bytes().toHex()) + QStringLiteral(" -> ") +
+                   QString::fromLatin1(back.data().bytes().toHex()));
 }
 
 } // namespace fuzz

@@ -5,6 +5,7 @@
 #include "TableRows.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using data::DbError;
 using data::FieldType;
@@ -41,6 +42,18 @@ TEST(DataSetXml, EveryTypeAndNullRoundTripsExactly) {
             if (!t.rows[r][c].isNull())
                 EXPECT_EQ(back.rows[r][c], t.rows[r][c]) << r << "," << c;
         }
+}
+
+// Floating-point values keep every bit, the sign of zero among them (lost before: found by
+// fuzzing the storages), compared as the binary storage writes them.
+TEST(DataSetXml, FloatsKeepEveryBit) {
+    data::MemTable t;
+    t.addField(QStringLiteral("F"), FieldType::Float);
+    for (const double d : {-0.0, 0.0, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           0.1 + 0.2})
+        t.appendRow({d});
+    EXPECT_EQ(data::loadDataSetXml(data::saveDataSetXml(t, QStringLiteral("T"))).data(), t.data());
 }
 
 TEST(DataSetXml, ATableWithoutRowsKeepsItsFields) {

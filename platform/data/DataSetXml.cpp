@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace data {
 namespace {
@@ -38,8 +39,11 @@ bool xmlSafe(const QString& s) {
 
 QString textOf(FieldType type, const QVariant& v) {
     switch (type) {
-    case FieldType::Float:
-        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::Float: {
+        // Qt writes a negative zero as "0"; its sign is kept as the value is.
+        const double d = v.toDouble();
+        return d == 0 && std::signbit(d) ? QStringLiteral("-0") : QString::number(d, 'g', 17);
+    }
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case FieldType::Date:
