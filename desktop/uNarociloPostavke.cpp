@@ -26,10 +26,9 @@ void TfrmNarocilo::createLineDataSets() {
     dsNarocila_postavke = new data::DataSource(qryNarocilo_postavke, this);
     dsNarocila_postavke->setObjectName(QStringLiteral("dsNarocila_postavke"));
     // The lines look their articles up in the supplier's article list of the article region
-    // (created before this step); one of its rows is re-read alone after the article's real price
-    // was fetched, which recomputes only the lines that show that article.
+    // (created before this step); a row of it re-read alone after the article's real price was
+    // fetched recomputes only the lines that show that article.
     lineArticles = qArtZaloga2;
-    qArtZaloga2->setRowFetchSql(basket::articleRowSql());
     basket::setUpLines(*qryNarocilo_postavke, *qArtZaloga2);
     connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
     connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
