@@ -442,6 +442,15 @@ TEST_F(Basket, ShowsTheCurrentOrdersLinesWithTheirArticlesAndFollowsTheOrder) {
     EXPECT_EQ(footer->textUnder(QStringLiteral("vrednost")), QLocale().toCurrencyString(11.0 + 50.0));
 }
 
+TEST_F(Basket, ReReadingTheLinesFirstReReadsTheArticles) {
+    exec("UPDATE ZJ_ARTIKEL SET NAZIV = 'Vijak M8', PRODAJNA_CENA = 20 WHERE SIFRA = 'A1'");
+    exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'X9', 'Nov', 1)");
+    lines->refresh();
+    EXPECT_EQ(shown(0, "NAZIV_ART"), QStringLiteral("Vijak M8"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("vrednost")), 0)->text, QLocale().toCurrencyString(48.0));
+    EXPECT_EQ(shown(1, "NAZIV_ART"), QStringLiteral("Nov")) << "an article that came meanwhile";
+}
+
 TEST_F(Basket, ColoursTheLinesByTheOrdersStatusAndStock) {
     grid->setFocus();
     EXPECT_EQ(painted(1, "SIFRA"), basket::NoStockColour.rgb()) << "status 0, article gone: short of stock";
@@ -451,6 +460,22 @@ TEST_F(Basket, ColoursTheLinesByTheOrdersStatusAndStock) {
     lines->moveTo(1);
     EXPECT_EQ(painted(0, "SIFRA"), basket::NoStockColour.rgb()) << "status 1, short of stock";
     EXPECT_EQ(painted(1, "SIFRA"), basket::SelectionColour.rgb());
+}
+
+TEST_F(Basket, TheNoteOfAnOrderThatCannotBeChangedTakesNoTyping) {
+    clickOrder(1);
+    ModalAnswerer boxes;
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("xy"));
+    QTest::qWait(50);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Prejeto.\nDobava v petek"));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_FALSE(w->findChild<DataSet*>(QStringLiteral("tNarocilo")) &&
+                 w->findChild<DataSet*>(QStringLiteral("tNarocilo"))->isEditing());
+    clickOrder(0);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Hitro"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Hitro")) << "the order in preparation takes it";
 }
 
 TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {

@@ -6,8 +6,9 @@
 // takes the RTF of the text at once, buffered in the row until it is posted or cancelled. Ctrl+B,
 // Ctrl+I and Ctrl+U switch bold, italic and underline of the selection or of what is typed next.
 //
-// A change the dataset refuses (a read-only dataset) is undone in the editor and its reason shown
-// in the error box once the key event is over.
+// The editor is read-only while the dataset is (or has no current row): it takes no typing, paste
+// or drop then. A change the dataset still refuses is undone in the editor and its reason shown in
+// the error box once the key event is over.
 
 #include "platform/data/DataSource.h"
 
@@ -36,6 +37,7 @@ protected:
 private:
     void reload();
     void userChanged();
+    void followReadOnly();
 
     QPointer<QTextEdit> m_editor;
     QString m_field;
