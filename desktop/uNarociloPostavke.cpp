@@ -74,6 +74,7 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
     edtOpomba->setTabChangesFocus(true);
     edtOpombaField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
     edtOpombaField->setDataSource(&dsNarocilo);
+    edtOpombaField->setFollowsReadOnly(true); // an order that cannot be changed takes no typing
     connect(edtOpombaField, &RichTextField::valueChanged, this, &TfrmNarocilo::edtOpombaPropertiesEditValueChanged);
     edtOpombaPlain = new QPlainTextEdit(strip);
     edtOpombaPlain->setObjectName(QStringLiteral("edtOpombaPlain"));

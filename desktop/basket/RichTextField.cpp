@@ -79,7 +79,7 @@ void RichTextField::userChanged() {
 
 void RichTextField::followReadOnly() {
     const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    if (m_editor)
+    if (m_editor && m_followsReadOnly)
         m_editor->setReadOnly(!ds || !ds->isActive() || !ds->hasCurrentRow() || ds->isReadOnly());
 }
 
