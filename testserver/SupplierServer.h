@@ -37,6 +37,8 @@ struct Control {
     bool answerWrongShape = false;
     // The year in which DBSYNCDATA numbers orders; the current year when unset.
     std::optional<int> orderYear;
+    // DBGETIMAGE answers these bytes, as they are, instead of the article's picture.
+    std::optional<QByteArray> pictureBytes;
 };
 
 struct SeenCall {
