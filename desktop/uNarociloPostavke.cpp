@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,7 +76,12 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
     edtOpombaField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
     edtOpombaField->setDataSource(&dsNarocilo);
     edtOpombaField->setFollowsReadOnly(true); // an order that cannot be changed takes no typing
-    connect(edtOpombaField, &RichTextField::valueChanged, this, &TfrmNarocilo::edtOpombaPropertiesEditValueChanged);
+    // The plain copy follows every change of the note written into the current header: typed here or
+    // in the note dialog (the editor here has shown the new note by then).
+    connect(&tNarocilo, &data::DataSet::fieldChanged, this, [this](const QString& field) {
+        if (field.compare(QLatin1String("BESEDILO"), Qt::CaseInsensitive) == 0)
+            edtOpombaPropertiesEditValueChanged();
+    });
     edtOpombaPlain = new QPlainTextEdit(strip);
     edtOpombaPlain->setObjectName(QStringLiteral("edtOpombaPlain"));
     edtOpombaPlain->hide();
@@ -152,8 +158,13 @@ QWidget* TfrmNarocilo::buildLineButtons() {
 }
 
 void TfrmNarocilo::edtOpombaPropertiesEditValueChanged() {
+    // The note's lines without formatting, read from the header's note as stored (the same text the
+    // editor shows, also while its controls hold their signals back).
+    const QString note = tNarocilo.fieldByName(QStringLiteral("BESEDILO")).asString();
+    QTextDocument document;
+    richtext::setStoredText(document, note);
     edtOpombaPlain->clear();
-    for (const QString& line : richtext::plainLines(*edtOpomba->document()))
+    for (const QString& line : richtext::plainLines(document))
         edtOpombaPlain->appendPlainText(line);
     ui::guardedLater(this, [&] {
         tNarocilo.edit();

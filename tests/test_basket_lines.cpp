@@ -334,8 +334,10 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
+#include "desktop/uUrejanjeGlave.h"
 #include "serverlink/uDMSync.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -504,6 +506,34 @@ TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
     QTextCursor at(note->document());
     at.setPosition(12);
     EXPECT_GT(at.charFormat().fontWeight(), QFont::Medium) << "the bold word is bold again";
+}
+
+TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
+    TfrmUrejanjeGlave dialog;
+    frmUrejanjeGlave = &dialog;
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (typed || !dialog.isVisible())
+            return;
+        typed = true;
+        dialog.memoOpomba->setFocus();
+        typeText(dialog.memoOpomba, QStringLiteral("Pokličite"));
+        QTest::keyClick(dialog.memoOpomba, Qt::Key_Return);
+        QTest::keyClicks(dialog.memoOpomba, QStringLiteral("prej"));
+        dialog.acOK->trigger();
+    });
+    poll.start(10);
+    orders->setFocus();
+    QTest::keyClick(orders, Qt::Key_Return); // Enter in the order list edits the order's note
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !dialog.isVisible(); }, 5000));
+    frmUrejanjeGlave = nullptr;
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Pokličite\nprej"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO_PLAIN FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8")).toString(),
+              QStringLiteral("Pokličite\r\nprej"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT BESEDILO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8"))
+                    .toString()
+                    .startsWith(QLatin1String("{\\rtf1")));
 }
 
 } // namespace
