@@ -113,13 +113,15 @@ struct TextCase {
     const char* field;
     QVariant value;
     QString expected;
+    QLocale::Language language = QLocale::Slovenian;
+    QLocale::Territory territory = QLocale::Slovenia;
 };
 
 class CellText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(CellText, InTheUsersFormat) {
-    const QLocale sl(QLocale::Slovenian, QLocale::Slovenia);
-    EXPECT_EQ(lineCellText(QLatin1String(GetParam().field), GetParam().value, sl), GetParam().expected);
+    const QLocale user(GetParam().language, GetParam().territory);
+    EXPECT_EQ(lineCellText(QLatin1String(GetParam().field), GetParam().value, user), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NotInStock", "ZalogaBool", 0, "NE"},
                     TextCase{"Money", "vrednost_z_ddv", 1234.5, QStringLiteral("1.234,50\u00a0€")},
                     TextCase{"Quantity", "KOLICINA", 2.5, "2,5"},
-                    TextCase{"Empty", "prodajna_cena", QVariant(), ""}),
+                    TextCase{"LargeQuantity", "KOLICINA", 1234.5, "1.234,5"},
+                    TextCase{"Empty", "prodajna_cena", QVariant(), ""},
+                    TextCase{"GermanMoney", "vrednost", 1234.5, QStringLiteral("1.234,50\u00a0€"), QLocale::German,
+                             QLocale::Germany},
+                    TextCase{"GermanVat", "StopnjaDDVOpis", 9.5, "9,50", QLocale::German, QLocale::Germany},
+                    TextCase{"EnglishQuantity", "KOLICINA", 1234.5, "1,234.5", QLocale::English,
+                             QLocale::UnitedStates},
+                    TextCase{"EnglishVatClassTwo", "StopnjaDDVOpis", 0.0, ".00", QLocale::English,
+                             QLocale::UnitedStates}),
     CaseName());
 
 struct ColourCase {
@@ -374,6 +384,7 @@ protected:
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 7, 'C3', 1)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (3, 8, 'A1', 3)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (4, 8, 'X9', 4)");
+        exec("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 40");
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
         w = std::make_unique<TfrmNarocilo>();
@@ -442,6 +453,16 @@ TEST_F(Basket, ShowsTheCurrentOrdersLinesWithTheirArticlesAndFollowsTheOrder) {
     EXPECT_EQ(shown(0, "NAZIV_ART"), QStringLiteral("Matica"));
     EXPECT_EQ(shown(1, "NAZIV_ART"), QStringLiteral("Podložka"));
     EXPECT_EQ(footer->textUnder(QStringLiteral("vrednost")), QLocale().toCurrencyString(11.0 + 50.0));
+}
+
+TEST_F(Basket, ANewLineTakesItsKeyFromTheGeneratorAndTheCurrentOrder) {
+    const int next = 41;
+    addArticle(*lines, QStringLiteral("C3"));
+    ASSERT_EQ(lines->recordCount(), 3);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("AUTO_ID")).asInteger(), next);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ZJ_NAR_KUPCI FROM ZJ_NAR_KUPCI_KNJ WHERE AUTO_ID = %1").arg(next)).toInt(), 8);
+    EXPECT_EQ(shown(2, "NAZIV_ART"), QStringLiteral("Podložka"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(2, columnOf("RecNo")), 0)->text, QStringLiteral("3."));
 }
 
 TEST_F(Basket, ReReadingTheLinesFirstReReadsTheArticles) {
