@@ -387,6 +387,10 @@ protected:
         exec("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 40");
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
+        openWindow();
+    }
+    void openWindow() {
+        w.reset();
         w = std::make_unique<TfrmNarocilo>();
         QSignalSpy followed(w.get(), &TfrmNarocilo::supplierFollowed);
         w->resize(1400, 700);
@@ -463,6 +467,20 @@ TEST_F(Basket, ANewLineTakesItsKeyFromTheGeneratorAndTheCurrentOrder) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ZJ_NAR_KUPCI FROM ZJ_NAR_KUPCI_KNJ WHERE AUTO_ID = %1").arg(next)).toInt(), 8);
     EXPECT_EQ(shown(2, "NAZIV_ART"), QStringLiteral("Podložka"));
     EXPECT_EQ(lineCell(*grid, grid->model()->index(2, columnOf("RecNo")), 0)->text, QStringLiteral("3."));
+}
+
+TEST_F(Basket, TheSuppliersSettingsShowTheStockAsYesOrNoAndHideTheDiscounts) {
+    exec("UPDATE DOBAVITELJ SET ZALOGA_NASTAVITEV = 1, SKRIJ_RABATE = 1 WHERE SIFRA = 1");
+    openWindow();
+    QStringList shownFields;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            shownFields << grid->dataModel()->columns()[c].field;
+    EXPECT_EQ(shownFields, (QStringList{"RecNo", "SIFRA", "NAZIV_ART", "KOLICINA", "KOLICINA_DOBAVLJENA",
+                                        "PREDVID_DOBAVA", "Enota", "prodajna_cena", "ZalogaBool", "RABAT_ART_KUP",
+                                        "ATEXT", "NAZIV2_ART"}));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("ZalogaBool")), 0)->text, QStringLiteral("DA"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(1, columnOf("ZalogaBool")), 0)->text, QStringLiteral("NE"));
 }
 
 TEST_F(Basket, ReReadingTheLinesFirstReReadsTheArticles) {
