@@ -511,9 +511,10 @@ TEST_F(Basket, TheNoteOfAnOrderThatCannotBeChangedTakesNoTyping) {
     QTest::qWait(50);
     EXPECT_EQ(note->toPlainText(), QStringLiteral("Prejeto.\nDobava v petek"));
     EXPECT_EQ(boxes.texts, QStringList());
-    EXPECT_FALSE(w->findChild<DataSet*>(QStringLiteral("tNarocilo")) &&
-                 w->findChild<DataSet*>(QStringLiteral("tNarocilo"))->isEditing());
     clickOrder(0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7")).toString(),
+              QStringLiteral("Prejeto.\r\nDobava v petek"));
+    EXPECT_EQ(boxes.texts, QStringList()) << "leaving the order stores nothing";
     note->setFocus();
     QTest::keyClicks(note, QStringLiteral("Hitro"));
     EXPECT_EQ(note->toPlainText(), QStringLiteral("Hitro")) << "the order in preparation takes it";
