@@ -16,6 +16,8 @@
 
 #include <QColor>
 
+#include <vector>
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -285,7 +287,11 @@ private:
     void acSpremeniKolicinoExecute();
     void acUrediNarociloExecute();
     void acOsveziCeneNaNarociluExecute();
+    // The qArtZaloga2 row of one article code read again from the database, when it has one.
     void reReadLineArticle(const QString& code);
+    // The real prices of the given article codes fetched from the supplier's server; when the
+    // last answer is "OK" the rows that show them are read again, otherwise it is shown.
+    void fetchSelectedPrices(const std::vector<QString>& codes);
     QPoint basketTopLeft() const;
 
     QAction* acDodajVNarocilo = nullptr;

@@ -333,13 +333,7 @@ QVariant TfrmNarocilo::articleRowBackground(int row) const {
     return {};
 }
 
-int TfrmNarocilo::articleSupplier() const {
-    const data::DataSet* current = dsCurrPartner.dataSet();
-    if (!current || !current->isActive() || current->fieldIndex(QStringLiteral("SIFRA_DOBAVITELJ")) < 0)
-        return 0;
-    const data::Field code = current->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ"));
-    return code.isNull() ? 0 : code.asInteger();
-}
+int TfrmNarocilo::articleSupplier() const { return currentSupplierCode(); }
 
 void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
     cxDBTreeList1->setColumnHidden(colZaloga, stockMode != 0);
