@@ -282,6 +282,33 @@ protected:
     }
 };
 
+// --- the actions
+
+TEST_F(BasketActions, EveryActionHasItsPictureCaptionAndShortcut) {
+    order(7, 0);
+    openWindow();
+    struct Expected {
+        const char* name;
+        bool picture;
+        const char* caption;
+    };
+    for (const Expected& e : {Expected{"acDodajVNarocilo", true, ""}, Expected{"acZbrisiPostavko", true, ""},
+                              Expected{"acPostavkaMinus", true, ""}, Expected{"acPostavkaPlus", true, ""},
+                              Expected{"acPostavkaPrior", true, ""}, Expected{"acPostavkaNext", true, ""},
+                              Expected{"acBrisiPostavko", true, "Briši postavko (Ctrl + F7)"},
+                              Expected{"acOsveziCeneNaNarocilu", true, "Osveži cene na naročilu"},
+                              Expected{"acSpremeniKolicino", false, ""}, Expected{"acUrediNarocilo", false, "Uredi naročilo"}}) {
+        QAction* a = action(e.name);
+        ASSERT_NE(a, nullptr) << e.name;
+        EXPECT_EQ(!a->icon().isNull(), e.picture) << e.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
+    }
+    EXPECT_EQ(action("acBrisiPostavko")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+    for (const char* shown : {"acDodajVNarocilo", "acZbrisiPostavko", "acPostavkaMinus", "acPostavkaPlus",
+                              "acPostavkaPrior", "acPostavkaNext", "acBrisiPostavko", "acOsveziCeneNaNarocilu"})
+        EXPECT_NE(buttonOf(shown), nullptr) << shown << " has a button";
+}
+
 // --- adding articles
 
 struct ExistingCase {
