@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -50,6 +52,32 @@ public:
         lastTurn = now;
         ++turns;
         QCoreApplication::processEvents();
+    }
+};
+
+// Shows nothing; keeps the time of each turn of the event loop, one per order in the status refresh.
+class TurnClock : public Progress {
+public:
+    QElapsedTimer clock;
+    std::vector<qint64> turns; // ns since the start
+
+    void showLabel(const QString&) override {}
+    void setBarVisible(bool) override {}
+    void setBarRange(int, int) override { clock.start(); }
+    void stepBar() override {}
+    void processEvents() override {
+        turns.push_back(clock.nsecsElapsed());
+        QCoreApplication::processEvents();
+    }
+    // The time from one order's turn to the next one's, in ms: median, 90th percentile, longest.
+    std::array<double, 3> gaps() const {
+        std::vector<qint64> g;
+        for (size_t i = 1; i < turns.size(); ++i)
+            g.push_back(turns[i] - turns[i - 1]);
+        if (g.empty())
+            return {0, 0, 0};
+        std::sort(g.begin(), g.end());
+        return {g[g.size() / 2] / 1e6, g[g.size() * 9 / 10] / 1e6, g.back() / 1e6};
     }
 };
 
@@ -149,11 +177,15 @@ int main(int argc, char** argv) {
     const QString sent = dm.SyncData(1, -1);
     std::printf("sending %d orders: %s in %.2f s\n", orders, qPrintable(sent), seconds(t));
     t.restart();
-    const QString status = dm.getStatusNarocila(1, progress);
+    TurnClock turnClock;
+    const QString status = dm.getStatusNarocila(1, turnClock);
     const double statusTime = seconds(t);
     std::printf("status refresh of %d orders: %s in %.2f s (%.2f ms per order): %.2f of the %d pauses of 10 ms\n",
                 orders, qPrintable(status), statusTime, 1000 * statusTime / orders, statusTime / (orders * 0.010),
                 orders);
+    const auto [median, p90, longest] = turnClock.gaps();
+    std::printf("  from one order to the next: median %.2f ms, 90th percentile %.2f ms, longest %.2f ms\n", median, p90,
+                longest);
 
     // Its parts, each alone: the remote calls, the pauses as this machine sleeps them, and the rest
     // (the local writes, one transaction per order).

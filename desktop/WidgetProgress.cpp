@@ -12,16 +12,20 @@ void WidgetProgress::showLabel(const QString& text) {
 }
 
 void WidgetProgress::setBarVisible(bool visible) {
-    m_bar->setVisible(visible);
+    if (m_bar)
+        m_bar->setVisible(visible);
 }
 
 void WidgetProgress::setBarRange(int minimum, int maximum) {
+    if (!m_bar)
+        return;
     m_bar->setRange(minimum, qMax(minimum, maximum));
     m_bar->setValue(minimum);
 }
 
 void WidgetProgress::stepBar() {
-    m_bar->setValue(qMin(m_bar->value() + 1, m_bar->maximum()));
+    if (m_bar)
+        m_bar->setValue(qMin(m_bar->value() + 1, m_bar->maximum()));
 }
 
 void WidgetProgress::processEvents() {

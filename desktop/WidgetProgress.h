@@ -8,7 +8,7 @@ class QProgressBar;
 
 class WidgetProgress : public Progress {
 public:
-    // label may be null: the operation's label texts are then not shown.
+    // Either may be null: the operation's label texts, or its bar, are then not shown.
     WidgetProgress(QLabel* label, QProgressBar* bar) : m_label(label), m_bar(bar) {}
 
     void showLabel(const QString& text) override;

@@ -12,6 +12,7 @@
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
+#include "platform/ui/GuardedConnect.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
 
@@ -447,12 +448,8 @@ bool TfrmNarocilo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmNarocilo::connectAction(QAction* action, void (TfrmNarocilo::*handler)()) {
-    connect(
-        action, &QAction::triggered, this,
-        [this, handler] {
-            if (isBusy())
-                return;
-            ui::guarded(this, [&] { (this->*handler)(); });
-        },
-        Qt::QueuedConnection);
+    ui::connectGuarded(action, &QAction::triggered, this, [this, handler] {
+        if (!isBusy())
+            (this->*handler)();
+    });
 }

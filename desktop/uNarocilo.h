@@ -135,8 +135,10 @@ private:
 
     void buildOrdersPanel(QWidget* content);
     void buildOrderActions();
-    // The order list for the current supplier with the status filter, opened again.
+    // The order list for the current supplier opened again; the status filter stays in force.
     void openOrders();
+    // The status filter's item as the order list's client filter.
+    void applyOrderFilter();
     // Makes the order with key current; the first row when it is not in the list.
     void locateOrder(int key);
     int currentOrderStatus() const;
@@ -168,7 +170,6 @@ private:
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;
-    bool FOrdersReadOnly = false; // the read-only switch of tNarocilo
     bool FOrdersOpened = false;   // the order list was opened since the supplier last changed
 
     // The current supplier's orders, newest first.
@@ -210,12 +211,18 @@ private:
     class RichTextField* edtOpombaField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    // The lines' article lookup source until the article region's qArtZaloga2 takes its place.
+    // The lines' article lookup source: qArtZaloga2 (section 4).
     data::DataSet* lineArticles = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
     // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
 
+public:
+    // The rows of qArtZaloga that the user selected in the tree, in the order the user selected
+    // them (the add action walks them in that order).
+    std::vector<int> selectedArticleRows() const;
+
+private:
     void createArticleDataSets();
     void buildArticlePanel(QWidget* content);
     void OdpriArtikleDobavitelja();
@@ -225,18 +232,18 @@ private:
     QWidget* buildSearchArea();
     QWidget* buildTreeArea();
     void buildTree();
-    int articleSupplier() const; // the current supplier's code; 0 without one
     void IsciArtikle();
     int SkrijPrazneSkupine();
     void TimerSearchArtTimer();
     void acRefreshExecute();
-    void showRefreshDate();
     void PopupMenuArtTreePopup(const QPoint& at);
     void Preraunajpravocenoinrabat1Click();
     void PokazislikoClick();
     void PrikaziSliko(const QString& sifra);
     QVariant articleRowBackground(int row) const;
-    // Re-reads one row of the tree query in place, and the article's row of qArtZaloga2.
+    // Re-reads one row of the tree query in place through its row-fetch statement (the tree keeps
+    // its expansion, focus and selection; the row becomes qArtZaloga's current row), and the
+    // article's row of qArtZaloga2.
     void rereadArticle(int treeRow);
 
     // The tree query (data source dsArtikel) and the supplier's article list that the basket looks
@@ -270,7 +277,6 @@ private:
     QAction* Preraunajpravocenoinrabat1 = nullptr;
     QAction* Pokazisliko1 = nullptr;
     QColor cxStyleProsto_C1_Set{0, 0, 128};
-    bool FRefreshing = false; // the code-list refresh is running
 
     // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
 

@@ -9,7 +9,6 @@
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DataTreeView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
 
@@ -34,13 +33,13 @@ struct SelectedNode {
     QString parent; // the node's PARENT: "-1" for a group
 };
 
-// The selected nodes of the article tree, in the order the user selected them.
-std::vector<SelectedNode> selectedNodes(const ui::DataTreeView* tree) {
+// The nodes at the given rows of the tree query.
+std::vector<SelectedNode> nodesAt(const data::DataSet& tree, const std::vector<int>& rows) {
     std::vector<SelectedNode> nodes;
-    if (!tree)
-        return nodes;
-    for (int row : tree->selectedRowsInOrder())
-        nodes.push_back({tree->treeModel()->text(row, kSifra), tree->treeModel()->text(row, QStringLiteral("PARENT"))});
+    const int sifra = tree.fieldIndex(kSifra);
+    const int parent = tree.fieldIndex(QStringLiteral("PARENT"));
+    for (int row : rows)
+        nodes.push_back({tree.value(row, sifra).toString().trimmed(), tree.value(row, parent).toString().trimmed()});
     return nodes;
 }
 
@@ -132,10 +131,10 @@ void TfrmNarocilo::buildLineActions() {
 }
 
 bool TfrmNarocilo::linesReadOnly() const {
-    return FOrdersReadOnly || (qryNarocilo_postavke && qryNarocilo_postavke->isReadOnly());
+    return qryNarocilo_postavke && qryNarocilo_postavke->isReadOnly();
 }
 
-bool TfrmNarocilo::orderReadOnly() const { return FOrdersReadOnly || tNarocilo.isReadOnly(); }
+bool TfrmNarocilo::orderReadOnly() const { return tNarocilo.isReadOnly(); }
 
 bool TfrmNarocilo::UrejanjeDovoljeno() {
     if (!tNarocilo.isActive() || !tNarocilo.hasCurrentRow()) {
@@ -155,8 +154,6 @@ void TfrmNarocilo::reReadLineArticle(const QString& code) {
     const int row = findRow(*qArtZaloga2, {{kSifra, code}});
     if (row < 0)
         return;
-    // The lookup source's own select narrowed to one article (a no-op once set).
-    qArtZaloga2->setRowFetchSql(basket::articleRowSql());
     qArtZaloga2->moveTo(row);
     qArtZaloga2->refreshRecord();
 }
@@ -182,7 +179,7 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
 }
 
 void TfrmNarocilo::acDodajVNarociloExecute() {
-    const std::vector<SelectedNode> nodes = selectedNodes(cxDBTreeList1);
+    const std::vector<SelectedNode> nodes = nodesAt(*qArtZaloga, selectedArticleRows());
     if (cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked()) {
         std::vector<QString> codes;
         for (const SelectedNode& node : nodes)

@@ -4,11 +4,13 @@
 #include "desktop/uNarocilo.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/ProgressWidgets.h"
+#include "desktop/WidgetProgress.h"
+#include "desktop/basket/LineDataSet.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
 #include "desktop/uShowPicture.h"
 #include "platform/ui/DataTreeView.h"
+#include "platform/ui/FieldBindings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/SharedFunc.h"
 #include "store/uDMMain.h"
@@ -94,15 +96,6 @@ private:
     QWidget* m_w;
 };
 
-// The wait cursor for its lifetime.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // A message box shown under the normal cursor while a wait cursor is on.
 void showMessageWhileWaiting(QWidget* parent, const QString& text) {
     QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -116,12 +109,16 @@ void TfrmNarocilo::createArticleDataSets() {
     qArtZaloga = new data::DataSet(dmMain->ADConnection, this);
     qArtZaloga->setObjectName(QStringLiteral("qArtZaloga"));
     addArticleTreeFields(*qArtZaloga);
+    // Rows are only read and re-read here, never written.
+    qArtZaloga->setReadOnly(true);
     dsArtikel = new data::DataSource(qArtZaloga, this);
 
     qArtZaloga2 = new data::DataSet(dmMain->ADConnection, this);
     qArtZaloga2->setObjectName(QStringLiteral("qArtZaloga2"));
-    qArtZaloga2->setQuery(articleListSql());
+    qArtZaloga2->setQuery(basket::articleLookupSql());
+    qArtZaloga2->setRowFetchSql(basket::articleRowSql());
     qArtZaloga2->setParam(QStringLiteral("SIFRA_DOBAVITELJ"), 0);
+    qArtZaloga2->setReadOnly(true);
     dsArtZaloga2 = new data::DataSource(qArtZaloga2, this);
 }
 
@@ -131,10 +128,9 @@ void TfrmNarocilo::buildArticlePanel(QWidget* content) {
     acRefresh = new QAction(QStringLiteral("Osveži artikle in zalogo"), this);
     acRefresh->setObjectName(QStringLiteral("acRefresh"));
     acRefresh->setIconText(QStringLiteral("Osveži artikle\nin zalogo"));
-    // Queued: the search and the refresh may show boxes, which must not open inside the handler
-    // of the control that started them.
-    connect(acSearch, &QAction::triggered, this, &TfrmNarocilo::IsciArtikle, Qt::QueuedConnection);
-    connect(acRefresh, &QAction::triggered, this, &TfrmNarocilo::acRefreshExecute, Qt::QueuedConnection);
+    // Run once the control's own event has finished: both may show boxes.
+    connectAction(acSearch, &TfrmNarocilo::IsciArtikle);
+    connectAction(acRefresh, &TfrmNarocilo::acRefreshExecute);
 
     TimerSearchArt = new QTimer(this);
     TimerSearchArt->setObjectName(QStringLiteral("TimerSearchArt"));
@@ -207,6 +203,8 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     auto* datum = new QLabel(QStringLiteral("Datum osvežitve:"));
     lblCasOsvezitve = new QLabel;
     lblCasOsvezitve->setObjectName(QStringLiteral("lblCasOsvezitve"));
+    // The current supplier's record shows its last refresh, and follows it when it is written.
+    (new ui::FieldBindings(&dsDobavitelj2, this))->bind(lblCasOsvezitve, QStringLiteral("CAS_ZADNJE_OSVEZITVE"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(label);
@@ -310,9 +308,8 @@ void TfrmNarocilo::buildTree() {
     PopupMenuArtTree->setObjectName(QStringLiteral("PopupMenuArtTree"));
     Preraunajpravocenoinrabat1 = PopupMenuArtTree->addAction(QStringLiteral("Preračunaj pravo ceno in rabat"));
     Pokazisliko1 = PopupMenuArtTree->addAction(QStringLiteral("Pokaži sliko"));
-    connect(Preraunajpravocenoinrabat1, &QAction::triggered, this, &TfrmNarocilo::Preraunajpravocenoinrabat1Click,
-            Qt::QueuedConnection);
-    connect(Pokazisliko1, &QAction::triggered, this, &TfrmNarocilo::PokazislikoClick, Qt::QueuedConnection);
+    connectAction(Preraunajpravocenoinrabat1, &TfrmNarocilo::Preraunajpravocenoinrabat1Click);
+    connectAction(Pokazisliko1, &TfrmNarocilo::PokazislikoClick);
     cxDBTreeList1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxDBTreeList1, &QWidget::customContextMenuRequested, this, &TfrmNarocilo::PopupMenuArtTreePopup);
 }
@@ -333,7 +330,7 @@ QVariant TfrmNarocilo::articleRowBackground(int row) const {
     return {};
 }
 
-int TfrmNarocilo::articleSupplier() const { return currentSupplierCode(); }
+std::vector<int> TfrmNarocilo::selectedArticleRows() const { return cxDBTreeList1->selectedRowsInOrder(); }
 
 void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
     cxDBTreeList1->setColumnHidden(colZaloga, stockMode != 0);
@@ -352,7 +349,7 @@ void TfrmNarocilo::IsciArtikle() {
         return;
     }
     ArticleSearch search;
-    search.supplier = articleSupplier();
+    search.supplier = currentSupplierCode();
     search.grouping = groupingOfItem(cbPrikaziPo->currentIndex());
     search.limitRows = cbLimitRows->isChecked();
     search.pattern = *pattern;
@@ -377,7 +374,6 @@ void TfrmNarocilo::IsciArtikle() {
         else
             cxDBTreeList1->collapseNodes();
     });
-    showRefreshDate();
 }
 
 int TfrmNarocilo::SkrijPrazneSkupine() {
@@ -406,7 +402,7 @@ void TfrmNarocilo::TimerSearchArtTimer() {
 }
 
 void TfrmNarocilo::OdpriArtikleDobavitelja() {
-    const int supplier = articleSupplier();
+    const int supplier = currentSupplierCode();
     if (FArtZaloga2Dobavitelj != supplier) {
         qArtZaloga2->close();
         qArtZaloga2->setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
@@ -416,63 +412,43 @@ void TfrmNarocilo::OdpriArtikleDobavitelja() {
         qArtZaloga2->open();
 }
 
-void TfrmNarocilo::showRefreshDate() {
-    QString text;
-    const int supplier = articleSupplier();
-    if (supplier > 0)
-        dmMain->readSupplierRow(supplier, [&](const data::Query& row) {
-            const QVariant cas = row.fieldByName(QStringLiteral("CAS_ZADNJE_OSVEZITVE")).value();
-            text = cas.isNull() ? QString() : QLocale().toString(cas.toDateTime(), QLocale::ShortFormat);
-        });
-    lblCasOsvezitve->setText(text);
-}
-
 void TfrmNarocilo::acRefreshExecute() {
-    const int supplier = articleSupplier();
-    if (supplier <= 0) {
+    if (currentSupplierCode() <= 0) {
         ui::showMessage(this, QStringLiteral("Izberite podjetje!"));
         return;
     }
-    if (FRefreshing)
-        return;
-    FRefreshing = true;
-    acRefresh->setEnabled(false);
-    {
-        WaitCursor wait;
-        qArtZaloga->close();
-        try {
-            LabelBarProgress progress(lblStatusPrenos, progressPrenos);
-            const QString rez = dmMain->PrenosSifrantov(supplier, progress, QString());
-            if (rez != kOK) {
-                showMessageWhileWaiting(this, rez);
-            } else {
-                data::Query& q = dmMain->qTemp;
-                q.setSQL(QStringLiteral("UPDATE DOBAVITELJ SET CAS_ZADNJE_OSVEZITVE = :CAS WHERE SIFRA = :SIFRA"));
-                q.setParam(QStringLiteral("CAS"), QDateTime::currentDateTime());
-                q.setParam(QStringLiteral("SIFRA"), supplier);
-                q.execSQL();
-                showRefreshDate();
-            }
-        } catch (const std::exception& e) {
-            showMessageWhileWaiting(this, ui::errorText(e));
+    // The window takes no input while the refresh runs; the event loop turns between its rows.
+    const Busy busy(*this);
+    qArtZaloga->close();
+    try {
+        WidgetProgress progress(lblStatusPrenos, progressPrenos);
+        const QString rez = dmMain->PrenosSifrantov(tDobaviteljSIFRA(), progress, QString());
+        if (rez != kOK) {
+            showMessageWhileWaiting(this, rez);
+        } else if (tDobavitelj2.hasCurrentRow()) {
+            tDobavitelj2.edit();
+            tDobavitelj2.setFieldValue(QStringLiteral("CAS_ZADNJE_OSVEZITVE"), QDateTime::currentDateTime());
+            tDobavitelj2.post();
         }
-        // The ending runs also after a failure: the tree reloads from what the tables hold.
-        lblStatusPrenos->setText(QStringLiteral("Osvežujem strukturo..."));
-        lblStatusPrenos->show();
-        QCoreApplication::processEvents();
-        ui::guarded(this, [&] {
-            qArtZaloga2->close();
-            qArtZaloga2->open();
-            if (qryNarocilo_postavke) {
-                qryNarocilo_postavke->close();
-                qryNarocilo_postavke->open();
-            }
-        });
-        IsciArtikle();
-        lblStatusPrenos->hide();
+    } catch (const std::exception& e) {
+        if (tDobavitelj2.isEditing())
+            tDobavitelj2.cancel();
+        showMessageWhileWaiting(this, ui::errorText(e));
     }
-    acRefresh->setEnabled(true);
-    FRefreshing = false;
+    // The ending runs also after a failure: the tree reloads from what the tables hold.
+    lblStatusPrenos->setText(QStringLiteral("Osvežujem strukturo..."));
+    lblStatusPrenos->show();
+    QCoreApplication::processEvents();
+    ui::guarded(this, [&] {
+        qArtZaloga2->close();
+        qArtZaloga2->open();
+        if (qryNarocilo_postavke) {
+            qryNarocilo_postavke->close();
+            qryNarocilo_postavke->open();
+        }
+    });
+    IsciArtikle();
+    lblStatusPrenos->hide();
 }
 
 void TfrmNarocilo::PopupMenuArtTreePopup(const QPoint& at) {
@@ -485,41 +461,38 @@ void TfrmNarocilo::PopupMenuArtTreePopup(const QPoint& at) {
 }
 
 void TfrmNarocilo::Preraunajpravocenoinrabat1Click() {
-    ui::guarded(this, [&] {
-        const int row = qArtZaloga->recNo();
-        if (row < 0)
-            return;
-        const QString rez = dmMain->UpdateArtikelSPravimiPodatki(
-            qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
-            qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
-        if (rez != kOK) {
-            ui::showInformation(this, rez);
-            return;
-        }
-        rereadArticle(row);
-    });
+    const int row = qArtZaloga->isActive() ? qArtZaloga->recNo() : -1;
+    if (row < 0)
+        return;
+    QString rez;
+    {
+        const Busy busy(*this);
+        rez = dmMain->UpdateArtikelSPravimiPodatki(qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
+                                                   qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
+    }
+    if (rez != kOK) {
+        ui::showInformation(this, rez);
+        return;
+    }
+    rereadArticle(row);
 }
 
 void TfrmNarocilo::rereadArticle(int treeRow) {
-    // Until the data layer re-reads a single row: the same search again, the article focused.
+    if (!qArtZaloga->isActive() || treeRow < 0 || treeRow >= qArtZaloga->recordCount())
+        return;
     const QString sifra = qArtZaloga->value(treeRow, qArtZaloga->fieldIndex(QStringLiteral("SIFRA"))).toString();
-    IsciArtikle();
-    const int sifraField = qArtZaloga->fieldIndex(QStringLiteral("SIFRA"));
-    for (int r = 0; r < qArtZaloga->recordCount(); ++r)
-        if (qArtZaloga->value(r, sifraField).toString() == sifra) {
-            cxDBTreeList1->focusRow(r);
-            break;
-        }
-    qArtZaloga2->close();
-    qArtZaloga2->open();
+    // The one row in place: the tree keeps its expansion, focus and selection.
+    if (qArtZaloga->recNo() != treeRow)
+        qArtZaloga->moveTo(treeRow);
+    qArtZaloga->refreshRecord();
+    // The basket looks its lines' articles up in qArtZaloga2: its row of the article follows.
+    if (qArtZaloga2->isActive() && qArtZaloga2->locate(QStringLiteral("SIFRA"), sifra))
+        qArtZaloga2->refreshRecord();
 }
 
 void TfrmNarocilo::PokazislikoClick() {
-    const int row = qArtZaloga->recNo();
-    if (row < 0)
-        return;
-    const QString sifra = qArtZaloga->value(row, qArtZaloga->fieldIndex(QStringLiteral("SIFRA"))).toString();
-    ui::guarded(this, [&] { PrikaziSliko(sifra); });
+    if (qArtZaloga->isActive() && qArtZaloga->hasCurrentRow())
+        PrikaziSliko(qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
 }
 
 void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
@@ -529,7 +502,8 @@ void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
     QString rez;
     var::Variant answer;
     try {
-        answer = dmMain->GetImage(articleSupplier(), sifra, rez);
+        const Busy busy(*this);
+        answer = dmMain->GetImage(tDobaviteljSIFRA(), sifra, rez);
     } catch (const std::exception& e) {
         ui::showMessage(this, QStringLiteral("Napaka pri prenosu slike! ") + ui::errorText(e));
         return;

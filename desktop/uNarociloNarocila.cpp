@@ -29,8 +29,6 @@ namespace {
 const QString kKey = QStringLiteral("ID_ZJ_NAR_KUPCI");
 const QString kStatus = QStringLiteral("STATUS");
 const QString kOK = QStringLiteral("OK");
-// Until the data layer has a read-only switch of its own, the window refuses changes with its text.
-const QString kReadOnlyError = QStringLiteral("Podatkov ni mogoče spreminjati: seznam je samo za branje.");
 
 constexpr int kStatusColumn = 4;
 const QColor kNotActive(0xE3, 0xE3, 0xE3); // cl3DLight
@@ -94,6 +92,7 @@ protected:
 // --- the panel
 
 void TfrmNarocilo::buildOrderActions() {
+    tNarocilo.setQuery(orderListSql(), QStringLiteral("ZJ_NAR_KUPCI"), {kKey, QStringLiteral("SIFRA_DOBAVITELJ")});
     acDodajNarocilo = action(this, "acDodajNarocilo", QStringLiteral("Novo naročilo (F2)"), QStringLiteral("dodaj-narocilo"), Qt::Key_F2);
     acBrisiNarocilo = action(this, "acBrisiNarocilo", QStringLiteral("Briši naročilo (F7)"), QStringLiteral("brisi-narocilo"), Qt::Key_F7);
     acPosljiNarocilo = action(this, "acPosljiNarocilo", QStringLiteral("Pošlji naročilo"), QStringLiteral("poslji-narocilo"));
@@ -150,6 +149,7 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
         items->addWidget(item);
     }
     rgStatusItems->button(1)->setChecked(true);
+    applyOrderFilter();
     connect(rgStatusItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             rgStatusPropertiesChange();
@@ -179,17 +179,18 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
     connect(cxGrid2DBTableView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenuStatusNarocila->popup(cxGrid2DBTableView1->viewport()->mapToGlobal(at));
     });
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* enter = new QShortcut(key, cxGrid2DBTableView1, nullptr, nullptr, Qt::WidgetShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
             if (acUrediNarocilo)
                 acUrediNarocilo->trigger();
         });
     }
-    connect(&tNarocilo, &data::DataSet::currentChanged, this, [this] {
-        if (tNarocilo.hasCurrentRow())
-            ui::guarded(this, [this] { tNarociloAfterScroll(); });
-    });
+    // The list's events may come from a grid's own row change: an error shows once it is over.
+    connect(&tNarocilo, &data::DataSet::afterOpen, this, [this] { ui::guardedLater(this, [this] { tNarociloAfterOpen(); }); });
+    connect(&tNarocilo, &data::DataSet::afterScroll, this,
+            [this] { ui::guardedLater(this, [this] { tNarociloAfterScroll(); }); });
+    connect(&tNarocilo, &data::DataSet::newRecord, this, &TfrmNarocilo::tNarociloNewRecord);
 
     ProgressBarStatus = new QProgressBar;
     ProgressBarStatus->setObjectName(QStringLiteral("ProgressBarStatus"));
@@ -208,23 +209,21 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
 // --- the list
 
 void TfrmNarocilo::openOrders() {
-    const int filterItem = rgStatusItems ? rgStatusItems->checkedId() : 1;
-    tNarocilo.setQuery(orderListSql(orderFilterText(filterItem)), QStringLiteral("ZJ_NAR_KUPCI"),
-                       {kKey, QStringLiteral("SIFRA_DOBAVITELJ")});
     tNarocilo.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), currentSupplierCode());
     tNarocilo.open();
     FOrdersOpened = true;
-    tNarociloAfterOpen();
+}
+
+void TfrmNarocilo::applyOrderFilter() {
+    const QString text = orderFilterText(rgStatusItems ? rgStatusItems->checkedId() : 1);
+    tNarocilo.setFiltered(false);
+    tNarocilo.setFilter(text);
+    tNarocilo.setFiltered(!text.isEmpty());
 }
 
 void TfrmNarocilo::locateOrder(int key) {
-    const int field = tNarocilo.fieldIndex(kKey);
-    for (int row = 0; row < tNarocilo.recordCount(); ++row)
-        if (tNarocilo.value(row, field).toInt() == key) {
-            tNarocilo.moveTo(row);
-            return;
-        }
-    tNarocilo.first();
+    if (tNarocilo.isActive())
+        tNarocilo.locate(kKey, key);
 }
 
 int TfrmNarocilo::currentOrderStatus() const {
@@ -236,22 +235,24 @@ int TfrmNarocilo::currentOrderKey() const {
 }
 
 void TfrmNarocilo::setListsReadOnly(bool readOnly) {
-    FOrdersReadOnly = readOnly;
+    tNarocilo.setReadOnly(readOnly);
+    if (qryNarocilo_postavke)
+        qryNarocilo_postavke->setReadOnly(readOnly);
 }
 
 void TfrmNarocilo::writeStatus(int status) {
-    const bool wasReadOnly = FOrdersReadOnly;
-    setListsReadOnly(false);
+    const bool wasReadOnly = tNarocilo.isReadOnly();
+    tNarocilo.setReadOnly(false);
     try {
         tNarocilo.edit();
         tNarocilo.setFieldValue(kStatus, status);
         tNarocilo.post();
     } catch (...) {
         tNarocilo.cancel();
-        setListsReadOnly(wasReadOnly);
+        tNarocilo.setReadOnly(wasReadOnly);
         throw;
     }
-    setListsReadOnly(wasReadOnly);
+    tNarocilo.setReadOnly(wasReadOnly);
 }
 
 void TfrmNarocilo::showRefusal(const Refusal& refusal) {
@@ -298,30 +299,22 @@ void TfrmNarocilo::rgStatusPropertiesChange() {
 
 void TfrmNarocilo::acOsveziNarocilaExecute() {
     const data::ControlsDisabled quiet(tNarocilo);
-    openOrders();
+    applyOrderFilter();
 }
 
 // --- new and deleted orders
 
 void TfrmNarocilo::acDodajNarociloExecute() {
     if (!FReadonlyAccNotActive)
-        setListsReadOnly(false);
-    if (FOrdersReadOnly)
-        throw data::DbError(kReadOnlyError);
-    int key = 0;
-    {
-        const data::ControlsDisabled quiet(tNarocilo);
-        tNarocilo.append();
-        try {
-            tNarociloNewRecord();
-        } catch (...) {
+        tNarocilo.setReadOnly(false);
+    // The newest order stands on top, as the list's order by key puts it; tNarociloNewRecord fills
+    // and stores the row.
+    try {
+        tNarocilo.insertAt(0);
+    } catch (...) {
+        if (tNarocilo.state() == data::DataSetState::Insert)
             tNarocilo.cancel();
-            throw;
-        }
-        key = currentOrderKey();
-        // The list is read again so that the new order stands on top, where its key puts it.
-        openOrders();
-        locateOrder(key);
+        throw;
     }
 }
 
@@ -341,15 +334,14 @@ void TfrmNarocilo::tNarociloNewRecord() {
 void TfrmNarocilo::acBrisiNarociloExecute() {
     if (!ui::askYesNo(this, QStringLiteral("Ali želite zbrisati naročilo?")))
         return;
-    if (FOrdersReadOnly)
-        throw data::DbError(kReadOnlyError);
+    // Only the header goes: the order's lines stay in their table.
     tNarocilo.deleteRecord();
 }
 
 // --- status changes
 
 void TfrmNarocilo::acSpremeniStatusZaPosiljanjeExecute() {
-    if (const Refusal r = refuseMarking(FOrdersReadOnly, FReadonlyAccNotActive, currentOrderStatus()); r.refused()) {
+    if (const Refusal r = refuseMarking(tNarocilo.isReadOnly(), FReadonlyAccNotActive, currentOrderStatus()); r.refused()) {
         showRefusal(r);
         if (r.text == kStatusaNiMogoce)
             NastaviUrejanje();
@@ -414,12 +406,12 @@ void TfrmNarocilo::PosljiNarocila(int key) {
 }
 
 void TfrmNarocilo::Vpripravi1Click() {
-    const Refusal r = refuseBackToPreparation(FOrdersReadOnly, FReadonlyAccNotActive, currentOrderStatus());
+    const Refusal r = refuseBackToPreparation(tNarocilo.isReadOnly(), FReadonlyAccNotActive, currentOrderStatus());
     if (r.text == kNiAktivirano) {
         showRefusal(r);
         return;
     }
-    setListsReadOnly(false);
+    tNarocilo.setReadOnly(false);
     if (r.refused())
         showRefusal(r);
     else if (tNarocilo.hasCurrentRow())
@@ -428,7 +420,7 @@ void TfrmNarocilo::Vpripravi1Click() {
 }
 
 void TfrmNarocilo::acSpremeniStatusZakljucenoExecute() {
-    if (const Refusal r = refuseClosing(FOrdersReadOnly, FReadonlyAccNotActive, currentOrderStatus()); r.refused()) {
+    if (const Refusal r = refuseClosing(tNarocilo.isReadOnly(), FReadonlyAccNotActive, currentOrderStatus()); r.refused()) {
         showRefusal(r);
         return;
     }

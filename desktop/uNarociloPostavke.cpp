@@ -25,10 +25,12 @@ void TfrmNarocilo::createLineDataSets() {
     qryNarocilo_postavke->setObjectName(QStringLiteral("qryNarocilo_postavke"));
     dsNarocila_postavke = new data::DataSource(qryNarocilo_postavke, this);
     dsNarocila_postavke->setObjectName(QStringLiteral("dsNarocila_postavke"));
-    lineArticles = new data::DataSet(dmMain->ADConnection, this);
-    lineArticles->setQuery(basket::articleLookupSql());
-    lineArticles->setRowFetchSql(basket::articleRowSql());
-    basket::setUpLines(*qryNarocilo_postavke, *lineArticles);
+    // The lines look their articles up in the supplier's article list of the article region
+    // (created before this step); one of its rows is re-read alone after the article's real price
+    // was fetched, which recomputes only the lines that show that article.
+    lineArticles = qArtZaloga2;
+    qArtZaloga2->setRowFetchSql(basket::articleRowSql());
+    basket::setUpLines(*qryNarocilo_postavke, *qArtZaloga2);
     connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
     connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
             &TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh);
@@ -58,8 +60,8 @@ void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {
 }
 
 void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
-    if (lineArticles->isActive())
-        lineArticles->refresh();
+    if (qArtZaloga2->isActive())
+        qArtZaloga2->refresh();
 }
 
 void TfrmNarocilo::buildBasketPanel(QWidget* content) {

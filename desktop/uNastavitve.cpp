@@ -6,6 +6,7 @@
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldBindings.h"
+#include "platform/ui/GuardedConnect.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/RecordNavigator.h"
 #include "platform/ui/SpinEdit.h"
@@ -33,12 +34,6 @@ const QStringList kSupplierFields{
     "VSE_NASTAVLJENO", "AUSERNAME",   "APASSWORD",      "PRODAJALNA",      "PRODAJALNA_NAZIV", "SKLADISCE_ZALOGA",
     "ZALOGA_NASTAVITEV", "PROSTO_C1", "PROSTO_C1_COLOR", "SKRIJ_RABATE"};
 
-// Runs a click handler of the window; what it lets through goes to the error box.
-void onClick(QAbstractButton* button, TfrmSettings* window, void (TfrmSettings::*handler)()) {
-    QObject::connect(button, &QAbstractButton::clicked, window,
-                     [=] { ui::guarded(window, [=] { (window->*handler)(); }); });
-}
-
 } // namespace
 
 TfrmSettings::TfrmSettings() : tDobavitelj(dmMain->ADConnection), qTemp(dmMain->ADConnection) {
@@ -50,13 +45,13 @@ TfrmSettings::TfrmSettings() : tDobavitelj(dmMain->ADConnection), qTemp(dmMain->
 
     connect(&tDobavitelj, &data::DataSet::newRecord, this, &TfrmSettings::tDobaviteljNewRecord);
     connect(&dsDobavitelj, &data::DataSource::stateChanged, this, &TfrmSettings::dsDobaviteljStateChange);
-    onClick(btnOdkleni, this, &TfrmSettings::btnOdkleniClick);
+    ui::connectGuarded(btnOdkleni, &QAbstractButton::clicked, this, &TfrmSettings::btnOdkleniClick);
     connect(edtPassOdklep, &QLineEdit::returnPressed, btnOdkleni, &QPushButton::click);
-    onClick(cxButton2, this, &TfrmSettings::cxButton2Click);
-    onClick(cxButton1, this, &TfrmSettings::cxButton1Click);
-    onClick(btnIzvoz, this, &TfrmSettings::btnIzvozClick);
-    onClick(btnUvoz, this, &TfrmSettings::btnUvozClick);
-    onClick(cxButton3, this, &TfrmSettings::cxButton3Click);
+    ui::connectGuarded(cxButton2, &QAbstractButton::clicked, this, &TfrmSettings::cxButton2Click);
+    ui::connectGuarded(cxButton1, &QAbstractButton::clicked, this, &TfrmSettings::cxButton1Click);
+    ui::connectGuarded(btnIzvoz, &QAbstractButton::clicked, this, &TfrmSettings::btnIzvozClick);
+    ui::connectGuarded(btnUvoz, &QAbstractButton::clicked, this, &TfrmSettings::btnUvozClick);
+    ui::connectGuarded(cxButton3, &QAbstractButton::clicked, this, &TfrmSettings::cxButton3Click);
 
     ui::guarded(this, [this] { FormCreate(); });
 }

@@ -5,13 +5,20 @@
 #include "store/SharedFunc.h"
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
+#include "platform/remote/Wire.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QThread>
 
 namespace {
 
 const QString kOK = QStringLiteral("OK");
+// The status answer of an order that the refresh cannot read (wrong shape, a Null or a value that
+// does not convert).
+const QString kNeuporabenOdgovor = QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati.");
+// How long the status refresh pauses after each server answer before its next call.
+constexpr qint64 kPauseUs = 10'000;
 
 // The selection as a dataset stream packed into a byte array.
 var::Variant packSelection(const data::Query& selection) {
@@ -131,15 +138,26 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
                               : QString::number(orders.fieldByName(QStringLiteral("LETO")).asInteger()))});
         qint32 code = 0;
         QString note, quantities, dates;
+        // The pause after each answer: the next call goes out no sooner than 10 ms after it. The
+        // order's writes and the turn of the event loop take their share of the pause, so the
+        // refresh does not wait for the disk and the clock one after the other.
+        QElapsedTimer sinceAnswer;
         try {
             const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETNAROCILOINFO"), args, rez);
+            sinceAnswer.start();
             code = answer.at(0).toInt32();
             note = answer.at(1).toText();
             quantities = answer.at(2).toText();
             dates = answer.at(3).toText();
-            QThread::msleep(10);
+        } catch (const remote::RemoteError& e) {
+            // A failed call ends the refresh with that call's result text; a call that failed after
+            // connecting left "OK" there, so its own message takes the place.
+            if (rez == kOK)
+                rez = e.message();
+            return withUnreadDates(rez, unreadDates);
         } catch (const std::exception&) {
-            // A failed call or an unusable answer ends the refresh with that call's result text.
+            if (rez == kOK)
+                rez = kNeuporabenOdgovor;
             return withUnreadDates(rez, unreadDates);
         }
 
@@ -177,6 +195,8 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
         // The event loop runs once per order, when no transaction of the refresh is open.
         progress.stepBar();
         progress.processEvents();
+        if (const qint64 restUs = kPauseUs - sinceAnswer.nsecsElapsed() / 1000; restUs > 0)
+            QThread::usleep(static_cast<unsigned long>(restUs));
     }
     return withUnreadDates(rez, unreadDates);
 }

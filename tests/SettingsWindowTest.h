@@ -114,7 +114,11 @@ protected:
     QToolButton* navigator(ui::RecordNavigator::Button b) const {
         return child<ui::RecordNavigator>("cxDBNavigator1")->button(b);
     }
-    void click(const char* button) { child<QAbstractButton>(button)->click(); }
+    // Clicks a button; its handler runs once the click has finished, here before returning.
+    void click(const char* button) {
+        child<QAbstractButton>(button)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
     void typePassword(const QString& text) {
         auto* edit = child<QLineEdit>("edtPassOdklep");
         edit->setText(text);

@@ -8,6 +8,7 @@
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
+#include "desktop/basket/LineDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -222,19 +223,25 @@ TEST_F(ArticleSqlOnDatabase, MerchandiseModeHangsArticlesUnderTheirMerchandiseGr
     EXPECT_EQ(tree(1, "%", -999), expected);
 }
 
-TEST_F(ArticleSqlOnDatabase, RowFetchReadsOneArticle) {
-    data::Query q(c, articleRowFetchSql());
-    q.setParam("SIFRA", "A1");
-    q.setParam("SIFRA_DOBAVITELJ", 1);
-    q.open();
-    ASSERT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(q.fieldByName("PARENT").asString(), "G1");
-    EXPECT_DOUBLE_EQ(q.fieldByName("PRODAJNA_CENA").asFloat(), 12.5);
-    EXPECT_EQ(q.fieldByName("RABAT_ART_KUP").asInteger(), 1);
+// The row-fetch statement re-reads one article with the parent of the grouping the tree shows.
+TEST_F(ArticleSqlOnDatabase, RowFetchReadsOneArticleWithTheParentOfItsGrouping) {
+    for (const auto& [grouping, parent] : {std::pair{ArticleGrouping::Groups, "G1"},
+                                           std::pair{ArticleGrouping::MerchandiseGroups, "7"}}) {
+        data::Query q(c, articleRowFetchSql(grouping));
+        q.setParam("SIFRA", "A1");
+        q.setParam("SIFRA_DOBAVITELJ", 1);
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q.fieldByName("PARENT").asString(), parent);
+        EXPECT_DOUBLE_EQ(q.fieldByName("PRODAJNA_CENA").asFloat(), 12.5);
+        EXPECT_EQ(q.fieldByName("RABAT_ART_KUP").asInteger(), 1);
+        EXPECT_LT(q.fieldIndex("NAZIV2"), 0);
+        EXPECT_LT(q.fieldIndex("PROSTO_C1"), 0);
+    }
 }
 
 TEST_F(ArticleSqlOnDatabase, ArticleListHoldsOneSuppliersArticles) {
-    data::Query q(c, articleListSql());
+    data::Query q(c, basket::articleLookupSql());
     q.setParam("SIFRA_DOBAVITELJ", 1);
     q.open();
     EXPECT_EQ(q.recordCount(), 3);

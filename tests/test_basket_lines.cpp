@@ -202,6 +202,36 @@ TEST_F(Lines, FooterSumsAndCountsTheRowsThroughEveryChange) {
     EXPECT_EQ(footer.textUnder(QStringLiteral("vrednost")), sl.toCurrencyString(24 + 16.5 + 50));
 }
 
+TEST_F(Lines, PositionsFollowTheRowsAndALineBeingAddedShowsOne) {
+    ui::DataGrid grid(&dsLines, lineColumns());
+    auto shown = [&](int row) { return lineCell(grid, grid.model()->index(row, 1), 0)->text; };
+    EXPECT_EQ(shown(2), QStringLiteral("3."));
+    EXPECT_EQ(at(2, "RecNo").toInt(), 3);
+
+    lines.append();
+    lines.setFieldValue(QStringLiteral("SIFRA"), QStringLiteral("C3"));
+    EXPECT_EQ(at(3, "RecNo").toInt(), 1) << "a line being appended reports no position of its own";
+    EXPECT_EQ(shown(3), QStringLiteral("1."));
+    lines.post();
+    EXPECT_EQ(at(3, "RecNo").toInt(), 4);
+    EXPECT_EQ(shown(3), QStringLiteral("4."));
+
+    lines.moveTo(0);
+    lines.deleteRecord();
+    EXPECT_EQ(shown(0), QStringLiteral("1."));
+    EXPECT_EQ(shown(2), QStringLiteral("3.")) << "the lines below a deleted one move up a position";
+}
+
+TEST_F(Lines, RealPriceIsTickedForAFetchedPrice) {
+    ui::DataGrid grid(&dsLines, lineColumns());
+    const int column = int(lineColumns().size()) - 3;
+    ASSERT_EQ(grid.dataModel()->columns()[column].field, QStringLiteral("RABAT_ART_KUP"));
+    EXPECT_EQ(grid.model()->index(0, column).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(grid.model()->index(1, column).data(Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_EQ(grid.model()->index(2, column).data(Qt::CheckStateRole), Qt::Unchecked) << "no article";
+    EXPECT_TRUE(lineCell(grid, grid.model()->index(0, column), 0)->checkBox);
+}
+
 struct AddCase {
     const char* name;
     friend void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }

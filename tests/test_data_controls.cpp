@@ -4,12 +4,14 @@
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldBindings.h"
+#include "platform/ui/GuardedConnect.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/RecordNavigator.h"
 #include "platform/ui/SpinEdit.h"
 #include "qt_test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -650,6 +652,81 @@ TEST_F(Controls, AFailedPostIsShownInTheErrorBox) {
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ")));
     EXPECT_EQ(ds.state(), DataSetState::Insert);
+}
+
+// --- the guarded connection of actions and clicks
+
+// A way the user sets off a handler: a click on a button, or an action's shortcut.
+struct TriggerCase {
+    const char* name;
+    std::function<void(QWidget& window, const std::function<void()>& handler)> connectAndTrigger;
+};
+
+class GuardedConnection : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(GuardedConnection, RunsTheHandlerAfterTheEventAndShowsWhatItLetsThrough) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int runs = 0;
+    bool fail = false;
+    const std::function<void()> handler = [&] {
+        ++runs;
+        if (fail)
+            throw data::DbError(QStringLiteral("Zapisa ni mogoče shraniti."));
+    };
+    ModalAnswerer answerer;
+    GetParam().connectAndTrigger(window, handler);
+    EXPECT_EQ(runs, 0); // not inside the event that set it off
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(answerer.texts.isEmpty());
+
+    fail = true;
+    GetParam().connectAndTrigger(window, {}); // triggers again without connecting anew
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("Zapisa ni mogoče shraniti.")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GuardedConnection,
+    ::testing::Values(
+        TriggerCase{"ButtonClick",
+                    [](QWidget& window, const std::function<void()>& handler) {
+                        auto* button = window.findChild<QToolButton*>();
+                        if (!button) {
+                            button = new QToolButton(&window);
+                            button->resize(80, 30);
+                            button->show();
+                            ui::connectGuarded(button, &QAbstractButton::clicked, &window, handler);
+                        }
+                        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                    }},
+        TriggerCase{"ActionShortcut",
+                    [](QWidget& window, const std::function<void()>& handler) {
+                        auto* action = window.findChild<QAction*>();
+                        if (!action) {
+                            action = new QAction(QStringLiteral("Pošlji"), &window);
+                            action->setShortcut(Qt::Key_F7);
+                            window.addAction(action);
+                            ui::connectGuarded(action, &QAction::triggered, &window, handler);
+                        }
+                        window.activateWindow();
+                        QTest::keyClick(&window, Qt::Key_F7);
+                    }}),
+    testsupport::CaseName());
+
+TEST(GuardedConnection, NothingRunsOnceTheWindowIsGone) {
+    QAction action;
+    int runs = 0;
+    auto window = std::make_unique<QWidget>();
+    ui::connectGuarded(&action, &QAction::triggered, window.get(), [&] { ++runs; });
+    action.trigger();
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
 }
 
 // --- colour texts and filters

@@ -9,6 +9,7 @@
 #include "desktop/Program.h"
 #include "desktop/uMain.h"
 #include "desktop/uNastavitve.h"
+#include "desktop/uUrejanjePostavke.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SpinEdit.h"
@@ -178,6 +179,7 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
     expectNoQtEnglish(shownTexts(*settings), "locked window");
     settings->findChild<QLineEdit*>(QStringLiteral("edtPassOdklep"))->setText(QStringLiteral("kolpirta!"));
     settings->findChild<QPushButton*>(QStringLiteral("btnOdkleni"))->click();
+    QCoreApplication::processEvents(); // a click's handler runs once the click has finished
     const QStringList unlocked = shownTexts(*settings);
     expectNoQtEnglish(unlocked, "unlocked window");
     EXPECT_TRUE(unlocked.contains(QStringLiteral("Izvoz nastavitev")));
@@ -215,6 +217,7 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
         });
         settings->findChild<QPushButton*>(QStringLiteral("btnIzvoz"))->click();
         settings->findChild<QPushButton*>(QStringLiteral("btnUvoz"))->click();
+        QCoreApplication::processEvents();
     }
     expectNoQtEnglish(dialogTexts, "file dialog");
     for (const char* slovenian : {"Išči v:", "Ime &datoteke:", "Datoteke vrste:", "Prekliči", "&Shrani", "&Odpri"})
@@ -312,6 +315,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return e;
                   },
                   [](QWidget* e) { return static_cast<QComboBox*>(e)->currentText(); }},
+        WheelCase{"QuantityEditor",
+                  [](QWidget* parent) {
+                      auto* e = new QuantitySpinEdit(parent);
+                      e->setQuantity(5);
+                      return e;
+                  },
+                  [](QWidget* e) { return static_cast<QAbstractSpinBox*>(e)->text(); }},
         WheelCase{"ColourChoice",
                   [](QWidget* parent) {
                       auto* e = new ui::ColorChoice(parent);

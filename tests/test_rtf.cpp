@@ -247,3 +247,32 @@ TEST(PlainText, OfAStoredNote) {
 }
 
 } // namespace
+
+namespace {
+
+struct OneLineCase {
+    const char* name;
+    friend void PrintTo(const OneLineCase& c, std::ostream* os) { *os << c.name; }
+    QString stored;
+    QString expected;
+};
+
+class OneLine : public testing::TestWithParam<OneLineCase> {};
+
+TEST_P(OneLine, ShowsTheNoteForAListOfOrders) { EXPECT_EQ(oneLineTextOf(GetParam().stored), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainText, OneLine,
+    testing::Values(
+        OneLineCase{"Rtf", QStringLiteral("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Tahoma;}}\\pard Dobava v "
+                                          "\\b \\'e8etrtek\\b0\\par\\par  do 10h \\par}"),
+                    QStringLiteral("Dobava v četrtek do 10h")},
+        OneLineCase{"ServersPlainText", QStringLiteral("Potrjeno.\r\nDobava 3. 5.\r\n"),
+                    QStringLiteral("Potrjeno. Dobava 3. 5.")},
+        OneLineCase{"Empty", QString(), QString()},
+        OneLineCase{"UnknownGroupsAreNotShown",
+                    QStringLiteral("{\\rtf1{\\*\\generator Pisalo 1.0;}{\\info{\\author X}}Besedilo\\par}"),
+                    QStringLiteral("Besedilo")}),
+    CaseName());
+
+} // namespace

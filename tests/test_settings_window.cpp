@@ -146,10 +146,12 @@ TEST_F(SettingsWindowTest, EnterInThePasswordFieldActsAsTheButton) {
     auto* edit = child<QLineEdit>("edtPassOdklep");
     QTest::keyClicks(edit, QStringLiteral("kolpirta"));
     QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the button's handler runs once the key has been handled
     EXPECT_TRUE(child<QWidget>("pnlOdklep")->isVisible());
     EXPECT_EQ(edit->text(), QString());
     QTest::keyClicks(edit, QStringLiteral("kolpirta!"));
     QTest::keyClick(edit, Qt::Key_Enter);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(child<QWidget>("pnlOdklep")->isVisible());
     EXPECT_TRUE(tabShown("tsSql"));
 }

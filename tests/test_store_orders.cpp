@@ -171,14 +171,16 @@ TEST_F(StatusRefresh, UnusableAnswersEndTheRefreshWithTheirText) {
     testserver::Control c;
     c.answerWrongShape = true;
     steer(c);
-    EXPECT_EQ(dm.getStatusNarocila(1, progress), kOK);
+    // Neither an unusable answer nor an error after connecting is reported as success.
+    EXPECT_EQ(dm.getStatusNarocila(1, progress),
+              QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati."));
     EXPECT_EQ(headerValue(1, "STATUS").toInt(), 10);
     EXPECT_FALSE(progress.barVisible);
 
     c = {};
     c.raiseError = QStringLiteral("Napaka v metodi.");
     steer(c);
-    EXPECT_EQ(dm.getStatusNarocila(1, progress), kOK);  // an error after connecting: nothing to report
+    EXPECT_EQ(dm.getStatusNarocila(1, progress), QStringLiteral("Napaka v metodi."));
     EXPECT_EQ(headerValue(1, "STATUS").toInt(), 10);
 
     exec("UPDATE DOBAVITELJ SET PORT = " + QString::number(deadPort) + " WHERE SIFRA = 1");

@@ -39,36 +39,26 @@ QString textOf(const data::MemTable& t, const char* name) {
 QVariant orNull(const std::optional<qint32>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant orNull(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 
-struct Order {
-    qint32 id = 0;
-    QDate datum;
-    std::optional<qint32> prodajalna;
-    QString komercialist, besedilo;
-    std::vector<ReceivedLine> lines;
-    qint64 number = 0;
-};
-
 // The key of the current row; none when it is NULL. A table with rows must have the field.
 std::optional<qint32> keyOf(const data::MemTable& t) {
     const data::Field f = t.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI"));
     return f.isNull() ? std::nullopt : std::optional<qint32>(f.asInteger());
 }
 
-// The orders of the two streams: every header with a key, with the lines that carry its key in
-// ascending AUTO_ID order. A key that comes twice counts once; lines without a key (an order without
-// lines comes as one empty line) and lines of no header here are left out. Throws DbError.
-std::vector<Order> readOrders(const Variant& headerBytes, const Variant& lineBytes) {
+} // namespace
+
+std::vector<SentOrder> readSentOrders(const Variant& headerBytes, const Variant& lineBytes) {
     data::MemTable headers, lines;
     headers.setData(headerBytes);
     lines.setData(lineBytes);
 
-    std::vector<Order> orders;
+    std::vector<SentOrder> orders;
     std::set<qint32> seen;
     for (headers.first(); !headers.eof(); headers.next()) {
         const auto id = keyOf(headers);
         if (!id || !seen.insert(*id).second)
             continue;
-        Order o;
+        SentOrder o;
         o.id = *id;
         if (const auto datum = fieldOf(headers, "DATUM"); datum && !datum->isNull())
             o.datum = datum->asDate();
@@ -79,7 +69,7 @@ std::vector<Order> readOrders(const Variant& headerBytes, const Variant& lineByt
     }
     for (lines.first(); !lines.eof(); lines.next()) {
         const auto id = keyOf(lines);
-        const auto order = std::find_if(orders.begin(), orders.end(), [&](const Order& o) { return id && o.id == *id; });
+        const auto order = std::find_if(orders.begin(), orders.end(), [&](const SentOrder& o) { return id && o.id == *id; });
         if (order == orders.end())
             continue;
         ReceivedLine l;
@@ -90,17 +80,19 @@ std::vector<Order> readOrders(const Variant& headerBytes, const Variant& lineByt
         l.atext = textOf(lines, "ATEXT");
         order->lines.push_back(l);
     }
-    for (Order& o : orders)
+    for (SentOrder& o : orders)
         std::stable_sort(o.lines.begin(), o.lines.end(), [](const ReceivedLine& a, const ReceivedLine& b) {
             return a.autoId && (!b.autoId || *a.autoId < *b.autoId);
         });
     return orders;
 }
 
+namespace {
+
 // Gives each order the next number of the range first..last in the year, after the highest the
 // partner already has there. False when the range has too few numbers left.
 bool numberOrders(Statements& db, qint32 partner, int year, qint32 first, qint32 last,
-                  std::vector<Order>& orders) {
+                  std::vector<SentOrder>& orders) {
     data::Query& q = db(QStringLiteral("SELECT MAX(STEVILKA) AS ZADNJA FROM NAROCILA WHERE PARTNER = :PARTNER AND "
                                      "LETO = :LETO AND STEVILKA BETWEEN :OD AND :DO"));
     q.setParam(QStringLiteral("PARTNER"), partner);
@@ -110,7 +102,7 @@ bool numberOrders(Statements& db, qint32 partner, int year, qint32 first, qint32
     q.open();
     const data::Field highest = q.fieldByName(QStringLiteral("ZADNJA"));
     qint64 next = highest.isNull() ? qint64(first) : highest.asInt64() + 1;
-    for (Order& o : orders) {
+    for (SentOrder& o : orders) {
         if (next > last)
             return false;
         o.number = next++;
@@ -118,7 +110,7 @@ bool numberOrders(Statements& db, qint32 partner, int year, qint32 first, qint32
     return true;
 }
 
-void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, const std::vector<Order>& orders) {
+void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, const std::vector<SentOrder>& orders) {
     data::Query& header = db(QStringLiteral(
         "INSERT INTO NAROCILA (PARTNER, STEVILKA, LETO, ZAP, ID_ZJ_NAR_KUPCI, SKLADISCE, DATUM, PRODAJALNA, "
         "KOMERCIALIST, BESEDILO) VALUES (:PARTNER, :STEVILKA, :LETO, NEXT VALUE FOR NAROCILA_ZAP, :ID, :SKLADISCE, "
@@ -126,7 +118,7 @@ void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, cons
     data::Query& line = db(QStringLiteral(
         "INSERT INTO NAROCILA_POSTAVKE (PARTNER, STEVILKA, LETO, VRSTICA, AUTO_ID, SIFRA, KOLICINA, ATEXT) "
         "VALUES (:PARTNER, :STEVILKA, :LETO, :VRSTICA, :AUTO_ID, :SIFRA, :KOLICINA, :ATEXT)"));
-    for (const Order& o : orders) {
+    for (const SentOrder& o : orders) {
         header.setParam(QStringLiteral("PARTNER"), partner);
         header.setParam(QStringLiteral("STEVILKA"), o.number);
         header.setParam(QStringLiteral("LETO"), year);
@@ -152,13 +144,13 @@ void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, cons
     }
 }
 
-Variant answerOf(int year, const std::vector<Order>& orders) {
+Variant answerOf(int year, const std::vector<SentOrder>& orders) {
     data::MemTable answer;
     answer.addField(QStringLiteral("ID_ZJ_NAR_KUPCI"), data::FieldType::Integer);
     answer.addField(QStringLiteral("STATUS"), data::FieldType::Integer);
     answer.addField(QStringLiteral("STEVILKA"), data::FieldType::String, 8);
     answer.addField(QStringLiteral("LETO"), data::FieldType::Integer);
-    for (const Order& o : orders)
+    for (const SentOrder& o : orders)
         answer.appendRow({o.id, kStatusSent, QString::number(o.number), year});
     return answer.data();
 }
@@ -187,9 +179,9 @@ Variant syncOrders(Statements& db, qint32 partner, int year, const Variant& para
         rez = QStringLiteral("Obseg številk naročil od %1 do %2 ni veljaven.").arg(first).arg(last);
         return Variant::null();
     }
-    std::vector<Order> orders;
+    std::vector<SentOrder> orders;
     try {
-        orders = readOrders((*e)[0], (*e)[1]);
+        orders = readSentOrders((*e)[0], (*e)[1]);
     } catch (const data::DbError& error) {
         rez = QStringLiteral("Napaka pri branju naročil: ") + error.message();
         return Variant::null();

@@ -44,6 +44,22 @@ struct ReceivedOrder {
     std::vector<ReceivedLine> lines; // in ascending AUTO_ID order (lines without one last)
 };
 
+// An order as DBSYNCDATA reads it from the client's two streams, before it gets its number.
+struct SentOrder {
+    qint32 id = 0;
+    QDate datum;
+    std::optional<qint32> prodajalna;
+    QString komercialist, besedilo;
+    std::vector<ReceivedLine> lines;
+    qint64 number = 0;
+};
+
+// The orders of the header and line streams (saved datasets in byte arrays): every header with a
+// key, with the lines that carry its key in ascending AUTO_ID order. A key that comes twice counts
+// once; lines without a key (an order without lines comes as one empty line) and lines of no header
+// here are left out. Throws DbError for a stream that is no dataset or a value that does not convert.
+std::vector<SentOrder> readSentOrders(const var::Variant& headerBytes, const var::Variant& lineBytes);
+
 // Infos set by tests, by number and year as texts without surrounding blanks.
 using OrderKey = std::pair<QString, QString>;
 OrderKey orderKey(const QString& stevilka, const QString& leto);

@@ -44,8 +44,9 @@ QString linesSql() {
 
 QString articleLookupSql() {
     return QStringLiteral("select a.SIFRA_DOBAVITELJ, a.sifra, a.Naziv, a.Naziv2, a.PRODAJNA_CENA, a.STOPNJA_DDV, "
-                          "a.ENOTA, a.ZALOGA, a.RABAT, a.RABAT_ART_KUP from ZJ_ARTIKEL a\n"
-                          "WHERE a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\n");
+                          "a.ENOTA, a.ZALOGA, a.RABAT, a.RABAT_ART_KUP from ZJ_ARTIKEL a\r\n"
+                          "WHERE a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\r\n"
+                          "\r\n");
 }
 
 QString articleRowSql() { return articleLookupSql() + QStringLiteral("AND a.SIFRA = :SIFRA"); }
@@ -83,7 +84,7 @@ void setUpLines(data::DataSet& lines, data::DataSet& articles) {
         in.discount = numberAt(*ds, row, columns->rabat);
         in.stock = numberAt(*ds, row, columns->zaloga);
         in.vatClass = ds->value(row, columns->ddv).toInt();
-        in.reportedRecNo = row + 1;
+        in.reportedRecNo = reportedRecNo(*ds, row);
         const LineValues v = computeLineValues(in);
         r.setValue(QStringLiteral("RazlikaZaloga"), v.RazlikaZaloga);
         r.setValue(QStringLiteral("CenaRabat"), v.CenaRabat);
@@ -98,6 +99,15 @@ void setUpLines(data::DataSet& lines, data::DataSet& articles) {
         r.setValue(QStringLiteral("vrednost_z_ddv"), v.vrednost_z_ddv);
         r.setValue(QStringLiteral("RecNo"), v.RecNo);
     });
+}
+
+int reportedRecNo(const data::DataSet& lines, int row) {
+    return lines.state() == data::DataSetState::Insert && row == lines.recNo() ? 0 : row + 1;
+}
+
+int linePosition(const data::DataSet& lines, int row) {
+    const int reported = reportedRecNo(lines, row);
+    return reported == 0 ? 1 : reported;
 }
 
 int findLine(const data::DataSet& lines, const QString& code) {

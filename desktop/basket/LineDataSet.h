@@ -22,6 +22,13 @@ QString articleRowSql();
 // value counts as 0. Both datasets must outlive each other's use; lines is closed.
 void setUpLines(data::DataSet& lines, data::DataSet& articles);
 
+// The record number the lines report for a row: its 1-based position, 0 for the line being
+// appended or inserted (as a dataset reports while a new row is filled).
+int reportedRecNo(const data::DataSet& lines, int row);
+// The position a line shows ("Zap. st."): its reported record number, 1 for a line being added.
+// Taken from the row as the lines stand, so a deleted line renumbers the lines after it.
+int linePosition(const data::DataSet& lines, int row);
+
 // The first line (0-based row) whose SIFRA equals code exactly, or -1.
 int findLine(const data::DataSet& lines, const QString& code);
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <optional>
 
 namespace basket {
 namespace {
@@ -26,28 +27,18 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const data::DataSet* ds = m_grid->dataModel()->source() ? m_grid->dataModel()->source()->dataSet() : nullptr;
-        if (!ds || !ds->isActive() || index.row() >= ds->recordCount())
+        const std::optional<LineCell> cell = lineCell(*m_grid, index, m_orderStatus ? m_orderStatus() : 0);
+        if (!cell)
             return;
-        const QString& field = m_grid->dataModel()->columns()[index.column()].field;
-        const int column = ds->fieldIndex(field);
-        const QVariant value = column >= 0 ? ds->value(index.row(), column) : QVariant();
-        if (field == QLatin1String("RABAT_ART_KUP")) {
-            // Ticked when the real price was fetched (0).
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = !value.isNull() && value.toInt() == 0 ? Qt::Checked : Qt::Unchecked;
-            option->text.clear();
+        if (cell->checkBox) {
             option->displayAlignment = Qt::AlignCenter;
         } else {
-            option->text = lineCellText(field, value);
-            if (value.typeId() == QMetaType::Double || field == QLatin1String("RecNo"))
+            option->text = cell->text;
+            if (cell->number)
                 option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         }
-        const int razlika = ds->fieldIndex(QStringLiteral("RazlikaZaloga"));
-        const double left = razlika >= 0 ? ds->value(index.row(), razlika).toDouble() : 0;
-        const QColor colour = lineCellColour(lineStyle(m_orderStatus ? m_orderStatus() : 0, left), field);
-        if (colour.isValid())
-            option->backgroundBrush = colour;
+        if (cell->background.isValid())
+            option->backgroundBrush = cell->background;
     }
 
 private:
@@ -69,6 +60,10 @@ QList<ui::GridColumn> lineColumns() {
     auto col = [](const char* caption, const char* field, int width, bool visible) {
         return ui::GridColumn{QString::fromUtf8(caption), QLatin1String(field), width, visible};
     };
+    // Ticked when the real price and discount were fetched (0), clear while they were not (1).
+    ui::GridColumn realPrice = col("Prava cena", "RABAT_ART_KUP", 42, true);
+    realPrice.checkBox = true;
+    realPrice.checkedValue = 0;
     return {
         col("", "ID_ZJ_NAR_KUPCI", 0, false),
         col("Zap. st.", "RecNo", 39, true),
@@ -88,7 +83,7 @@ QList<ui::GridColumn> lineColumns() {
         col("Zaloga", "Zaloga", 51, true),
         col("Zaloga", "ZalogaBool", 57, true),
         col("Še dovoljena zaloga", "RazlikaZaloga", 98, true),
-        col("Prava cena", "RABAT_ART_KUP", 42, true),
+        realPrice,
         col("Opomba", "ATEXT", 160, true),
         col("Naziv 2", "NAZIV2_ART", 255, true),
     };
@@ -113,6 +108,29 @@ QString lineCellText(const QString& field, const QVariant& value, const QLocale&
     default:
         return value.toString();
     }
+}
+
+std::optional<LineCell> lineCell(const ui::DataGrid& grid, const QModelIndex& index, int orderStatus) {
+    const data::DataSource* source = grid.dataModel()->source();
+    const data::DataSet* ds = source ? source->dataSet() : nullptr;
+    if (!ds || !ds->isActive() || !index.isValid() || index.row() >= ds->recordCount())
+        return std::nullopt;
+    const ui::GridColumn& column = grid.dataModel()->columns()[index.column()];
+    const int field = ds->fieldIndex(column.field);
+    // The position follows the rows as they stand now, not the value computed when the row was
+    // read: a line removed above renumbers the lines below it.
+    const QVariant value = column.field == QLatin1String("RecNo") ? QVariant(linePosition(*ds, index.row()))
+                           : field >= 0                            ? ds->value(index.row(), field)
+                                                                   : QVariant();
+    LineCell cell;
+    cell.checkBox = column.checkBox;
+    if (!cell.checkBox)
+        cell.text = lineCellText(column.field, value);
+    cell.number = value.typeId() == QMetaType::Double || column.field == QLatin1String("RecNo");
+    const int razlika = ds->fieldIndex(QStringLiteral("RazlikaZaloga"));
+    const double left = razlika >= 0 ? ds->value(index.row(), razlika).toDouble() : 0;
+    cell.background = lineCellColour(lineStyle(orderStatus, left), column.field);
+    return cell;
 }
 
 QColor notActiveColour() { return QApplication::palette().color(QPalette::Midlight); }

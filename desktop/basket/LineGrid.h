@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace basket {
 
@@ -31,6 +32,17 @@ QColor quantityColour();                               // the tooltip background
 // The background of a cell: the colouring rule's colour, else the quantity column's own colour,
 // else none (an invalid colour).
 QColor lineCellColour(LineStyle style, const QString& field);
+
+// What a cell of the line grid shows (the grid's columns are lineColumns()): its text (none for a
+// check box), whether it is a number (aligned right), and its background (invalid: none) under
+// the colouring rule for an order of orderStatus. None for a cell without a row.
+struct LineCell {
+    QString text;
+    bool checkBox = false;
+    bool number = false;
+    QColor background;
+};
+std::optional<LineCell> lineCell(const ui::DataGrid& grid, const QModelIndex& index, int orderStatus);
 
 // Gives grid the looks of the line grid: font, header, selection colour, the cells' texts and
 // colours; orderStatus tells the current order's STATUS when a cell is painted.

@@ -39,20 +39,16 @@ QString articleTreeSql(ArticleGrouping grouping, bool limitRows) {
     return sql;
 }
 
-QString articleRowFetchSql() {
+QString articleRowFetchSql(ArticleGrouping grouping) {
+    const QString parentColumn =
+        grouping == ArticleGrouping::Groups ? QStringLiteral("a.GRUPA") : QStringLiteral("a.BLAGOVNA_SKUPINA");
     return QStringLiteral("select a.SIFRA_DOBAVITELJ, trim(cast(a.SIFRA as varchar(18))) as SIFRA, a.NAZIV, "
-                          "trim(cast(a.GRUPA  as varchar(18))) as  parent, a.PRODAJNA_CENA, a.ZALOGA, a.RABAT, "
+                          "trim(cast(%1  as varchar(18))) as  parent, a.PRODAJNA_CENA, a.ZALOGA, a.RABAT, "
                           "a.RABAT_ART_KUP from ZJ_ARTIKEL a     \r\n"
                           "left join ZJ_GRUPA g on a.SIFRA_DOBAVITELJ = g.SIFRA_DOBAVITELJ and a.GRUPA = g.SIFRA\r\n"
                           "WHERE a.SIFRA = :SIFRA AND a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\r\n"
-                          "\r\n");
-}
-
-QString articleListSql() {
-    return QStringLiteral("select a.SIFRA_DOBAVITELJ, a.sifra, a.Naziv, a.Naziv2, a.PRODAJNA_CENA, a.STOPNJA_DDV, "
-                          "a.ENOTA, a.ZALOGA, a.RABAT, a.RABAT_ART_KUP from ZJ_ARTIKEL a\r\n"
-                          "WHERE a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\r\n"
-                          "\r\n");
+                          "\r\n")
+        .arg(parentColumn);
 }
 
 std::optional<QString> articleSearchPattern(const QString& text) {

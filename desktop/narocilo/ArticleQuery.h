@@ -21,11 +21,9 @@ ArticleGrouping groupingOfItem(int prikaziPoItem);
 QString articleTreeSql(ArticleGrouping grouping, bool limitRows);
 
 // Re-reads one article of the tree, by its SIFRA and SIFRA_DOBAVITELJ; it returns neither NAZIV2
-// nor PROSTO_C1, and its PARENT is the article group in both groupings.
-QString articleRowFetchSql();
-
-// All articles of one supplier (parameter SIFRA_DOBAVITELJ), for looking up the order's lines.
-QString articleListSql();
+// nor PROSTO_C1, which keep what the tree read. Its PARENT is the article's group, or in the
+// merchandise-group grouping its merchandise group, so that a re-read row keeps its place.
+QString articleRowFetchSql(ArticleGrouping grouping = ArticleGrouping::Groups);
 
 // The characters SEARCH_TEXT holds, the two "%" of the pattern included.
 inline constexpr int kSearchTextSize = 40;

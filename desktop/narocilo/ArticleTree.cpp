@@ -34,6 +34,7 @@ void addArticleTreeFields(data::DataSet& query) {
 void openArticleTree(data::DataSet& query, const ArticleSearch& search) {
     query.close();
     query.setQuery(articleTreeSql(search.grouping, search.limitRows));
+    query.setRowFetchSql(articleRowFetchSql(search.grouping));
     query.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), search.supplier);
     query.setParam(QStringLiteral("SEARCH_TEXT"), search.pattern);
     query.setParam(QStringLiteral("ZALOGA"), search.zaloga);

@@ -19,7 +19,8 @@ struct ArticleSearch {
     int zaloga = -999;                     // ZALOGA, see articleStockParam
 };
 
-// Closes the tree query, builds its text for the search, sets its parameters and opens it.
+// Closes the tree query, builds its text (and the row-fetch statement that re-reads one of its
+// rows) for the search, sets its parameters and opens it.
 void openArticleTree(data::DataSet& query, const ArticleSearch& search);
 
 } // namespace narocilo

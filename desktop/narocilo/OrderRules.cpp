@@ -32,11 +32,8 @@ QString orderFilterText(int item) {
     return {};
 }
 
-QString orderListSql(const QString& filterText) {
-    QString sql = QStringLiteral("select * from ZJ_NAR_KUPCI\nWHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\n");
-    if (!filterText.trimmed().isEmpty())
-        sql += QStringLiteral("AND (%1)\n").arg(filterText.trimmed());
-    return sql + QStringLiteral("order by ID_ZJ_NAR_KUPCI desc");
+QString orderListSql() {
+    return QStringLiteral("select * from ZJ_NAR_KUPCI\nWHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ\norder by ID_ZJ_NAR_KUPCI desc");
 }
 
 QString basketHeader(bool hasCurrentOrder, const QVariant& stevilka, const QVariant& leto) {

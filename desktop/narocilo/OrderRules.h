@@ -19,9 +19,9 @@ QString statusPicture(int status);
 // The filter of the order list for an item of the status filter: 0 none, 1 " STATUS <= 1",
 // 2 " STATUS >= 10"; empty for any other item.
 QString orderFilterText(int item);
-// The order list's select for the current supplier (parameter SIFRA_DOBAVITELJ), newest first,
-// restricted by a filter text of orderFilterText when it is not empty.
-QString orderListSql(const QString& filterText);
+// The order list's select for the current supplier (parameter SIFRA_DOBAVITELJ), newest first;
+// the status filter is applied on the client.
+QString orderListSql();
 
 // The basket header: empty without a current order, else "Naročilo št: " + number (without
 // trailing blanks) + ":" + year; a NULL number or year gives an empty part.

@@ -446,7 +446,14 @@ void DataSet::post() {
     writeRow(m_current);
     m_rows.acceptRow(m_current);
     m_modified = false;
+    const bool inserted = m_state == DataSetState::Insert;
     setState(DataSetState::Browse);
+    // Calculated fields may read the state (a new row's record number): computed again for the
+    // stored row.
+    if (inserted && !m_derived.empty()) {
+        derive(m_current);
+        tellRowChanged(m_current);
+    }
 }
 
 void DataSet::cancel() {

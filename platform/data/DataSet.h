@@ -83,7 +83,8 @@ public:
                         const QString& lookupKeyField, const QString& resultField);
     // A calculated field takes the value that the calc-fields handler gives it.
     void addCalculatedField(const FieldDef& field);
-    // Runs for a row whenever it is read, changed, appended or given back by cancel, for every row
+    // Runs for a row whenever it is read, changed, appended, posted as a new row or given back by
+    // cancel, for every row
     // when a lookup dataset's rows as a whole change, and for the rows that show the key of a
     // lookup row that changed; the lookup fields are already filled.
     void setCalcFields(std::function<void(CalcRow&)> handler) { m_calcFields = std::move(handler); }

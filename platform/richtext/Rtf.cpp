@@ -193,4 +193,15 @@ QString plainTextOf(const QString& stored) {
     return plainLines(document).join(QLatin1String("\r\n"));
 }
 
+QString oneLineTextOf(const QString& stored) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    QStringList parts;
+    for (const QString& line : plainTextOf(stored).split(breaks)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            parts << trimmed;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace richtext

@@ -35,4 +35,8 @@ QStringList plainLines(const QTextDocument& document);
 // makes of it, for anything else the text itself.
 QString plainTextOf(const QString& stored);
 
+// The text of a stored note on one line, for a list of orders: its non-empty lines without
+// formatting, trimmed and joined by a blank.
+QString oneLineTextOf(const QString& stored);
+
 } // namespace richtext

@@ -99,7 +99,17 @@ void DataTreeView::expandNodes() {
     expandToDepth(0);
 }
 
-void DataTreeView::collapseNodes() { collapseAll(); }
+void DataTreeView::collapseNodes() {
+    // collapseAll() on a large model spends long in the view's bookkeeping. With a full layout
+    // pending, collapsing a node only forgets that it is expanded, and the one layout that follows
+    // lays out the top level alone.
+    scheduleDelayedItemsLayout();
+    for (int i = 0, n = m_model->rowCount(); i < n; ++i) {
+        const QModelIndex node = m_model->index(i, 0);
+        if (isExpanded(node))
+            collapse(node);
+    }
+}
 
 void DataTreeView::setNodeVisible(const QModelIndex& node, bool visible) {
     if (node.isValid() && isRowHidden(node.row(), node.parent()) == visible)

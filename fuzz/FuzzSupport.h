@@ -1,0 +1,50 @@
+#pragma once
+// What the fuzz targets share: reading their options from the input's first bytes, wrapping bytes
+// as a stored dataset with a correct header (so that mutations reach the body, not only the CRC),
+// and stopping loudly when a decoder breaks one of its own promises.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+// The input, read from the front: option bytes first, then the bytes for the decoder.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : data_(reinterpret_cast<const char*>(data)), size_(qsizetype(size)) {}
+    // The next byte, 0 once the input is used up.
+    quint8 byte() { return pos_ < size_ ? quint8(data_[pos_++]) : 0; }
+    quint16 u16() {
+        const quint16 low = byte();
+        return quint16(low | (byte() << 8));
+    }
+    // Up to n of the next bytes.
+    QByteArray take(qsizetype n) {
+        n = qMin(n, size_ - pos_);
+        const QByteArray b(data_ + pos_, n);
+        pos_ += n;
+        return b;
+    }
+    QByteArray rest() { return take(size_ - pos_); }
+
+private:
+    const char* data_;
+    qsizetype size_;
+    qsizetype pos_ = 0;
+};
+
+// A decoder broke a promise that no input may break: say which and stop, so the input is kept.
+[[noreturn]] inline void broken(const char* what, const QString& detail = QString()) {
+    std::fprintf(stderr, "FAULT: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+// The body of a stored dataset behind a header that names its length and CRC-32.
+QByteArray storedDataset(const QByteArray& body);
+// The body of a stored dataset: what follows its header.
+QByteArray datasetBody(const QByteArray& stored);
+
+} // namespace fuzz

@@ -1,0 +1,21 @@
+// The binary dataset storage. Option byte: bit 0 takes the rest as a whole stored dataset; else
+// the rest is a dataset's body and gets a header with its length and CRC-32, so that mutations
+// reach the fields and rows. What loads must read, save and load back.
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/TableWalk.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input in(data, size);
+    const quint8 options = in.byte();
+    const QByteArray rest = in.rest();
+    const QByteArray bytes = (options & 1) ? rest : fuzz::storedDataset(rest);
+    data::MemTable table;
+    try {
+        table.setData(var::Variant::byteArray(bytes));
+    } catch (const data::DbError&) {
+        return 0;
+    }
+    fuzz::walkTable(table);
+    fuzz::checkBinaryRoundTrip(table);
+    return 0;
+}
