@@ -799,4 +799,50 @@ INSTANTIATE_TEST_SUITE_P(Basket, PriceRefresh,
                                          PriceCase{"SecondAndThirdFail", Broken1, Broken2, Broken2}),
                          CaseName());
 
+// Runs a step when a widget is shown.
+class OnShow : public QObject {
+public:
+    OnShow(QWidget* w, std::function<void()> step) : m_step(std::move(step)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_step)
+            std::exchange(m_step, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+TEST_F(BasketActions, APriceRefreshStoppedByALocalErrorResumesTheDisplayAndHidesTheBar) {
+    order(7, 0);
+    line(1, 7, A, 1);
+    line(2, 7, B, 2);
+    openWindow();
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBarRefreshPraveCene"));
+    // The local database goes away once the refresh has begun.
+    const QString moved = store.db.path + QStringLiteral(".drugje");
+    OnShow lost(bar, [&] {
+        store.dm.ADConnection.close();
+        ASSERT_TRUE(QFile::rename(store.db.path, moved));
+    });
+    {
+        ModalScript modals;
+        click("acOsveziCeneNaNarocilu");
+        ASSERT_TRUE(QFile::rename(moved, store.db.path));
+        ASSERT_EQ(modals.seen.size(), 1) << "the error is shown";
+    }
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    // Back again, the grid follows the lines as before.
+    ModalScript dialog({inLineDialog({}, {}, Close::Escape)});
+    clickNode(node(C));
+    click("acDodajVNarocilo");
+    EXPECT_EQ(dialog.seen, QStringList{kLineDialog});
+    EXPECT_EQ(storedLines(7).size(), 3);
+    EXPECT_EQ(grid->dataModel()->rowCount(), 3);
+    EXPECT_FALSE(window->isBusy());
+}
+
 } // namespace
