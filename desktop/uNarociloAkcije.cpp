@@ -243,7 +243,7 @@ QPoint TfrmNarocilo::basketTopLeft() const { return PanelMiddle->mapToGlobal(Pan
 
 void TfrmNarocilo::acSpremeniKolicinoExecute() {
     data::DataSet& lines = *qryNarocilo_postavke;
-    if (!lines.isActive() || lines.isEmpty())
+    if (!frmUrejanjePostavke || !lines.isActive() || lines.isEmpty())
         return;
     // Centred over the basket, 20 pixels above its top edge.
     const QPoint xy = basketTopLeft();
@@ -278,7 +278,7 @@ void TfrmNarocilo::acSpremeniKolicinoExecute() {
 }
 
 void TfrmNarocilo::acUrediNarociloExecute() {
-    if (!tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
+    if (!frmUrejanjeGlave || !tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
         return;
     const QPoint xy = basketTopLeft();
     frmUrejanjeGlave->move(xy.x(), xy.y() + 150);
