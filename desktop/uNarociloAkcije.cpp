@@ -315,6 +315,7 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
         lines.first();
         RefreshBar bar(ProgressBarRefreshPraveCene, lines.recordCount());
         QApplication::processEvents();
+        // The supplier the picker's list stands on: the one whose server the prices come from.
         const int supplier = tDobaviteljSIFRA();
         const int sifra = lines.fieldIndex(kSifra);
         for (int row = 0; row < lines.recordCount(); ++row) {

@@ -8,6 +8,7 @@
 #include "desktop/basket/LineDataSet.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
+#include "desktop/narocilo/SupplierDisplay.h"
 #include "desktop/uShowPicture.h"
 #include "platform/ui/DataTreeView.h"
 #include "platform/ui/FieldBindings.h"
@@ -333,9 +334,10 @@ QVariant TfrmNarocilo::articleRowBackground(int row) const {
 std::vector<int> TfrmNarocilo::selectedArticleRows() const { return cxDBTreeList1->selectedRowsInOrder(); }
 
 void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
-    cxDBTreeList1->setColumnHidden(colZaloga, stockMode != 0);
-    cxDBTreeList1->setColumnHidden(colZalogaBool, stockMode != 1);
-    cbZaloga->setVisible(stockMode == 0 || stockMode == 1);
+    const StockColumns stock = stockColumns(stockMode);
+    cxDBTreeList1->setColumnHidden(colZaloga, !stock.quantities);
+    cxDBTreeList1->setColumnHidden(colZalogaBool, !stock.yesNo);
+    cbZaloga->setVisible(stock.onlyInStockBox);
     cxDBTreeList1->setColumnHidden(colCenaZRabatom, hideDiscounts);
     cxDBTreeList1->setColumnHidden(colRabat, hideDiscounts);
     cxStyleProsto_C1_Set = freeColumnColour;
@@ -519,8 +521,11 @@ void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
     }
     stream->seek(0);
     const QScreen* screen = frmShowPicture->screen() ? frmShowPicture->screen() : QGuiApplication::primaryScreen();
-    frmShowPicture->move(centredOnScreen(screen->size(), frmShowPicture->frameGeometry().size()));
+    // The frame's size is known once the window has been shown: placed again then, when it differs.
+    auto place = [&] { frmShowPicture->move(centredOnScreen(screen->size(), frmShowPicture->frameGeometry().size())); };
+    place();
     frmShowPicture->show();
+    place();
     *frmShowPicture->J = picture::decodeJpeg(stream->data());
     frmShowPicture->AssignPicture();
     frmShowPicture->J.reset();

@@ -317,7 +317,7 @@ void SupplierServer::ExecuteFunc(std::vector<Value>& v) {
     else if (func == QLatin1String("DBGETODPRTEPOSTAVKE"))
         answer = openLines(statements_, partner, params, rez);
     else if (func == QLatin1String("DBGETIMAGE"))
-        answer = articleImage(statements_, params, rez);
+        answer = c.pictureBytes ? Variant::byteArray(*c.pictureBytes) : articleImage(statements_, params, rez);
     else
         rez = QStringLiteral("Funkcija %1 na tem strežniku ni na voljo.").arg(func);
     v[5] = Value::wideString(rez);

@@ -25,8 +25,11 @@ QString articleTreeSql(ArticleGrouping grouping, bool limitRows);
 // merchandise-group grouping its merchandise group, so that a re-read row keeps its place.
 QString articleRowFetchSql(ArticleGrouping grouping = ArticleGrouping::Groups);
 
-// The characters SEARCH_TEXT holds, the two "%" of the pattern included.
-inline constexpr int kSearchTextSize = 40;
+// The characters SEARCH_TEXT takes, the two "%" of the pattern included. The parameter is declared
+// with 40, but the tree query also compares it with the article code (a.SIFRA LIKE :SEARCH_TEXT), and
+// there the engine types it as the code's CHAR(18): a longer pattern ends the statement with a
+// string truncation error.
+inline constexpr int kSearchTextSize = 18;
 
 // The LIKE pattern of a search text: "%" when the text holds nothing but blanks and control
 // characters, otherwise the whole text (not trimmed) between two "%", its letters a to z in upper

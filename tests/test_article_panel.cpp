@@ -1,0 +1,324 @@
+// The order window's article panel: the search with its options, the tree it fills, the row
+// colours, the popup with the real price, the count, the code-list refresh button and the search
+// area's controls, on a local database filled from the supplier test server.
+
+#include "ArticlePanelFixture.h"
+#include "CaseName.h"
+
+#include "desktop/narocilo/ArticleRows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace {
+
+using testsupport::PrintTo;
+
+class ArticlePanel : public ArticlePanelTest {
+protected:
+    // The demo catalogue of 40 articles in 8 groups, and one article of the shop's own whose code
+    // holds lower-case letters and whose stock is unknown.
+    void fillCatalogue() {
+        fillFromServer();
+        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, GRUPA, BLAGOVNA_SKUPINA, PRODAJNA_CENA, "
+             "ZALOGA, RABAT_ART_KUP) VALUES (1, 'abc-1', 'Ročaj poseben', 'G01', 1, 3, NULL, 1)");
+    }
+};
+
+// ---- the search
+
+struct SearchCase {
+    std::string name;
+    QString text;
+    int count;
+    QStringList groups; // the visible top-level nodes
+};
+
+class Search : public ArticlePanel, public testing::WithParamInterface<SearchCase> {};
+
+const QStringList kAllGroups{"G01", "G02", "G03", "G04", "G05", "G06", "G07", "G08"};
+
+TEST_P(Search, FindsTheArticlesUnderTheirGroupsAndHidesEmptyGroups) {
+    fillCatalogue();
+    openWindow(1);
+    search(GetParam().text);
+    EXPECT_EQ(shownCount(), GetParam().count);
+    EXPECT_EQ(visibleGroups(), GetParam().groups);
+    // Every group stays in the tree; the count leaves them out.
+    EXPECT_EQ(model()->rowCount(), 8);
+    EXPECT_EQ(query()->recordCount() - 8, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Search,
+    testing::Values(
+        SearchCase{"EmptyBoxFindsEveryArticle", "", 41, kAllGroups},
+        SearchCase{"BlanksOnlyFindEveryArticle", "   ", 41, kAllGroups},
+        SearchCase{"LowerCaseNameInAnyCase", "vijak", 2, {"G05", "G07"}},
+        SearchCase{"LowerCaseLettersBeyondAToZ", QString::fromUtf8("čopič"), 3, {"G01", "G03", "G07"}},
+        SearchCase{"SecondName", QString::fromUtf8("kat. št. 10001"), 10, {"G01", "G02", "G03", "G04", "G05", "G06", "G07", "G08"}},
+        SearchCase{"CodeWrittenAsStored", "00002", 11, {"G01", "G02", "G03", "G04", "G05", "G06", "G07", "G08"}},
+        SearchCase{"LowerCaseCodeNeverMatchesThroughTheCode", "abc", 0, {}},
+        SearchCase{"ButItsNameDoes", QString::fromUtf8("ročaj"), 1, {"G01"}},
+        SearchCase{"NothingFound", "nikjer", 0, {}}),
+    testsupport::CaseName());
+
+TEST_F(ArticlePanel, TheFirstSearchRunsByItselfAfterTheWindowOpens) {
+    fillCatalogue();
+    openWindow(1);
+    EXPECT_EQ(shownCount(), 41);
+}
+
+TEST_F(ArticlePanel, TypingAloneDoesNotSearchEnterDoes) {
+    fillCatalogue();
+    openWindow(1);
+    type("vijak");
+    settle();
+    QTest::qWait(700); // longer than the delayed search's interval: typing starts no timer either
+    EXPECT_EQ(shownCount(), 41);
+    QTest::keyClick(searchBox(), Qt::Key_Enter);
+    settle();
+    EXPECT_EQ(shownCount(), 2);
+    // The button searches too.
+    type("");
+    QTest::mouseClick(child<QToolButton>("btnSearch"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shownCount(), 41);
+}
+
+TEST_F(ArticlePanel, TheStockFilterKeepsArticlesInStockOnly) {
+    fillCatalogue();
+    const int inStock = scalar("SELECT COUNT(*) FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = 1 AND ZALOGA > 0").toInt();
+    ASSERT_LT(inStock, 41);
+    openWindow(1);
+    auto* box = child<QCheckBox>("cbZaloga");
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    settle();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(shownCount(), inStock);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    settle();
+    EXPECT_EQ(shownCount(), 41);
+}
+
+TEST_F(ArticlePanel, ASupplierThatHidesStockHidesTheFilterAndTurnsItOff) {
+    fillCatalogue();
+    exec("UPDATE DOBAVITELJ SET ZALOGA_NASTAVITEV = 2 WHERE SIFRA = 1");
+    openWindow(1);
+    auto* box = child<QCheckBox>("cbZaloga");
+    EXPECT_TRUE(box->isHidden());
+    box->setChecked(true);
+    search("");
+    EXPECT_EQ(shownCount(), 41);
+}
+
+TEST_F(ArticlePanel, MerchandiseGroupsHoldTheArticlesByTheirMerchandiseGroup) {
+    fillCatalogue();
+    openWindow(1);
+    auto* grouping = child<QComboBox>("cbPrikaziPo");
+    grouping->setFocus();
+    QTest::keyClick(grouping, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(grouping->currentIndex(), 1);
+    EXPECT_EQ(shownCount(), 41);
+    EXPECT_EQ(visibleGroups(), (QStringList{"1", "2", "3", "4", "5"}));
+    // Article 10 hangs under merchandise group 1 (10 % 5 + 1).
+    const QModelIndex article = model()->indexOfRow(rowOf("000010"));
+    EXPECT_EQ(model()->text(model()->datasetRow(article.parent()), "SIFRA"), "1");
+}
+
+TEST_F(ArticlePanel, TheLimitOptionSearchesAgain) {
+    fillCatalogue();
+    openWindow(1);
+    search("vijak");
+    auto* limit = child<QCheckBox>("cbLimitRows");
+    EXPECT_TRUE(limit->isChecked());
+    QTest::mouseClick(limit, Qt::LeftButton, Qt::NoModifier, limit->rect().center());
+    settle();
+    EXPECT_FALSE(limit->isChecked());
+    EXPECT_EQ(shownCount(), 2); // the same text, searched again without the limit
+}
+
+TEST_F(ArticlePanel, WithoutACurrentSupplierTheTreeIsEmpty) {
+    fillCatalogue();
+    openWindow(0);
+    search("");
+    EXPECT_EQ(shownCount(), 0);
+    EXPECT_EQ(model()->rowCount(), 0);
+}
+
+TEST_F(ArticlePanel, ASearchTextTooLongForThePatternIsRefusedAndTheTreeStays) {
+    fillCatalogue();
+    openWindow(1);
+    search("vijak");
+    boxes->texts.clear();
+    // The pattern is compared with the 18-character article code too: 16 characters between its "%".
+    search(QString(17, QLatin1Char('x')));
+    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Iskalni niz je predolg: vpišite največ 16 znakov.")});
+    EXPECT_EQ(shownCount(), 2);
+    boxes->texts.clear();
+    search(QString(16, QLatin1Char('x')));
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_EQ(shownCount(), 0);
+}
+
+// ---- expansion by the number of articles
+
+struct ExpansionCase {
+    std::string name;
+    int articles;
+    bool expanded;
+};
+
+class Expansion : public ArticlePanel, public testing::WithParamInterface<ExpansionCase> {};
+
+TEST_P(Expansion, BelowAHundredArticlesTheTreeOpensExpanded) {
+    exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, 'A', 'Prva')");
+    exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, 'B', 'Druga')");
+    for (int i = 0; i < GetParam().articles; ++i)
+        exec(QStringLiteral("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, GRUPA, ZALOGA) VALUES "
+                            "(1, 'S%1', 'Artikel %1', '%2', 1)")
+                 .arg(i, 3, 10, QLatin1Char('0'))
+                 .arg(i % 2 ? 'A' : 'B'));
+    openWindow(1);
+    EXPECT_EQ(shownCount(), GetParam().articles);
+    for (int g = 0; g < 2; ++g)
+        EXPECT_EQ(tree()->isExpanded(model()->index(g, 0)), GetParam().expanded);
+    // The tool buttons expand and collapse every group.
+    QTest::mouseClick(child<QToolButton>(GetParam().expanded ? "ToolButton1" : "ToolButton2"), Qt::LeftButton);
+    for (int g = 0; g < 2; ++g)
+        EXPECT_EQ(tree()->isExpanded(model()->index(g, 0)), !GetParam().expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Expansion,
+                         testing::Values(ExpansionCase{"NinetyNine", 99, true},
+                                         ExpansionCase{"Hundred", 100, false}),
+                         testsupport::CaseName());
+
+// ---- what the rows show
+
+TEST_F(ArticlePanel, PriceLessDiscountInTheRegionalCurrencyFormat) {
+    exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, 'G', 'Skupina')");
+    exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, GRUPA, PRODAJNA_CENA, RABAT, ZALOGA) VALUES "
+         "(1, 'R10', 'Z rabatom', 'G', 12.5, 10, 3)");
+    exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, GRUPA, PRODAJNA_CENA, RABAT, ZALOGA) VALUES "
+         "(1, 'R0', 'Brez rabata', 'G', 12.5, NULL, 0)");
+    openWindow(1);
+    EXPECT_EQ(cell("R10", "CENA_Z_RABATOM"), QString::fromUtf8("11,25\u00A0€"));
+    EXPECT_EQ(cell("R0", "CENA_Z_RABATOM"), QString::fromUtf8("12,50\u00A0€"));
+    EXPECT_EQ(cell("G", "CENA_Z_RABATOM"), QString());
+    EXPECT_EQ(cell("R10", "ZalogaBool"), "DA");
+    EXPECT_EQ(cell("R0", "ZalogaBool"), "NE");
+    EXPECT_EQ(cell("G", "ZalogaBool"), QString());
+}
+
+TEST_F(ArticlePanel, RowColoursFollowTheRowAndTheFetchedRealPrice) {
+    fillCatalogue();
+    exec("UPDATE DOBAVITELJ SET PROSTO_C1_COLOR = 'clYellow' WHERE SIFRA = 1");
+    exec("UPDATE ZJ_ARTIKEL SET PROSTO_C1 = 'akcija' WHERE SIFRA = '000002'");
+    exec("UPDATE ZJ_ARTIKEL SET RABAT_ART_KUP = 0 WHERE SIFRA = '000003'");
+    openWindow(1);
+    EXPECT_EQ(colourOf("G01"), narocilo::kRootColour);
+    EXPECT_EQ(colourOf("000001"), narocilo::kPriceNotOKColour);
+    EXPECT_EQ(colourOf("000003"), narocilo::kPriceOKColour);
+    EXPECT_EQ(colourOf("000002"), QColor(Qt::yellow));
+}
+
+// ---- the popup and the real price
+
+TEST_F(ArticlePanel, ThePopupOnAGroupOffersOnlyThePicture) {
+    fillCatalogue();
+    openWindow(1);
+    QMenu* menu = popupOn("G03");
+    EXPECT_FALSE(item(menu, QString::fromUtf8("Preračunaj pravo ceno in rabat"))->isVisible());
+    EXPECT_TRUE(item(menu, QString::fromUtf8("Pokaži sliko"))->isVisible());
+    menu->close();
+    menu = popupOn("000010");
+    EXPECT_TRUE(item(menu, QString::fromUtf8("Preračunaj pravo ceno in rabat"))->isVisible());
+    menu->close();
+}
+
+TEST_F(ArticlePanel, TheRealPriceRereadsOneRowInPlaceAndTurnsItGreen) {
+    fillCatalogue();
+    openWindow(1);
+    search("00001");
+    ASSERT_EQ(shownCount(), 11); // 000001 and 000010 to 000019
+    clickNode("000012");
+    clickNode("000010", Qt::ControlModifier);
+    const QModelIndex g03 = model()->indexOfRow(rowOf("G03"));
+    const bool g03Expanded = tree()->isExpanded(g03);
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+    ASSERT_EQ(colourOf("000010"), narocilo::kPriceNotOKColour);
+    const QString priceBefore = cell("000010", "PRODAJNA_CENA");
+
+    choose(popupOn("000010"), QString::fromUtf8("Preračunaj pravo ceno in rabat"));
+
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_EQ(colourOf("000010"), narocilo::kPriceOKColour);
+    EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "0");
+    EXPECT_EQ(cell("000010", "RABAT"), QLocale().toString(7.5));
+    EXPECT_NE(cell("000010", "PRODAJNA_CENA"), priceBefore);
+    EXPECT_EQ(resets.count(), 0) << "the whole tree was read again";
+    EXPECT_EQ(tree()->isExpanded(g03), g03Expanded);
+    EXPECT_EQ(tree()->focusedRow(), rowOf("000010"));
+    // The basket's article list holds the new values too.
+    auto* list = child<data::DataSet>("qArtZaloga2");
+    ASSERT_TRUE(list->locate("SIFRA", "000010"));
+    EXPECT_EQ(list->fieldByName("RABAT_ART_KUP").asInteger(), 0);
+    EXPECT_DOUBLE_EQ(list->fieldByName("RABAT").asFloat(), 7.5);
+}
+
+TEST_F(ArticlePanel, ARealPriceThatFailsIsShownAndTheRowStays) {
+    fillCatalogue();
+    openWindow(1);
+    search("000010");
+    steer({.rezText = QStringLiteral("Cene trenutno ni mogoče izračunati.")});
+    choose(popupOn("000010"), QString::fromUtf8("Preračunaj pravo ceno in rabat"));
+    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Cene trenutno ni mogoče izračunati.")});
+    EXPECT_EQ(colourOf("000010"), narocilo::kPriceNotOKColour);
+    EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "1");
+}
+
+TEST_F(ArticlePanel, SelectedArticlesAreGivenInTheOrderTheUserSelectedThem) {
+    fillCatalogue();
+    openWindow(1);
+    search("00001");
+    clickNode("000015");
+    clickNode("000011", Qt::ControlModifier);
+    clickNode("000013", Qt::ControlModifier);
+    std::vector<QString> codes;
+    for (int row : w->selectedArticleRows())
+        codes.push_back(query()->value(row, query()->fieldIndex("SIFRA")).toString());
+    EXPECT_EQ(codes, (std::vector<QString>{"000015", "000011", "000013"}));
+}
+
+// ---- the search area
+
+TEST_F(ArticlePanel, TheSearchAreaHoldsItsControlsWithTheirCaptionsAndDefaults) {
+    openWindow(0);
+    EXPECT_EQ(child<QCheckBox>("cbZaloga")->text(), "Samo artikli z zalogo");
+    EXPECT_FALSE(child<QCheckBox>("cbZaloga")->isChecked());
+    EXPECT_EQ(child<QCheckBox>("cbLimitRows")->text(), QString::fromUtf8("Prikaži samo prvih 10.000 artiklov"));
+    EXPECT_TRUE(child<QCheckBox>("cbLimitRows")->isChecked());
+    EXPECT_EQ(child<QCheckBox>("cbAutoUpdatePrice")->text(),
+              QString::fromUtf8("Avtomatsko osveži ceno pri prenosu v naročilo"));
+    EXPECT_FALSE(child<QCheckBox>("cbAutoUpdatePrice")->isChecked());
+    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentIndex(), 0);
+    EXPECT_EQ(child<QToolButton>("btnSearch")->text(), QString::fromUtf8("Išči"));
+    EXPECT_EQ(child<QToolButton>("btnRefresh")->size(), QSize(129, 45));
+    EXPECT_TRUE(child<QProgressBar>("progressPrenos")->isHidden());
+    EXPECT_TRUE(searchBox()->text().isEmpty());
+    QStringList captions;
+    for (auto* h : tree()->findChildren<QHeaderView*>())
+        for (int c = 0; c < model()->columnCount(); ++c)
+            if (!h->isSectionHidden(c))
+                captions << model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Naziv", "Cena z rab.", QString::fromUtf8("Šifra"), "Zaloga", "Prod. c.", "Rabat",
+                                     "Prosto", "Naziv2"}));
+}
+
+} // namespace
