@@ -299,8 +299,7 @@ private:
     void acSpremeniKolicinoExecute();
     void acUrediNarociloExecute();
     void acOsveziCeneNaNarociluExecute();
-    // The qArtZaloga2 row of one article code read again from the database, when it has one.
-    void reReadLineArticle(const QString& code);
+    void reReadLookupRow(int row); // a row of qArtZaloga2 read again from the database; nothing for -1
     // The real prices of the given article codes fetched from the supplier's server; when the
     // last answer is "OK" the rows that show them are read again, otherwise it is shown.
     void fetchSelectedPrices(const std::vector<QString>& codes);

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QProgressBar>
 
 #include <optional>
@@ -43,21 +44,22 @@ std::vector<SelectedNode> nodesAt(const data::DataSet& tree, const std::vector<i
     return nodes;
 }
 
-// The first row whose fields hold the given texts exactly (case-sensitive), or -1.
-int findRow(const data::DataSet& ds, const QList<std::pair<QString, QString>>& values) {
-    QList<int> fields;
-    for (const auto& v : values)
-        fields << ds.fieldIndex(v.first);
-    if (fields.contains(-1))
-        return -1;
-    for (int row = 0; row < ds.recordCount(); ++row) {
-        bool all = true;
-        for (int i = 0; i < values.size() && all; ++i)
-            all = ds.value(row, fields[i]).toString() == values[i].second;
-        if (all)
-            return row;
-    }
-    return -1;
+// The rows of a dataset by article code (exact, case-sensitive; the first row of a code), only
+// those whose field `only` holds the value `onlyValue` when a field is given. Built once for a walk
+// over many codes, so that finding a row does not cost a pass over the dataset; rows keep their
+// places while they are re-read one by one.
+QHash<QString, int> rowsByCode(const data::DataSet& ds, const QString& only = {}, const QString& onlyValue = {}) {
+    QHash<QString, int> rows;
+    const int sifra = ds.fieldIndex(kSifra);
+    const int filter = only.isEmpty() ? -1 : ds.fieldIndex(only);
+    if (sifra < 0 || (!only.isEmpty() && filter < 0))
+        return rows;
+    rows.reserve(ds.recordCount());
+    for (int row = 0; row < ds.recordCount(); ++row)
+        if (filter < 0 || ds.value(row, filter).toString() == onlyValue)
+            if (const QString code = ds.value(row, sifra).toString(); !rows.contains(code))
+                rows.insert(code, row);
+    return rows;
 }
 
 // Every action ends with its line posted, cancelled or deleted: a line an error left in edit
@@ -148,10 +150,7 @@ bool TfrmNarocilo::UrejanjeDovoljeno() {
     return true;
 }
 
-void TfrmNarocilo::reReadLineArticle(const QString& code) {
-    if (!qArtZaloga2 || !qArtZaloga2->isActive())
-        return;
-    const int row = findRow(*qArtZaloga2, {{kSifra, code}});
+void TfrmNarocilo::reReadLookupRow(int row) {
     if (row < 0)
         return;
     qArtZaloga2->moveTo(row);
@@ -174,8 +173,9 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
     }
     if (codes.size() == 1 && qArtZaloga->hasCurrentRow())
         rereadArticle(qArtZaloga->recNo());
+    const QHash<QString, int> lookupRows = qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
     for (const QString& code : codes)
-        reReadLineArticle(code);
+        reReadLookupRow(lookupRows.value(code, -1));
 }
 
 void TfrmNarocilo::acDodajVNarociloExecute() {
@@ -318,19 +318,22 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
         // The supplier the picker's list stands on: the one whose server the prices come from.
         const int supplier = tDobaviteljSIFRA();
         const int sifra = lines.fieldIndex(kSifra);
+        const QHash<QString, int> treeRows =
+            qArtZaloga->isActive() ? rowsByCode(*qArtZaloga, QStringLiteral("SIFRA_DOBAVITELJ"), QString::number(supplier))
+                                   : QHash<QString, int>();
+        const QHash<QString, int> lookupRows =
+            qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
         for (int row = 0; row < lines.recordCount(); ++row) {
             lines.moveTo(row);
             const QString code = lines.value(row, sifra).toString();
             const QString rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
             if (rez != kOK)
                 PrikaziSporocilo(rez, 3000);
-            if (qArtZaloga->isActive()) {
-                const int treeRow =
-                    findRow(*qArtZaloga, {{QStringLiteral("SIFRA_DOBAVITELJ"), QString::number(supplier)}, {kSifra, code}});
-                if (treeRow >= 0)
-                    rereadArticle(treeRow);
-            }
-            reReadLineArticle(code);
+            // The tree's row re-read takes the article's lookup row with it.
+            if (const int treeRow = treeRows.value(code, -1); treeRow >= 0)
+                rereadArticle(treeRow);
+            else
+                reReadLookupRow(lookupRows.value(code, -1));
             bar.step();
         }
         lines.refresh();
