@@ -7,7 +7,6 @@
 #include "desktop/basket/Quantity.h"
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
-#include "platform/richtext/Rtf.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
@@ -294,11 +293,7 @@ void TfrmNarocilo::acUrediNarociloExecute() {
         tNarocilo.cancel();
         return;
     }
-    // The plain copy of the note follows the note, as the basket's note editor keeps it.
-    if (tNarocilo.isModified()) {
-        const QString note = tNarocilo.fieldByName(QStringLiteral("BESEDILO")).asString();
-        tNarocilo.setFieldValue(QStringLiteral("BESEDILO_PLAIN"), richtext::plainTextOf(note));
-    }
+    // The note's plain copy has followed each change of the note (the basket's section).
     tNarocilo.post();
 }
 
