@@ -16,6 +16,8 @@
 
 #include <QColor>
 
+#include <vector>
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -295,7 +297,10 @@ private:
     void acSpremeniKolicinoExecute();
     void acUrediNarociloExecute();
     void acOsveziCeneNaNarociluExecute();
-    void reReadLineArticle(const QString& code);
+    void reReadLookupRow(int row); // a row of qArtZaloga2 read again from the database; nothing for -1
+    // The real prices of the given article codes fetched from the supplier's server; when the
+    // last answer is "OK" the rows that show them are read again, otherwise it is shown.
+    void fetchSelectedPrices(const std::vector<QString>& codes);
     QPoint basketTopLeft() const;
 
     QAction* acDodajVNarocilo = nullptr;
