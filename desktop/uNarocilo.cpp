@@ -83,12 +83,17 @@ bool isUserInput(QEvent::Type type) {
 } // namespace
 
 TfrmNarocilo::TfrmNarocilo()
-    : tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection), tNarocilo(dmMain->ADConnection) {
+    : memCurrDobaviteljRows(dmMain->ADConnection), tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection),
+      tNarocilo(dmMain->ADConnection) {
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
     resize(1184, 613);
 
+    memCurrDobaviteljRows.setObjectName(QStringLiteral("memCurrDobavitelj"));
+    memCurrDobaviteljRows.setQuery(QStringLiteral(
+        "SELECT SIFRA_DOBAVITELJ FROM (SELECT CAST(:SIFRA_DOBAVITELJ AS INTEGER) AS SIFRA_DOBAVITELJ "
+        "FROM RDB$DATABASE) WHERE SIFRA_DOBAVITELJ IS NOT NULL"));
     tDobavitelj.setObjectName(QStringLiteral("tDobavitelj"));
     tDobavitelj.setTable(QStringLiteral("DOBAVITELJ"));
     tDobavitelj2.setObjectName(QStringLiteral("tDobavitelj2"));
@@ -203,6 +208,7 @@ void TfrmNarocilo::FormCreate() {
     memCurrDobavitelj = narocilo::emptyCurrentSupplier();
     memCurrDobaviteljAfterOpen();
     loadCurrentSupplierFile();
+    showCurrentSupplierRows();
     OdpriArtikleDobavitelja();
     tDobavitelj.open();
     fillPicker();
@@ -215,6 +221,7 @@ void TfrmNarocilo::FormCreate() {
         QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
                                   Qt::QueuedConnection);
     openOrders();
+    applyRulesWithoutOrders();
     if (qryNarocilo_postavke && !qryNarocilo_postavke->isActive())
         qryNarocilo_postavke->open();
     restoreLayouts();
@@ -246,14 +253,13 @@ void TfrmNarocilo::restoreFormOptions() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const narocilo::StoredFormOptions o = narocilo::parseFormOptions(file.read(4096));
-    QList<int> sizes = splitter->sizes();
-    const int total = sizes[0] + sizes[1] + sizes[2];
-    if (o.leftWidth)
-        sizes[0] = qMax(0, *o.leftWidth);
-    if (o.rightWidth)
-        sizes[2] = qMax(0, *o.rightWidth);
-    sizes[1] = qMax(0, total - sizes[0] - sizes[2]);
-    splitter->setSizes(sizes);
+    // The splitter is not laid out yet: the widths are set against the designed ones, and the
+    // middle panel takes the rest of the window.
+    if (o.leftWidth) {
+        const int left = qMax(0, *o.leftWidth);
+        const int right = qMax(0, o.rightWidth.value_or(kRightWidth));
+        splitter->setSizes({left, qMax(0, width() - left - right - 2 * kSplitterWidth), right});
+    }
     if (o.zaloga && cbZaloga)
         cbZaloga->setChecked(*o.zaloga);
     if (o.prikaziPo && cbPrikaziPo)
@@ -290,6 +296,13 @@ void TfrmNarocilo::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmNarocilo::FormClose() {
+    // A note being typed into the current order is stored; one the database refuses is dropped
+    // after its error was shown, so that the window can still close.
+    if (tNarocilo.isEditing()) {
+        ui::guarded(this, [this] { tNarocilo.checkBrowseMode(); });
+        if (tNarocilo.isEditing())
+            tNarocilo.cancel();
+    }
     storeLayouts();
     const QList<int> sizes = splitter->sizes();
     narocilo::FormOptions o;
@@ -314,6 +327,12 @@ int TfrmNarocilo::currentSupplierCode() const {
 
 int TfrmNarocilo::tDobaviteljSIFRA() const {
     return tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
+}
+
+void TfrmNarocilo::showCurrentSupplierRows() {
+    memCurrDobaviteljRows.setParam(narocilo::kSupplierField,
+                                   memCurrDobavitelj.isEmpty() ? QVariant() : QVariant(currentSupplierCode()));
+    memCurrDobaviteljRows.open();
 }
 
 void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
@@ -342,6 +361,7 @@ void TfrmNarocilo::DBLookupComboBox1Activated(int index) {
     if (code == currentSupplierCode() && !memCurrDobavitelj.isEmpty())
         return;
     memCurrDobavitelj = narocilo::currentSupplier(code);
+    showCurrentSupplierRows();
     showPickedSupplier();
     memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     followCurrentSupplier();
@@ -368,6 +388,15 @@ void TfrmNarocilo::followCurrentSupplier() {
         tDobavitelj2AfterScroll();
     if (!FOrdersOpened)
         openOrders();
+    applyRulesWithoutOrders();
+}
+
+void TfrmNarocilo::applyRulesWithoutOrders() {
+    // The read-only rules follow the current order; a supplier without one would keep the previous
+    // supplier's set-up state (its banner, and whether a first order may be made), so they are
+    // applied for the supplier alone.
+    if (!tNarocilo.hasCurrentRow())
+        NastaviUrejanje();
 }
 
 void TfrmNarocilo::tDobavitelj2AfterScroll() {

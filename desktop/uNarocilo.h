@@ -77,6 +77,8 @@ private:
     // The master link of dsCurrPartner: the supplier record and the order list re-select for the
     // current code; the record's new row runs tDobavitelj2AfterScroll.
     void followCurrentSupplier();
+    // NastaviUrejanje for a supplier whose order list has no current row.
+    void applyRulesWithoutOrders();
     void tDobavitelj2AfterScroll();
     void fillPicker();
     void showPickedSupplier();
@@ -118,9 +120,13 @@ private:
 
     // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
     data::MemTable memCurrDobavitelj;
+    // memCurrDobavitelj as a dataset of one row (none without a current supplier), read again
+    // whenever the table changes: what dsCurrPartner shows.
+    data::DataSet memCurrDobaviteljRows;
+    void showCurrentSupplierRows();
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
-    data::DataSource dsCurrPartner;
+    data::DataSource dsCurrPartner{&memCurrDobaviteljRows};
     // Every supplier in code order (the picker's list); its current row is the chosen supplier.
     data::DataSet tDobavitelj;
     data::DataSource dsDobavitelj{&tDobavitelj};

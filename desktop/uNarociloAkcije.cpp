@@ -273,9 +273,8 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
         ProgressBarRefreshPraveCene->setValue(0);
         ProgressBarRefreshPraveCene->show();
         QApplication::processEvents();
-        const int supplier = dsCurrPartner.dataSet() && dsCurrPartner.dataSet()->hasCurrentRow()
-                                 ? dsCurrPartner.dataSet()->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value().toInt()
-                                 : 0;
+        // The supplier the picker's list stands on: the one whose server the prices come from.
+        const int supplier = tDobaviteljSIFRA();
         for (int row = 0; row < lines.recordCount(); ++row) {
             lines.moveTo(row);
             const QString code = lines.fieldByName(QStringLiteral("SIFRA")).asString();

@@ -5,6 +5,7 @@
 #include "desktop/uNarocilo.h"
 
 #include "desktop/WidgetProgress.h"
+#include "platform/richtext/Rtf.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
@@ -31,6 +32,7 @@ const QString kStatus = QStringLiteral("STATUS");
 const QString kOK = QStringLiteral("OK");
 
 constexpr int kStatusColumn = 4;
+constexpr int kNoteColumn = 6;
 const QColor kNotActive(0xE3, 0xE3, 0xE3); // cl3DLight
 const QColor kSelection(0xA6, 0xCA, 0xF0); // clSkyBlue
 
@@ -67,7 +69,8 @@ QToolButton* actionButton(QWidget* parent, QAction* a, const QString& caption, c
     return b;
 }
 
-// The order list's cells: the status as its text with its picture, orders above status 0 greyed.
+// The order list's cells: the status as its text with its picture, the note (rich text) as its
+// text on one line, orders above status 0 greyed.
 class OrderListDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -82,6 +85,8 @@ protected:
             option->features |= QStyleOptionViewItem::HasDecoration;
             option->decorationSize = QSize(16, 16);
         }
+        if (index.column() == kNoteColumn)
+            option->text = richtext::oneLineTextOf(index.data().toString());
         if (status > 0)
             option->backgroundBrush = kNotActive;
     }
@@ -161,7 +166,7 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
                                                         {QStringLiteral("Datum vnosa"), QStringLiteral("DATUM"), 68},
                                                         {QString(), kStatus, 70},
                                                         {QStringLiteral("Poslano"), QStringLiteral("DATUM_POSLANO"), 58},
-                                                        {QStringLiteral("Opomba"), QStringLiteral("BESEDILO_PLAIN"), 120}});
+                                                        {QStringLiteral("Opomba"), QStringLiteral("BESEDILO"), 120}});
     cxGrid2DBTableView1->setObjectName(QStringLiteral("cxGrid2DBTableView1"));
     QFont gridFont = font();
     gridFont.setPixelSize(13);
@@ -209,6 +214,9 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
 // --- the list
 
 void TfrmNarocilo::openOrders() {
+    // A note being typed into the current order is stored first: reading the list again would drop it.
+    if (tNarocilo.isActive())
+        tNarocilo.checkBrowseMode();
     tNarocilo.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), currentSupplierCode());
     tNarocilo.open();
     FOrdersOpened = true;

@@ -5,6 +5,7 @@
 #include "store/SharedFunc.h"
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
+#include "platform/remote/Wire.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -13,6 +14,9 @@
 namespace {
 
 const QString kOK = QStringLiteral("OK");
+// The status answer of an order that the refresh cannot read (wrong shape, a Null or a value that
+// does not convert).
+const QString kNeuporabenOdgovor = QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati.");
 // How long the status refresh pauses after each server answer before its next call.
 constexpr qint64 kPauseUs = 10'000;
 
@@ -145,8 +149,15 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
             note = answer.at(1).toText();
             quantities = answer.at(2).toText();
             dates = answer.at(3).toText();
+        } catch (const remote::RemoteError& e) {
+            // A failed call ends the refresh with that call's result text; a call that failed after
+            // connecting left "OK" there, so its own message takes the place.
+            if (rez == kOK)
+                rez = e.message();
+            return withUnreadDates(rez, unreadDates);
         } catch (const std::exception&) {
-            // A failed call or an unusable answer ends the refresh with that call's result text.
+            if (rez == kOK)
+                rez = kNeuporabenOdgovor;
             return withUnreadDates(rez, unreadDates);
         }
 

@@ -325,3 +325,160 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 }
 
 } // namespace
+
+// ---- The basket in the order window, on the local store.
+
+#include "LocalStore.h"
+#include "RemoteTestSupport.h"
+#include "qt_test_support.h"
+
+#include "desktop/narocilo/CurrentSupplierFile.h"
+#include "desktop/uNarocilo.h"
+#include "serverlink/uDMSync.h"
+
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+namespace {
+
+// Supplier 1 (set up; its server's port is closed, so the open-lines request finds nothing to
+// show) with three articles; order 8 in status 0 with a line of A1 and one of an article that is
+// gone, order 7 in status 1 with a line short of stock and one in stock and the server's
+// plain-text note.
+class Basket : public ::testing::Test {
+protected:
+    TempCurrentDir dir;
+    LocalStore store;
+    TdmSync sync{&store.dm};
+    std::unique_ptr<TfrmNarocilo> w;
+
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+        store.dm.setSync(&sync);
+        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, VSE_NASTAVLJENO, ZALOGA_NASTAVITEV, "
+                            "SKRIJ_RABATE) VALUES (1, 'Dobavitelj', '127.0.0.1', %1, 1, 0, 0)")
+                 .arg(remotetest::closedPort()));
+        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
+             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)");
+        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
+             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)");
+        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
+             "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)");
+        exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, BESEDILO) "
+             "VALUES (7, 1, 1, 'Prejeto.' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Dobava v petek')");
+        exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) VALUES (8, 1, 0)");
+        exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 7, 'B2', 2)");
+        exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 7, 'C3', 1)");
+        exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (3, 8, 'A1', 3)");
+        exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (4, 8, 'X9', 4)");
+        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
+
+        w = std::make_unique<TfrmNarocilo>();
+        QSignalSpy followed(w.get(), &TfrmNarocilo::supplierFollowed);
+        w->resize(1400, 700);
+        w->show();
+        ASSERT_TRUE(followed.wait(5000));
+        grid = w->findChild<ui::DataGrid*>(QStringLiteral("cxViewPostavke"));
+        orders = w->findChild<ui::DataGrid*>(QStringLiteral("cxGrid2DBTableView1"));
+        lines = w->findChild<DataSet*>(QStringLiteral("qryNarocilo_postavke"));
+        note = w->findChild<QTextEdit*>(QStringLiteral("edtOpomba"));
+        ASSERT_TRUE(grid && orders && lines && note);
+    }
+    void TearDown() override {
+        w.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void exec(const QString& sql) { data::Query(store.dm.ADConnection, sql).execSQL(); }
+    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
+    QVariant scalar(const QString& sql) {
+        data::Query q(store.dm.ADConnection, sql);
+        q.open();
+        return q.isEmpty() ? QVariant() : q.value(0, 0);
+    }
+    int columnOf(const char* field) const {
+        const auto& columns = grid->dataModel()->columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field == QLatin1String(field))
+                return c;
+        return -1;
+    }
+    QString shown(int row, const char* field) const {
+        return grid->model()->index(row, columnOf(field)).data().toString();
+    }
+    // The background painted near the bottom right corner of a cell (text stands left there).
+    QRgb painted(int row, const char* field) const {
+        const QRect cell = grid->visualRect(grid->model()->index(row, columnOf(field)));
+        return grid->viewport()->grab().toImage().pixel(cell.bottomRight() - QPoint(2, 2));
+    }
+    void clickOrder(int row) {
+        const QRect cell = orders->visualRect(orders->model()->index(row, 1));
+        QTest::mouseClick(orders->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    ui::DataGrid* grid = nullptr;
+    ui::DataGrid* orders = nullptr;
+    DataSet* lines = nullptr;
+    QTextEdit* note = nullptr;
+};
+
+TEST_F(Basket, ShowsTheCurrentOrdersLinesWithTheirArticlesAndFollowsTheOrder) {
+    ASSERT_EQ(lines->recordCount(), 2);
+    EXPECT_EQ(shown(0, "NAZIV_ART"), QStringLiteral("Vijak"));
+    EXPECT_EQ(shown(0, "NAZIV2_ART"), QStringLiteral("M6"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("vrednost")), 0)->text, QLocale().toCurrencyString(24.0));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("RecNo")), 0)->text, QStringLiteral("1."));
+    EXPECT_EQ(shown(1, "NAZIV_ART"), QString()) << "the article is gone";
+    auto* footer = w->findChild<basket::LineGridFooter*>(QStringLiteral("cxViewPostavkeFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->textUnder(QStringLiteral("RecNo")), QStringLiteral("2"));
+    EXPECT_EQ(footer->textUnder(QStringLiteral("KOLICINA")), QStringLiteral("7"));
+
+    clickOrder(1);
+    ASSERT_EQ(lines->recordCount(), 2);
+    EXPECT_EQ(shown(0, "NAZIV_ART"), QStringLiteral("Matica"));
+    EXPECT_EQ(shown(1, "NAZIV_ART"), QStringLiteral("Podložka"));
+    EXPECT_EQ(footer->textUnder(QStringLiteral("vrednost")), QLocale().toCurrencyString(11.0 + 50.0));
+}
+
+TEST_F(Basket, ColoursTheLinesByTheOrdersStatusAndStock) {
+    grid->setFocus();
+    EXPECT_EQ(painted(1, "SIFRA"), basket::NoStockColour.rgb()) << "status 0, article gone: short of stock";
+    clickOrder(1);
+    grid->setFocus();
+    EXPECT_EQ(painted(1, "SIFRA"), basket::notActiveColour().rgb()) << "status 1, in stock";
+    lines->moveTo(1);
+    EXPECT_EQ(painted(0, "SIFRA"), basket::NoStockColour.rgb()) << "status 1, short of stock";
+    EXPECT_EQ(painted(1, "SIFRA"), basket::SelectionColour.rgb());
+}
+
+TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
+    EXPECT_EQ(note->toPlainText(), QString());
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Dobava v "));
+    QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
+    typeText(note, QStringLiteral("četrtek"));
+    QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::keyClicks(note, QStringLiteral("hvala"));
+    auto* plain = w->findChild<QPlainTextEdit*>(QStringLiteral("edtOpombaPlain"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->toPlainText(), QStringLiteral("Dobava v četrtek\nhvala"));
+
+    clickOrder(1); // leaving the order stores its header
+    const QString rtf = scalar(QStringLiteral("SELECT BESEDILO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8")).toString();
+    EXPECT_TRUE(rtf.startsWith(QLatin1String("{\\rtf1"))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QLatin1String("\\b\\'e8etrtek\\par"))) << rtf.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO_PLAIN FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8")).toString(),
+              QStringLiteral("Dobava v četrtek\r\nhvala"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Prejeto.\nDobava v petek")) << "the server's note, as text";
+
+    clickOrder(0);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Dobava v četrtek\nhvala"));
+    QTextCursor at(note->document());
+    at.setPosition(12);
+    EXPECT_GT(at.charFormat().fontWeight(), QFont::Medium) << "the bold word is bold again";
+}
+
+} // namespace

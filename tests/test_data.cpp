@@ -349,4 +349,45 @@ INSTANTIATE_TEST_SUITE_P(
                     QString::fromUtf8("ж")}),
     CaseName());
 
+// ---- a statement that returns rows and writes keeps what it wrote when it runs by itself (plain
+// selects run in a read-only transaction of their own)
+
+struct WritingSelectCase {
+    const char* name;
+    const char* sql;
+    const char* setup = nullptr; // stored code the statement calls
+};
+
+class WritingSelect : public DataLayer, public ::testing::WithParamInterface<WritingSelectCase> {};
+
+TEST_P(WritingSelect, KeepsWhatItWrote) {
+    Query(conn, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (1, 'prej')")).execSQL();
+    if (GetParam().setup)
+        Query(conn, QString::fromLatin1(GetParam().setup)).execSQL();
+    Query q(conn, QString::fromLatin1(GetParam().sql));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TRIM(NAZIV) FROM DOBAVITELJ WHERE SIFRA = 1")).toString(),
+              QStringLiteral("potem"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WritingSelect,
+    ::testing::Values(
+        WritingSelectCase{"BlockThatSuspends",
+                          "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN UPDATE DOBAVITELJ SET NAZIV = 'potem' WHERE "
+                          "SIFRA = 1; N = 1; SUSPEND; END"},
+        WritingSelectCase{"SelectFromAProcedureThatWrites", "SELECT N FROM P_PISE",
+                          "CREATE PROCEDURE P_PISE RETURNS (N INTEGER) AS BEGIN UPDATE DOBAVITELJ SET NAZIV = "
+                          "'potem' WHERE SIFRA = 1; N = 1; SUSPEND; END"},
+        WritingSelectCase{"UpdateReturning",
+                          "UPDATE DOBAVITELJ SET NAZIV = 'potem' WHERE SIFRA = 1 RETURNING SIFRA"}),
+    CaseName());
+
+TEST_F(DataLayer, GeneratorAdvancesInASelectOfItsOwn) {
+    Query(conn, QStringLiteral("CREATE SEQUENCE G_BRANJE")).execSQL();
+    const qint64 first = scalar(QStringLiteral("SELECT GEN_ID(G_BRANJE, 1) FROM RDB$DATABASE")).toLongLong();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GEN_ID(G_BRANJE, 1) FROM RDB$DATABASE")).toLongLong(), first + 1);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "desktop/Program.h"
 #include "desktop/uMain.h"
 #include "desktop/uNastavitve.h"
+#include "desktop/uUrejanjePostavke.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SpinEdit.h"
@@ -314,6 +315,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return e;
                   },
                   [](QWidget* e) { return static_cast<QComboBox*>(e)->currentText(); }},
+        WheelCase{"QuantityEditor",
+                  [](QWidget* parent) {
+                      auto* e = new QuantitySpinEdit(parent);
+                      e->setQuantity(5);
+                      return e;
+                  },
+                  [](QWidget* e) { return static_cast<QAbstractSpinBox*>(e)->text(); }},
         WheelCase{"ColourChoice",
                   [](QWidget* parent) {
                       auto* e = new ui::ColorChoice(parent);

@@ -11,6 +11,7 @@
 #include "platform/text/Cp1250.h"
 #include "serverlink/SessionGuid.h"
 #include "serverlink/q_enkripcija.h"
+#include "store/StoreRules.h"
 #include "testserver/Unscramble.h"
 
 #include <QFile>
@@ -34,13 +35,17 @@ struct Block {
     QString body;
 };
 
-// Every marked example of the document by name.
-std::map<QString, Block> documentExamples() {
+QString documentText() {
     QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
-    const QString text = QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every marked example of the document by name.
+std::map<QString, Block> documentExamples() {
+    const QString text = documentText();
     static const QRegularExpression marked(
-        QStringLiteral("<!-- worked example: ([a-z0-9-]+) -->\\s*\\n```(hex|text)\\n(.*?)```"),
+        QStringLiteral("<!-- worked example: ([a-z0-9-]+) -->\\s*\\n```(hex|text|sql)\\n(.*?)```"),
         QRegularExpression::DotMatchesEverythingOption);
     std::map<QString, Block> out;
     for (auto it = marked.globalMatch(text); it.hasNext();) {
@@ -89,9 +94,7 @@ QString hex16(quint16 v) {
 // The columns of every table marked "<!-- columns: NAME -->": per row of the markdown table after the
 // marker, the column's name, its field type's number and its size, as "NAME TYPE SIZE".
 std::map<QString, QStringList> documentColumns() {
-    QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = documentText().split(QLatin1Char('\n'));
     static const QRegularExpression marker(QStringLiteral("^<!-- columns: ([a-z0-9-]+) -->$"));
     static const QRegularExpression row(QStringLiteral("^\\|\\s*\\d+\\s*\\|\\s*`?(\\w+)`?\\s*\\|\\s*(\\d+)[^|]*\\|\\s*(\\d+)"));
     std::map<QString, QStringList> out;
@@ -103,6 +106,37 @@ std::map<QString, QStringList> documentColumns() {
         for (qsizetype k = i + 1; k < lines.size() && (lines[k].trimmed().isEmpty() || lines[k].startsWith(u'|')); ++k)
             if (const auto r = row.match(lines[k]); r.hasMatch())
                 columns << r.captured(1) + QLatin1Char(' ') + r.captured(2) + QLatin1Char(' ') + r.captured(3);
+    }
+    return out;
+}
+
+// The parameter lists of the tables marked "<!-- parameters: NAME -->", by method, each parameter
+// as "ORDINAL NAME KIND DIRECTION": a table of one method (NAME is the method; its rows begin with
+// the ordinal, the name, the kind and the direction's number), or a table of several (one row per
+// method: its name, then "ORDINAL `NAME` KIND DIRECTION" separated by commas).
+std::map<QString, QStringList> documentParameters() {
+    const QStringList lines = documentText().split(QLatin1Char('\n'));
+    static const QRegularExpression marker(QStringLiteral("^<!-- parameters: ([A-Za-z0-9-]+) -->$"));
+    static const QRegularExpression single(
+        QStringLiteral("^\\|\\s*(\\d+)\\s*\\|\\s*`(\\w+)`\\s*\\|\\s*(\\d)\\s*\\|\\s*(\\d)"));
+    static const QRegularExpression method(QStringLiteral("^\\|\\s*`(\\w+)`\\s*\\|(.*)\\|\\s*$"));
+    static const QRegularExpression parameter(QStringLiteral("^(\\d+) `(\\w+)` (\\d) (\\d)$"));
+    std::map<QString, QStringList> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto m = marker.match(lines[i].trimmed());
+        if (!m.hasMatch())
+            continue;
+        for (qsizetype k = i + 1; k < lines.size() && lines[k].startsWith(u'|'); ++k) {
+            if (const auto r = single.match(lines[k]); r.hasMatch()) {
+                out[m.captured(1)] << QStringList{r.captured(1), r.captured(2), r.captured(3), r.captured(4)}.join(u' ');
+            } else if (const auto r = method.match(lines[k]); r.hasMatch()) {
+                for (const QString& item : r.captured(2).split(QLatin1Char(','))) {
+                    const auto p = parameter.match(item.trimmed());
+                    EXPECT_TRUE(p.hasMatch()) << "not a parameter: " << item.toStdString();
+                    out[r.captured(1)] << QStringList{p.captured(1), p.captured(2), p.captured(3), p.captured(4)}.join(u' ');
+                }
+            }
+        }
     }
     return out;
 }
@@ -202,6 +236,45 @@ QString julianDays() {
     return out;
 }
 
+// How the client reads the lists of the status answer on a few regional settings: per item, the
+// number or the date, "empty" for an empty date item (the line keeps its date), "none" for one that
+// does not read.
+QString regionalReadings() {
+    struct Case {
+        const char* locale;
+        bool date;
+        const char* list;
+    };
+    const Case cases[] = {{"sl_SI", false, "1,5;2;-0,25"}, {"sl_SI", false, "1.5;1.234;"},
+                          {"en_US", false, "1.5;2"},       {"de_DE", false, "2,5"},
+                          {"sl_SI", true, "3.2.2027;03.02.27;3.2.27"}, {"sl_SI", true, "\"3. 2. 2027\";;2027-02-03"},
+                          {"sl_SI", true, "3. 2. 2027"},   {"en_US", true, "2/3/2027;3.2.2027"},
+                          {"de_DE", true, "3.2.2027"}};
+    QString out = QStringLiteral("settings kind list -> items\n");
+    for (const Case& c : cases) {
+        const QLocale locale{QLatin1String(c.locale)};
+        QStringList read;
+        for (const QString& item : RazcleniSeznam(QString::fromUtf8(c.list))) {
+            if (item.isEmpty() && c.date) {
+                read << QStringLiteral("empty");
+            } else if (c.date) {
+                const QDate d = RegionalDate(item, locale);
+                read << (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("none"));
+            } else {
+                try {
+                    read << QString::number(Variant(item).toDouble(locale));
+                } catch (const var::VariantError&) {
+                    read << QStringLiteral("none");
+                }
+            }
+        }
+        out += QStringLiteral("%1 %2 %3 -> %4\n")
+                   .arg(QLatin1String(c.locale), c.date ? QStringLiteral("date") : QStringLiteral("quantity"),
+                        QString::fromUtf8(c.list), read.join(u' '));
+    }
+    return out;
+}
+
 struct Example {
     QString kind;
     std::function<QString()> text;     // for "text"
@@ -215,6 +288,7 @@ const std::map<QString, Example>& examples() {
         {"scramble-password", {"text", [] { return scrambleSummary(kPassword); }, {}}},
         {"scramble-query", {"text", [] { return QStringLiteral("encoded: ") + scrambled(kGroupQuery); }, {}}},
         {"julian-days", {"text", julianDays, {}}},
+        {"regional-lists", {"text", regionalReadings, {}}},
         {"hello", {"hex", {}, [] { return framed(remote::Hello{}); }}},
         {"welcome", {"hex", {}, [] { return framed(remote::Welcome{}); }}},
         {"prepare", {"hex", {}, [] { return framed(remote::Prepare{"TBrimoRemoteMethods.ExecuteFunc"}); }}},
@@ -254,7 +328,8 @@ TEST(ProtocolDocument, EveryWorkedExampleIsWhatTheCodeMakes) {
                 << name.toStdString() << " should read:\n" << expected.toStdString();
     }
     for (const auto& [name, block] : document)
-        EXPECT_TRUE(examples().count(name)) << "no check for the worked example " << name.toStdString();
+        EXPECT_TRUE(examples().count(name) || name.startsWith(QLatin1String("query-")))
+            << "no check for the worked example " << name.toStdString();
 }
 
 // The server's side reads the document's bytes back into what the client meant.
@@ -286,9 +361,62 @@ TEST(ProtocolDocument, TheServersSideReadsTheExamplesBack) {
     EXPECT_EQ(groups.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Pijače"));
 }
 
-// The order streams that sending hands to the server have the columns the document lists.
+// The test server answers every method's prepare with the list the document gives.
+class ProtocolDocumentMethods : public SupplierServerTest {};
+
+TEST_F(ProtocolDocumentMethods, ParameterListsAreWhatTheServerPrepares) {
+    const auto document = documentParameters();
+    EXPECT_EQ(document.size(), 10u);
+    const auto connection = connect();
+    for (const char* name : {"DataModuleDestroy", "DataModuleCreate", "memSyncGlavaCalcFields", "memSyncPostavkaCalcFields",
+                             "PrenesiDataSet", "ShraniDataSet", "ShraniDataSetVariant", "DobiNaslednjoSifro",
+                             "OdpriLocalPovezavo", "ExecuteFunc"}) {
+        auto command = connection->createCommand();
+        command->setText(testserver::commandText(name));
+        command->prepare();
+        QStringList prepared;
+        for (const remote::Parameter& p : command->parameters())
+            prepared << QStringLiteral("%1 %2 %3 %4")
+                            .arg(p.ordinal())
+                            .arg(p.info().name)
+                            .arg(int(p.info().kind))
+                            .arg(int(p.info().direction));
+        const auto found = document.find(QLatin1String(name));
+        EXPECT_TRUE(found != document.end() && found->second == prepared)
+            << "docs/protocol.md should give " << name << " the parameters:\n"
+            << prepared.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The local store against the test server: what the client sends is what the document says.
 class ProtocolDocumentOrders : public StoreTest {};
 
+// The query texts of the remote query are the document's, to the character.
+TEST_F(ProtocolDocumentOrders, TheRemoteQueriesAreTheDocumentsTexts) {
+    dm.setDobavitelj(1);
+    const auto sentQuery = [&] {
+        const auto call = server().lastCall();
+        return call ? DecodeAndUnscramble(call->values[3].asWideString(), ScrambleKey).value_or(QString()) : QString();
+    };
+    std::map<QString, QString> sent;
+    ASSERT_EQ(dm.OsveziArtikle(dm.Partner(), dm.Skladisce_zaloga(), progress, QString()), QStringLiteral("OK"));
+    sent["query-articles"] = sentQuery();
+    ASSERT_EQ(dm.OsveziGrupe(progress), QStringLiteral("OK"));
+    sent["query-groups"] = sentQuery();
+    ASSERT_EQ(dm.OsveziBlagovne(progress), QStringLiteral("OK"));
+    sent["query-merchandise-groups"] = sentQuery();
+
+    const auto document = documentExamples();
+    for (const auto& [name, text] : sent) {
+        const auto found = document.find(name);
+        EXPECT_TRUE(found != document.end() && found->second.kind == QLatin1String("sql") &&
+                    found->second.body == text + QLatin1Char('\n'))
+            << "docs/protocol.md should have the query " << name.toStdString() << ":\n" << text.toStdString();
+    }
+}
+
+
+// The order streams that sending hands to the server have the columns the document lists.
 TEST_F(ProtocolDocumentOrders, TheOrderStreamsHaveTheDocumentedColumns) {
     exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (1, 1, 1, CURRENT_DATE)");
     exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 1, '000001', 2)");

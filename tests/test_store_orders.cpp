@@ -117,6 +117,32 @@ TEST_F(Sending, RefusalsAndFailuresWriteNothing) {
     EXPECT_EQ(headerValue(2, "STATUS").toInt(), 1);
 }
 
+// An order too large for one request is refused before anything is sent, naming its size (not as
+// a connection the server broke); it
+// stays unsent, and once its note is shortened it goes.
+TEST_F(Sending, AnOrderLargerThanARequestIsRefusedBeforeSendingAndGoesWhenShortened) {
+    addOrder(1, 1, 1, {2});
+    data::Query note(dm.ADConnection, QStringLiteral("UPDATE ZJ_NAR_KUPCI SET BESEDILO = :B WHERE ID_ZJ_NAR_KUPCI = 1"));
+    note.setParam("B", QString(70 * 1024 * 1024, QLatin1Char('x')));
+    note.execSQL();
+    // Raised, as every failure of a call after connecting is.
+    try {
+        dm.SyncData(1, 1);
+        ADD_FAILURE() << "sent";
+    } catch (const remote::RemoteError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Podatki za klic TBrimoRemoteMethods.ExecuteFunc so preveliki za prenos: "
+                                              "parameter 4 (AParams) ima 70,0 MiB. Zahteva ima 70,0 MiB, strežnik "
+                                              "sprejme največ 64,0 MiB."));
+    }
+    EXPECT_EQ(headerValue(1, "STATUS").toInt(), 1);
+    EXPECT_TRUE(server().receivedOrders().empty());
+
+    note.setParam("B", QStringLiteral("Kratka opomba"));
+    note.execSQL();
+    EXPECT_EQ(dm.SyncData(1, 1), kOK);
+    EXPECT_EQ(headerValue(1, "STATUS").toInt(), 10);
+}
+
 using StatusRefresh = Orders;
 
 TEST_F(StatusRefresh, NoSentOrdersMakesNoCall) {
@@ -171,14 +197,16 @@ TEST_F(StatusRefresh, UnusableAnswersEndTheRefreshWithTheirText) {
     testserver::Control c;
     c.answerWrongShape = true;
     steer(c);
-    EXPECT_EQ(dm.getStatusNarocila(1, progress), kOK);
+    // Neither an unusable answer nor an error after connecting is reported as success.
+    EXPECT_EQ(dm.getStatusNarocila(1, progress),
+              QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati."));
     EXPECT_EQ(headerValue(1, "STATUS").toInt(), 10);
     EXPECT_FALSE(progress.barVisible);
 
     c = {};
     c.raiseError = QStringLiteral("Napaka v metodi.");
     steer(c);
-    EXPECT_EQ(dm.getStatusNarocila(1, progress), kOK);  // an error after connecting: nothing to report
+    EXPECT_EQ(dm.getStatusNarocila(1, progress), QStringLiteral("Napaka v metodi."));
     EXPECT_EQ(headerValue(1, "STATUS").toInt(), 10);
 
     exec("UPDATE DOBAVITELJ SET PORT = " + QString::number(deadPort) + " WHERE SIFRA = 1");

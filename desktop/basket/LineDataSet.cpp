@@ -63,41 +63,61 @@ void setUpLines(data::DataSet& lines, data::DataSet& articles) {
     for (const char* name : {"ZalogaBool", "RecNo"})
         lines.addCalculatedField({QLatin1String(name), FieldType::Integer, 0});
 
-    // The field indexes are known once the dataset is open; the handler looks them up then.
+    // The field indexes are known once the dataset is open; the handler looks them up then, and
+    // again only if the fields were made anew.
     struct Columns {
+        int fieldCount = -1;
         int kolicina = -1, cena = -1, rabat = -1, zaloga = -1, ddv = -1;
+        int RazlikaZaloga = -1, CenaRabat = -1, ZalogaBool = -1, StopnjaDDVOpis = -1, prodajna_vrednost = -1,
+            prodajna_cena_z_ddv = -1, prodajna_vrednost_z_ddv = -1, cena_out = -1, vrednost = -1, cena_z_ddv = -1,
+            vrednost_z_ddv = -1, RecNo = -1;
     };
     auto columns = std::make_shared<Columns>();
     data::DataSet* ds = &lines;
     lines.setCalcFields([ds, columns](data::CalcRow& r) {
-        if (columns->kolicina < 0) {
-            columns->kolicina = ds->fieldIndex(QStringLiteral("KOLICINA"));
-            columns->cena = ds->fieldIndex(QStringLiteral("prodajna_cena"));
-            columns->rabat = ds->fieldIndex(QStringLiteral("rabat"));
-            columns->zaloga = ds->fieldIndex(QStringLiteral("Zaloga"));
-            columns->ddv = ds->fieldIndex(QStringLiteral("StopnjaDDV"));
+        Columns& c = *columns;
+        if (c.fieldCount != ds->fieldCount()) {
+            auto at = [ds](const char* name) { return ds->fieldIndex(QLatin1String(name)); };
+            c.kolicina = at("KOLICINA");
+            c.cena = at("prodajna_cena");
+            c.rabat = at("rabat");
+            c.zaloga = at("Zaloga");
+            c.ddv = at("StopnjaDDV");
+            c.RazlikaZaloga = at("RazlikaZaloga");
+            c.CenaRabat = at("CenaRabat");
+            c.ZalogaBool = at("ZalogaBool");
+            c.StopnjaDDVOpis = at("StopnjaDDVOpis");
+            c.prodajna_vrednost = at("prodajna_vrednost");
+            c.prodajna_cena_z_ddv = at("prodajna_cena_z_ddv");
+            c.prodajna_vrednost_z_ddv = at("prodajna_vrednost_z_ddv");
+            c.cena_out = at("cena");
+            c.vrednost = at("vrednost");
+            c.cena_z_ddv = at("cena_z_ddv");
+            c.vrednost_z_ddv = at("vrednost_z_ddv");
+            c.RecNo = at("RecNo");
+            c.fieldCount = ds->fieldCount();
         }
         const int row = r.row();
         LineInputs in;
-        in.quantity = numberAt(*ds, row, columns->kolicina);
-        in.price = numberAt(*ds, row, columns->cena);
-        in.discount = numberAt(*ds, row, columns->rabat);
-        in.stock = numberAt(*ds, row, columns->zaloga);
-        in.vatClass = ds->value(row, columns->ddv).toInt();
+        in.quantity = numberAt(*ds, row, c.kolicina);
+        in.price = numberAt(*ds, row, c.cena);
+        in.discount = numberAt(*ds, row, c.rabat);
+        in.stock = numberAt(*ds, row, c.zaloga);
+        in.vatClass = ds->value(row, c.ddv).toInt();
         in.reportedRecNo = reportedRecNo(*ds, row);
         const LineValues v = computeLineValues(in);
-        r.setValue(QStringLiteral("RazlikaZaloga"), v.RazlikaZaloga);
-        r.setValue(QStringLiteral("CenaRabat"), v.CenaRabat);
-        r.setValue(QStringLiteral("ZalogaBool"), v.ZalogaBool);
-        r.setValue(QStringLiteral("StopnjaDDVOpis"), v.StopnjaDDVOpis);
-        r.setValue(QStringLiteral("prodajna_vrednost"), v.prodajna_vrednost);
-        r.setValue(QStringLiteral("prodajna_cena_z_ddv"), v.prodajna_cena_z_ddv);
-        r.setValue(QStringLiteral("prodajna_vrednost_z_ddv"), v.prodajna_vrednost_z_ddv);
-        r.setValue(QStringLiteral("cena"), v.cena);
-        r.setValue(QStringLiteral("vrednost"), v.vrednost);
-        r.setValue(QStringLiteral("cena_z_ddv"), v.cena_z_ddv);
-        r.setValue(QStringLiteral("vrednost_z_ddv"), v.vrednost_z_ddv);
-        r.setValue(QStringLiteral("RecNo"), v.RecNo);
+        r.setValue(c.RazlikaZaloga, v.RazlikaZaloga);
+        r.setValue(c.CenaRabat, v.CenaRabat);
+        r.setValue(c.ZalogaBool, v.ZalogaBool);
+        r.setValue(c.StopnjaDDVOpis, v.StopnjaDDVOpis);
+        r.setValue(c.prodajna_vrednost, v.prodajna_vrednost);
+        r.setValue(c.prodajna_cena_z_ddv, v.prodajna_cena_z_ddv);
+        r.setValue(c.prodajna_vrednost_z_ddv, v.prodajna_vrednost_z_ddv);
+        r.setValue(c.cena_out, v.cena);
+        r.setValue(c.vrednost, v.vrednost);
+        r.setValue(c.cena_z_ddv, v.cena_z_ddv);
+        r.setValue(c.vrednost_z_ddv, v.vrednost_z_ddv);
+        r.setValue(c.RecNo, v.RecNo);
     });
 }
 

@@ -15,6 +15,10 @@ namespace {
 // Read committed, record versions, wait on locks: one user, one connection.
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                               isc_tpb_wait};
+// The same for a select that runs by itself: a read-only read-committed transaction is committed
+// when it starts, so its end writes nothing (with forced writes, one synchronous page write less).
+const unsigned char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                  isc_tpb_wait};
 
 QByteArray dpbFor(const FbClient& client, ThrowStatusWrapper* st, const ConnectionParams& p,
                   const std::function<void(IXpbBuilder*)>& extra = {}) {
@@ -114,7 +118,8 @@ void Connection::rollback() {
     client().call([&](ThrowStatusWrapper* st) { t->rollback(st); });
 }
 
-void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*)>& work, ITransaction* own) {
+void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*)>& work, ITransaction* own,
+                     bool readOnly) {
     IAttachment* att = attachment();
     FbClient& fb = client();
     if (own || m_transaction) {
@@ -122,7 +127,10 @@ void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*
         fb.call([&](ThrowStatusWrapper* st) { work(st, t); });
         return;
     }
-    ITransaction* t = fb.call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof kTpb, kTpb); });
+    ITransaction* t = fb.call([&](ThrowStatusWrapper* st) {
+        return readOnly ? att->startTransaction(st, sizeof kReadTpb, kReadTpb)
+                        : att->startTransaction(st, sizeof kTpb, kTpb);
+    });
     try {
         fb.call([&](ThrowStatusWrapper* st) {
             work(st, t);

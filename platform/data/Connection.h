@@ -59,8 +59,9 @@ public:
     // For Query: runs work in the explicit transaction, or in one of its own that commits after
     // work and rolls back when work throws. Opens the connection first when it is closed.
     // With own set, work runs in that transaction instead and nothing is committed here.
+    // readOnly: work only reads (a plain select), so a transaction of its own is a read-only one.
     void run(const std::function<void(Firebird::ThrowStatusWrapper*, Firebird::ITransaction*)>& work,
-             Firebird::ITransaction* own = nullptr);
+             Firebird::ITransaction* own = nullptr, bool readOnly = false);
     Firebird::IAttachment* attachment();
     FbClient& client();
 

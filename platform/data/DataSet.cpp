@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace data {
 namespace {
@@ -36,6 +37,7 @@ DataSet::~DataSet() = default;
 
 void DataSet::setTable(const QString& table, const QStringList& fields) {
     close();
+    m_memory = false;
     m_table = table;
     m_tableFields = fields;
     m_updateTable = table;
@@ -46,6 +48,7 @@ void DataSet::setTable(const QString& table, const QStringList& fields) {
 
 void DataSet::setQuery(const QString& sql, const QString& updateTable, const QStringList& keyFields) {
     close();
+    m_memory = false;
     m_table.clear();
     m_tableFields.clear();
     m_updateTable = updateTable;
@@ -79,7 +82,7 @@ void DataSet::setMasterSource(DataSource* master, const QStringList& masterField
         connect(master, &DataSource::currentChanged, this, &DataSet::masterChanged);
         connect(master, &DataSource::rowChanged, this, &DataSet::masterChanged);
     }
-    if (isActive())
+    if (isActive() && !m_memory)
         open();
 }
 
@@ -94,7 +97,7 @@ QVariantList DataSet::masterValues() const {
 }
 
 void DataSet::masterChanged() {
-    if (!isActive() || masterValues() == m_masterValuesApplied)
+    if (!isActive() || m_memory || masterValues() == m_masterValuesApplied)
         return;
     checkBrowseMode(); // a row being edited is stored first, as when leaving it
     open();
@@ -148,7 +151,7 @@ void DataSet::setFiltered(bool on) {
 }
 
 void DataSet::refilter() {
-    if (!isActive())
+    if (!isActive() || m_memory)
         return;
     checkBrowseMode();
     open();
@@ -229,6 +232,10 @@ void DataSet::open() {
 }
 
 void DataSet::fetch() {
+    if (m_memory) {
+        takeRows(m_memoryFields, std::exchange(m_memoryRows, {}));
+        return;
+    }
     if (!m_table.isEmpty()) {
         if (m_keyFields.isEmpty()) {
             Query pk(m_connection, QStringLiteral(
@@ -276,6 +283,10 @@ void DataSet::fetch() {
         rows.push_back(std::move(values));
     }
     m_select.close();
+    takeRows(std::move(fields), std::move(rows));
+}
+
+void DataSet::takeRows(std::vector<FieldDef> fields, std::vector<QVariantList> rows) {
     const bool sameData = int(fields.size()) == m_dataFieldCount &&
                           std::equal(fields.begin(), fields.end(), m_fields.begin());
     if (!sameData)
@@ -487,6 +498,10 @@ void DataSet::deleteRecord() {
     requireCurrentRow();
     m_rows.revertRow(m_current);
     m_modified = false;
+    if (m_memory) {
+        removeCurrentRow();
+        return;
+    }
     resolveKey();
     if (!m_delete) {
         QStringList where;
@@ -506,9 +521,14 @@ void DataSet::deleteRecord() {
         setState(DataSetState::Browse);
         throw;
     }
+    removeCurrentRow();
+}
+
+void DataSet::removeCurrentRow() {
     const int removed = m_current;
     m_rows.removeRow(removed);
     m_current = qMin(removed, recordCount() - 1);
+    m_state = DataSetState::Browse;
     tellRowRemoved(removed);
     tellCurrent();
     setState(DataSetState::Browse);
@@ -592,6 +612,8 @@ void DataSet::resolveKey() {
 }
 
 void DataSet::writeRow(int row) {
+    if (m_memory)
+        return; // the row held is all there is
     resolveKey();
     const bool inserting = m_rows.state(row) == RowState::Inserted;
     std::unique_ptr<Query>& q = inserting ? m_insert : m_update;

@@ -19,6 +19,7 @@
 #include "platform/data/FieldDef.h"
 #include "platform/data/Query.h"
 #include "platform/data/RowBuffer.h"
+#include "platform/stream/MemoryStream.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,6 +42,8 @@ public:
     Field fieldByName(const QString& name) const;
     // Sets a calculated field; throws DbError for any other field.
     void setValue(const QString& calculatedField, const QVariant& value);
+    // The same by the field's index (DataSet::fieldIndex), for handlers that run for many rows.
+    void setValue(int calculatedField, const QVariant& value);
 
 private:
     friend class DataSet;
@@ -62,6 +65,21 @@ public:
     // Without an update table the rows cannot be written. Closes the dataset.
     void setQuery(const QString& sql, const QString& updateTable = {}, const QStringList& keyFields = {});
     void setParam(const QString& name, const QVariant& value);
+
+    // A memory table (DataSetMemory.cpp): the given fields, rows held here only and never in the
+    // database. open() starts it without rows, or with the rows last loaded; post, delete and
+    // cancel change the rows held. Filters and master links do not apply to it. Closes the dataset.
+    void setMemoryFields(const std::vector<FieldDef>& fields);
+    bool isMemory() const { return m_memory; }
+    // A memory table saved whole (its field definitions and rows, a row being edited as it stands;
+    // no derived field) at the stream's position, in our binary dataset storage (MemTable.h).
+    // Throws DbError for a dataset that is not an open memory table.
+    void saveToStream(io::MemoryStream& stream) const;
+    // Makes the dataset the memory table stored at the stream's position, and opens it on its
+    // first row; the position ends after it. Controls hear of it as of an opening, and no field
+    // change is reported. A stream that is not such a table is refused with DbError before the
+    // dataset or the position change.
+    void loadFromStream(io::MemoryStream& stream);
 
     // Master-detail: this dataset holds the rows that belong to the current row of master's
     // dataset, matched field by field (masterFields[i] to detailFields[i]). A table selects the rows
@@ -212,6 +230,8 @@ private:
     void lookupRowChanged(DataSet* source, int row);
 
     void fetch(); // runs the select into m_rows and computes the derived fields
+    // The fetched fields and rows into m_rows, the derived fields computed.
+    void takeRows(std::vector<FieldDef> fields, std::vector<QVariantList> rows);
     void masterChanged();
     QVariantList masterValues() const;
     void applyMasterValues(); // to the select's parameters, or m_masterRange
@@ -228,6 +248,7 @@ private:
     void resolveKey();
     void writeRow(int row);
     void runWrite(Query& q, bool countRows);
+    void removeCurrentRow(); // after its delete: the row goes, the next one becomes current
     void setState(DataSetState s);
     void setCurrent(int row);
     // What controls hear: at once, or after enableControls while they are disabled; nothing while
@@ -268,6 +289,9 @@ private:
     QStringList m_masterFields, m_detailFields;
     QVariantList m_masterValuesApplied;
     std::vector<std::pair<QString, QVariant>> m_masterRange; // detail field, value: kept on fetch
+    bool m_memory = false;
+    std::vector<FieldDef> m_memoryFields;
+    std::vector<QVariantList> m_memoryRows; // loaded, for the next opening of a memory table
     RowBuffer m_rows;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;

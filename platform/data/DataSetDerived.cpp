@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <optional>
 
 namespace data {
@@ -56,6 +57,13 @@ void CalcRow::setValue(const QString& calculatedField, const QVariant& value) {
     const int i = m_ds.fieldIndex(calculatedField);
     if (i < m_ds.m_dataFieldCount || m_ds.m_derived[size_t(i - m_ds.m_dataFieldCount)].lookup)
         throw DbError(QStringLiteral("Polje '%1' ni izračunano polje.").arg(calculatedField));
+    m_ds.m_rows.setDerived(m_row, i, convertTo(m_ds.m_fields[size_t(i)], value));
+}
+
+void CalcRow::setValue(int calculatedField, const QVariant& value) {
+    const int i = calculatedField;
+    if (i < m_ds.m_dataFieldCount || i >= m_ds.fieldCount() || m_ds.m_derived[size_t(i - m_ds.m_dataFieldCount)].lookup)
+        throw DbError(QStringLiteral("Polje %1 ni izračunano polje.").arg(i));
     m_ds.m_rows.setDerived(m_row, i, convertTo(m_ds.m_fields[size_t(i)], value));
 }
 
@@ -123,24 +131,38 @@ DataSet::LookupIndex& DataSet::builtIndex(int index) {
 void DataSet::derive(int row) {
     if (row < 0 || m_derived.empty())
         return;
+    // The row found for each index and key column, so that the lookup fields sharing them search
+    // once per row.
+    struct Found {
+        int index, keyColumn, row;
+    };
+    QVarLengthArray<Found, 4> found;
     for (size_t d = 0; d < m_derived.size(); ++d) {
         const Derived& f = m_derived[d];
         if (!f.lookup)
             continue;
         QVariant result;
         if (f.keyColumn >= 0) {
-            const QVariant& key = m_rows.value(row, f.keyColumn);
             LookupIndex* x = &builtIndex(f.index);
-            int found = x->find(key);
-            if (found >= 0 && !x->holds(found, *keyText(key))) {
-                x->built = false;
-                x = &builtIndex(f.index);
-                found = x->find(key);
+            const Found* known = nullptr;
+            for (const Found& k : found)
+                if (k.index == f.index && k.keyColumn == f.keyColumn)
+                    known = &k;
+            if (!known) {
+                const QVariant& key = m_rows.value(row, f.keyColumn);
+                int at = x->find(key);
+                if (at >= 0 && !x->holds(at, *keyText(key))) {
+                    x->built = false;
+                    x = &builtIndex(f.index);
+                    at = x->find(key);
+                }
+                found.append({f.index, f.keyColumn, at});
+                known = &found.back();
             }
             // resultColumn is read after the build, which sets it.
             const int column = m_derived[d].resultColumn;
-            if (found >= 0 && column >= 0)
-                result = x->source->value(found, column);
+            if (known->row >= 0 && column >= 0)
+                result = x->source->value(known->row, column);
         }
         m_rows.setDerived(row, m_dataFieldCount + int(d), result);
     }

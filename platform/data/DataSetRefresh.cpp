@@ -53,6 +53,8 @@ bool DataSet::refreshRecord() {
 void DataSet::refresh() {
     requireActive();
     checkBrowseMode();
+    if (m_memory)
+        return; // its rows are all there is to read
     emit beforeRefresh();
     std::vector<int> key;
     for (const QString& k : m_keyFields) {

@@ -14,23 +14,6 @@ namespace {
     throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče zapisati v polje %2.").arg(value.toString(), field.name));
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A whole number from a number or from text; text is read in the C locale.
 qint64 toWhole(const FieldDef& field, const QVariant& v) {
     bool ok = false;
@@ -43,7 +26,7 @@ qint64 toWhole(const FieldDef& field, const QVariant& v) {
     } else if (v.typeId() == QMetaType::ULongLong) {
         ok = v.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
         x = qint64(v.toULongLong());
-    } else if (isNumber(v)) {
+    } else if (isNumberValue(v)) {
         x = v.toLongLong(&ok);
     } else {
         x = v.toString().trimmed().toLongLong(&ok);
@@ -64,7 +47,7 @@ QDateTime wallClockFromText(const QString& s) {
 double toDouble(const FieldDef& field, const QVariant& v) {
     bool ok = false;
     double d = 0;
-    if (isNumber(v)) {
+    if (isNumberValue(v)) {
         d = v.toDouble(&ok);
     } else {
         // Text in the C locale only: what the user types is read in the user's locale by the
@@ -77,6 +60,23 @@ double toDouble(const FieldDef& field, const QVariant& v) {
 }
 
 } // namespace
+
+bool isNumberValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
 
 FieldDef fieldDefOf(const Query& q, int column) {
     const Column& c = q.columns()[size_t(column)];

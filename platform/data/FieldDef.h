@@ -36,6 +36,10 @@ struct FieldDef {
 // Throws DbError for a type that has no field type.
 FieldDef fieldDefOf(const Query& query, int column);
 
+// True for a value held as a number (an integer, a fraction or a truth value), false for text and
+// everything else.
+bool isNumberValue(const QVariant& value);
+
 // value as a value of the field's type. A null value stays null, and so does empty text given to a
 // field of another type than String or Memo. Throws DbError naming the field when the value does not
 // convert (text that is not a number, a number out of the 32-bit range, ...).

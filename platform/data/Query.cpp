@@ -6,6 +6,7 @@
 #include "platform/text/Cp1250.h"
 #include "platform/variant/Variant.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,6 +31,15 @@ QByteArray encodeText(const QString& s) {
 
 // Statement types of the engine whose execution produces rows through a cursor.
 bool returnsCursor(unsigned type) { return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd; }
+
+// A statement that the engine calls a select and whose text is one (leading blanks and comments do
+// not count): not a block that returns rows, which may write.
+bool isPlainSelect(unsigned type, const QString& sql) {
+    static const QRegularExpression re(QStringLiteral(R"(^(\s|--[^\n]*(\n|$)|/\*.*?\*/)*SELECT\b)"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return type == isc_info_sql_stmt_select && re.match(sql).hasMatch();
+}
 
 ISC_QUAD writeBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const QByteArray& bytes) {
     ISC_QUAD id{};
@@ -402,12 +412,13 @@ void Query::unprepare() {
 void Query::prepare() {
     if (m_statement)
         return;
+    // Preparing reads the metadata only.
     m_connection.run([&](ThrowStatusWrapper* st, ITransaction* tra) {
         const QByteArray sql = encodeText(m_engineSql);
         m_statement = m_connection.attachment()->prepare(st, tra, unsigned(sql.size()), sql.constData(), kDialect,
                                                          IStatement::PREPARE_PREFETCH_METADATA);
         m_statementType = m_statement->getType(st);
-    });
+    }, nullptr, true);
 }
 
 void Query::open() {
@@ -440,7 +451,9 @@ void Query::run(ITransaction* own) {
     m_rowsAffected = 0;
     IAttachment* att = m_connection.attachment();
     IUtil* util = m_connection.client().util();
-    m_connection.run([&](ThrowStatusWrapper* st, ITransaction* tra) {
+    const auto work = [&](ThrowStatusWrapper* st, ITransaction* tra) {
+        m_rows.clear();
+        m_columns.clear();
         // Input: the statement's parameters, each described by the value the caller gave.
         EngineRef<IMessageMetadata> inMeta(m_statement->getInputMetadata(st));
         EngineRef<IMetadataBuilder> builder(inMeta->getBuilder(st));
@@ -499,7 +512,18 @@ void Query::run(ITransaction* own) {
                 takeRow();
             m_rowsAffected = int(m_statement->getAffectedRecords(st));
         }
-    }, own);
+    };
+    // A plain select that runs by itself does so in a read-only transaction. A select from a
+    // procedure that writes is refused there before anything is written, and runs again in a
+    // transaction that may write.
+    const bool readOnly = isPlainSelect(m_statementType, m_engineSql);
+    try {
+        m_connection.run(work, own, readOnly);
+    } catch (const DbError& e) {
+        if (!readOnly || !e.hasCode(isc_read_only_trans))
+            throw;
+        m_connection.run(work, own, false);
+    }
 }
 
 int Query::fieldIndex(const QString& name) const {

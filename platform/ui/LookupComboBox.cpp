@@ -9,25 +9,9 @@
 namespace ui {
 namespace {
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Keys compare as numbers when both are numbers, else as text.
 int compareKeys(const QVariant& a, const QVariant& b) {
-    if (isNumber(a) && isNumber(b)) {
+    if (data::isNumberValue(a) && data::isNumberValue(b)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (y < x ? 1 : 0);
     }

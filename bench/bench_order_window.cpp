@@ -1,0 +1,351 @@
+// Times the order window (offscreen) on a local database with two suppliers, each with 2,000
+// orders of 10 lines and 2,000 articles, served by the supplier test server on loopback: opening
+// the window on the first supplier, and switching to the second and back, each until the window is
+// idle (its delayed article search has run and no event waits). The event loop's waits (the
+// search's delay) are not counted.
+//
+// Beside each, in the same run, the time of the statements the window ran: measured around each
+// statement as the window ran it (prepare, execute, rows fetched into memory), and the window's
+// SELECTs run again alone afterwards with the same parameters. The statements are seen through the
+// linker (--wrap of data::Query::open and execSQL, and of TdmSync::ExecuteFunc for the remote
+// calls), so nothing in the program is changed for the benchmark.
+//
+//   bench_order_window [orders] [lines per order] [runs]     (defaults: 2000, 10, 5)
+
+#include "bench/LocalStore.h"
+#include "desktop/narocilo/CurrentSupplierFile.h"
+#include "desktop/uNarocilo.h"
+#include "platform/data/FbClient.h"
+#include "platform/remote/ServerThread.h"
+#include "testserver/SupplierDatabase.h"
+#include "testserver/SupplierServer.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// One statement the window ran, with the time it took as it ran.
+struct Statement {
+    QString sql;
+    QVariantMap params;
+    bool select = false;
+    qint64 ns = 0;
+    int rows = 0;
+};
+
+struct Recorder {
+    bool on = false;
+    std::vector<Statement> statements;
+    qint64 remoteNs = 0;
+    int remoteCalls = 0;
+} recorder;
+
+QElapsedTimer& benchClock() {
+    static QElapsedTimer c = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return c;
+}
+
+bool isSelect(const QString& sql) {
+    return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
+// Runs one statement of the data layer, recording its text, parameters and time while recording is on.
+template <class Run> void recorded(data::Query* q, Run run) {
+    // The test server runs on a thread of its own in this process: its statements are not the window's.
+    if (!recorder.on || QThread::currentThread() != qApp->thread())
+        return run();
+    Statement s;
+    s.sql = q->sql();
+    for (const QString& name : q->paramNames())
+        s.params.insert(name, q->param(name));
+    s.select = isSelect(s.sql);
+    const qint64 start = benchClock().nsecsElapsed();
+    try {
+        run();
+    } catch (...) {
+        s.ns = benchClock().nsecsElapsed() - start;
+        recorder.statements.push_back(std::move(s));
+        throw;
+    }
+    s.ns = benchClock().nsecsElapsed() - start;
+    s.rows = q->recordCount();
+    recorder.statements.push_back(std::move(s));
+}
+
+} // namespace
+
+// The linker sends the program's calls of these functions here (see bench/CMakeLists.txt).
+extern "C" {
+void __real__ZN4data5Query4openEv(data::Query*);
+void __real__ZN4data5Query7execSQLEv(data::Query*);
+void __real__ZN4data5Query7execSQLERNS_19SeparateTransactionE(data::Query*, data::SeparateTransaction&);
+var::Variant __real__ZN7TdmSync11ExecuteFuncERK7QStringRKN3var7VariantERS0_(TdmSync*, const QString&,
+                                                                            const var::Variant&, QString&);
+
+void __wrap__ZN4data5Query4openEv(data::Query* q) {
+    recorded(q, [q] { __real__ZN4data5Query4openEv(q); });
+}
+void __wrap__ZN4data5Query7execSQLEv(data::Query* q) {
+    recorded(q, [q] { __real__ZN4data5Query7execSQLEv(q); });
+}
+void __wrap__ZN4data5Query7execSQLERNS_19SeparateTransactionE(data::Query* q, data::SeparateTransaction& t) {
+    recorded(q, [q, &t] { __real__ZN4data5Query7execSQLERNS_19SeparateTransactionE(q, t); });
+}
+var::Variant __wrap__ZN7TdmSync11ExecuteFuncERK7QStringRKN3var7VariantERS0_(TdmSync* s, const QString& func,
+                                                                            const var::Variant& params, QString& rez) {
+    const qint64 start = benchClock().nsecsElapsed();
+    var::Variant answer = __real__ZN7TdmSync11ExecuteFuncERK7QStringRKN3var7VariantERS0_(s, func, params, rez);
+    if (recorder.on && QThread::currentThread() == qApp->thread()) {
+        recorder.remoteNs += benchClock().nsecsElapsed() - start;
+        ++recorder.remoteCalls;
+    }
+    return answer;
+}
+}
+
+namespace {
+
+// The time the event loop spends waiting for something to happen.
+class WaitClock {
+public:
+    WaitClock() {
+        auto* d = QAbstractEventDispatcher::instance();
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] { m_since = benchClock().nsecsElapsed(); });
+        QObject::connect(d, &QAbstractEventDispatcher::awake, [this] {
+            if (m_since >= 0)
+                m_waited += benchClock().nsecsElapsed() - m_since;
+            m_since = -1;
+        });
+    }
+    qint64 waited() const { return m_waited; }
+
+private:
+    qint64 m_since = -1;
+    qint64 m_waited = 0;
+};
+
+// Answers any modal box at once (the benchmark should see none) and counts them.
+int modalBoxes = 0;
+void answerModalBoxes() {
+    auto* t = new QTimer(qApp);
+    QObject::connect(t, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++modalBoxes;
+            w->close();
+        }
+    });
+    t->start(200);
+}
+
+// Runs the event loop until the window has done its delayed search and nothing waits.
+void untilIdle(TfrmNarocilo& w) {
+    auto* search = w.findChild<QTimer*>(QStringLiteral("TimerSearchArt"));
+    for (;;) {
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QApplication::sendPostedEvents();
+        if ((!search || !search->isActive()) && !w.isBusy() &&
+            !QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+            return;
+        if (search && search->isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+struct Measure {
+    std::vector<Statement> statementList;
+    qint64 wall = 0, waited = 0, statementsNs = 0, replayNs = 0, remoteNs = 0;
+    int statements = 0, selects = 0, remoteCalls = 0;
+    qint64 busy() const { return wall - waited; }
+};
+
+// Runs step with the recorder on until the window is idle; then runs its SELECTs again alone.
+template <class Step> Measure measure(TfrmNarocilo& w, WaitClock& waits, data::Connection& c, Step step) {
+    recorder = Recorder{};
+    recorder.on = true;
+    const qint64 waitedBefore = waits.waited();
+    const qint64 start = benchClock().nsecsElapsed();
+    step();
+    untilIdle(w);
+    Measure m;
+    m.wall = benchClock().nsecsElapsed() - start;
+    m.waited = waits.waited() - waitedBefore;
+    recorder.on = false;
+    m.remoteNs = recorder.remoteNs;
+    m.remoteCalls = recorder.remoteCalls;
+    m.statementList = recorder.statements;
+    for (const Statement& s : recorder.statements) {
+        m.statementsNs += s.ns;
+        ++m.statements;
+        if (!s.select)
+            continue;
+        ++m.selects;
+        data::Query q(c, s.sql);
+        for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        const qint64 t = benchClock().nsecsElapsed();
+        q.open();
+        m.replayNs += benchClock().nsecsElapsed() - t;
+    }
+    return m;
+}
+
+double ms(qint64 ns) {
+    return ns / 1e6;
+}
+
+void fill(TdmMain& dm, int supplier, int firstOrder, int orders, int linesPerOrder, int articles) {
+    data::SeparateTransaction t(dm.ADConnection);
+    data::Query art(dm.ADConnection, QStringLiteral(
+        "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, BLAGOVNA_SKUPINA, STOPNJA_DDV, "
+        "KOLICINA, PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP) VALUES (:D, :S, :N, :N2, :E, :G, :B, :V, :K, :C, :Z, 5, 1)"));
+    for (int i = 1; i <= articles; ++i) {
+        const testserver::DemoArticle a = testserver::demoArticle(i);
+        art.setParam(QStringLiteral("D"), supplier);
+        art.setParam(QStringLiteral("S"), a.sifra);
+        art.setParam(QStringLiteral("N"), a.naziv);
+        art.setParam(QStringLiteral("N2"), a.naziv2);
+        art.setParam(QStringLiteral("E"), a.enota);
+        art.setParam(QStringLiteral("G"), a.grupa);
+        art.setParam(QStringLiteral("B"), a.blagovnaSkupina);
+        art.setParam(QStringLiteral("V"), a.stopnjaDdv);
+        art.setParam(QStringLiteral("K"), a.kolicina);
+        art.setParam(QStringLiteral("C"), a.prodajnaCena);
+        art.setParam(QStringLiteral("Z"), i % 11 ? 10.0 + i % 7 : 0.0);
+        art.execSQL(t);
+    }
+    data::Query group(dm.ADConnection, QStringLiteral("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:D, :S, :N)"));
+    for (int g = 1; g <= 8; ++g) {
+        group.setParam(QStringLiteral("D"), supplier);
+        group.setParam(QStringLiteral("S"), QStringLiteral("G%1").arg(g, 2, 10, QLatin1Char('0')));
+        group.setParam(QStringLiteral("N"), QStringLiteral("Skupina %1").arg(g));
+        group.execSQL(t);
+    }
+    // Orders open or marked for sending, so that the list shows them all and the status refresh has
+    // nothing to ask the server.
+    data::Query order(dm.ADConnection, QStringLiteral(
+        "INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, STEVILKA, LETO, SIFRA_DOBAVITELJ, DATUM, STATUS, BESEDILO, "
+        "BESEDILO_PLAIN) VALUES (:ID, :ST, 2026, :D, :DAT, :STATUS, :B, :B)"));
+    data::Query line(dm.ADConnection, QStringLiteral(
+        "INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA, SKLADISCE, STOPNJA_DDV, "
+        "PRODAJNA_CENA, CENA) VALUES (:A, :ID, :S, :K, 1, 1, :C, :C)"));
+    for (int o = 0; o < orders; ++o) {
+        const int id = firstOrder + o;
+        order.setParam(QStringLiteral("ID"), id);
+        order.setParam(QStringLiteral("ST"), QString::number(id));
+        order.setParam(QStringLiteral("D"), supplier);
+        order.setParam(QStringLiteral("DAT"), QDate(2026, 1, 1).addDays(o % 300));
+        order.setParam(QStringLiteral("STATUS"), o % 2);
+        order.setParam(QStringLiteral("B"), QStringLiteral("Naročilo %1").arg(id));
+        order.execSQL(t);
+        for (int l = 0; l < linesPerOrder; ++l) {
+            line.setParam(QStringLiteral("A"), id * 100 + l);
+            line.setParam(QStringLiteral("ID"), id);
+            line.setParam(QStringLiteral("S"), testserver::demoArticle(1 + (o * linesPerOrder + l) % articles).sifra);
+            line.setParam(QStringLiteral("K"), 1 + l);
+            line.setParam(QStringLiteral("C"), 2.5 + l);
+            line.execSQL(t);
+        }
+    }
+    t.commit();
+}
+
+void print(const char* what, const Measure& m) {
+    const qint64 own = m.busy() - m.statementsNs - m.remoteNs;
+    std::printf("%-26s %8.1f %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f  (%d statements, %d selects, %d remote calls)\n",
+                what, ms(m.busy()), ms(m.statementsNs), ms(m.replayNs), ms(m.remoteNs), ms(own),
+                double(m.busy() - m.remoteNs) / m.statementsNs, double(own) / m.statementsNs, m.statements, m.selects,
+                m.remoteCalls);
+}
+
+// Each statement of a step: its time as it ran, its rows and the start of its text.
+void printStatements(const Measure& m) {
+    for (const Statement& s : m.statementList)
+        std::printf("    %7.2f ms %6d rows  %s\n", ms(s.ns), s.rows,
+                    qPrintable(s.sql.simplified().left(90)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int orders = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
+    const int linesPerOrder = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10;
+    const int runs = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 5;
+    constexpr int kArticles = 2000;
+    const QString library = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+
+    remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, 10); });
+    BenchStore store(library, server.port());
+    TdmMain& dm = store.dm;
+    dmMain = &dm;
+    // The second supplier: the second demo account on the same server.
+    const auto& second = testserver::kDemoAccounts[1];
+    data::Query(dm.ADConnection,
+                QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, "
+                               "SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO, VSE_NASTAVLJENO) VALUES (2, 'Drugi', "
+                               "'127.0.0.1', %1, %2, '%3', '%4', 1, '1,2', 1, 99999, 1)")
+                    .arg(server.port())
+                    .arg(second.partner)
+                    .arg(QString::fromUtf8(second.user), QString::fromUtf8(second.password)))
+        .execSQL();
+    data::Query(dm.ADConnection, QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'Prvi', VSE_NASTAVLJENO = 1 WHERE SIFRA = 1"))
+        .execSQL();
+    QElapsedTimer t;
+    t.start();
+    fill(dm, 1, 1, orders, linesPerOrder, kArticles);
+    fill(dm, 2, 1 + orders, orders, linesPerOrder, kArticles);
+    std::printf("two suppliers, each with %d orders, %d lines and %d articles, made in %.1f s\n\n", orders,
+                orders * linesPerOrder, kArticles, t.nsecsElapsed() / 1e9);
+
+    // The window's files go to a folder of the benchmark's own; the window opens on supplier 1.
+    QDir::setCurrent(store.dir.path());
+    narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
+    answerModalBoxes();
+    WaitClock waits;
+
+    std::printf("ms                         %8s %8s %8s %8s %8s | %5s %5s\n", "busy", "stmts", "alone", "remote", "own",
+                "b/st", "o/st");
+    std::printf("(busy: until idle, waits left out; stmts: the window's statements as they ran; alone: its selects\n"
+                " run again alone; own: busy less statements and remote calls; b/st: busy without the remote calls\n"
+                " over the statements; o/st: own over the statements)\n");
+    for (int run = 1; run <= runs; ++run) {
+        std::printf("run %d\n", run);
+        auto* w = new TfrmNarocilo;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        const Measure opened = measure(*w, waits, dm.ADConnection, [w] { w->show(); });
+        print("open on supplier 1", opened);
+        if (run == 1)
+            printStatements(opened);
+        auto* picker = w->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+        for (int code : {2, 1}) {
+            const int index = picker->findData(code);
+            const Measure switched =
+                measure(*w, waits, dm.ADConnection, [picker, index] { emit picker->activated(index); });
+            print(code == 2 ? "switch to supplier 2" : "switch back to supplier 1", switched);
+            if (run == 1 && code == 2)
+                printStatements(switched);
+        }
+        w->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
+    }
+    if (modalBoxes)
+        std::printf("\n%d message boxes were shown and closed\n", modalBoxes);
+    dmMain = nullptr;
+    return 0;
+}
