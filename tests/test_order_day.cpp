@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -405,8 +406,11 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
 
     // --- The articles by merchandise group, the search box emptied again.
     search(QString());
-    choose("cbPrikaziPo", QStringLiteral("blagovnih skupinah"));
-    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    for (QRadioButton* item : child<QWidget>("cbPrikaziPo")->findChildren<QRadioButton*>())
+        if (item->text() == QStringLiteral("blagovnih skupinah"))
+            QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(5, item->height() / 2));
+    settle();
+    EXPECT_EQ(child<narocilo::ArticleGroupingBox>("cbPrikaziPo")->currentIndex(), 1);
     EXPECT_EQ(found(), kArticles);
     EXPECT_EQ(shownGroups(), (QStringList{QStringLiteral("Trgovsko blago"), QStringLiteral("Lastni program"),
                                           QStringLiteral("Uvoz"), QStringLiteral("Akcija"), QStringLiteral("Razprodaja")}));
