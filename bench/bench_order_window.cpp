@@ -27,6 +27,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <dlfcn.h>
 #include <cstdio>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct Recorder {
     std::vector<Statement> statements;
     qint64 remoteNs = 0;
     int remoteCalls = 0;
+    qint64 syncNs = 0; // the window's files forced to the disk
+    int syncs = 0;
 } recorder;
 
 QElapsedTimer& benchClock() {
@@ -115,26 +118,22 @@ var::Variant __wrap__ZN7TdmSync11ExecuteFuncERK7QStringRKN3var7VariantERS0_(TdmS
 }
 }
 
-namespace {
-
-// The time the event loop spends waiting for something to happen.
-class WaitClock {
-public:
-    WaitClock() {
-        auto* d = QAbstractEventDispatcher::instance();
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] { m_since = benchClock().nsecsElapsed(); });
-        QObject::connect(d, &QAbstractEventDispatcher::awake, [this] {
-            if (m_since >= 0)
-                m_waited += benchClock().nsecsElapsed() - m_since;
-            m_since = -1;
-        });
+// The window's files are replaced through QSaveFile, which forces them to the disk: the
+// benchmark's own fdatasync stands in for the C library's (the program's symbols come first) and
+// times those on the window's thread.
+extern "C" int fdatasync(int fd) {
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdatasync"));
+    const qint64 start = benchClock().nsecsElapsed();
+    const int result = real(fd);
+    if (recorder.on && QThread::currentThread() == qApp->thread()) {
+        recorder.syncNs += benchClock().nsecsElapsed() - start;
+        ++recorder.syncs;
     }
-    qint64 waited() const { return m_waited; }
+    return result;
+}
 
-private:
-    qint64 m_since = -1;
-    qint64 m_waited = 0;
-};
+namespace {
 
 // Answers any modal box at once (the benchmark should see none) and counts them.
 int modalBoxes = 0;
@@ -149,41 +148,45 @@ void answerModalBoxes() {
     t->start(200);
 }
 
-// Runs the event loop until the window has done its delayed search and nothing waits.
-void untilIdle(TfrmNarocilo& w) {
+// Runs the event loop until the window has done its delayed search and nothing waits; the time
+// spent waiting for the search's timer is added to waited.
+void untilIdle(TfrmNarocilo& w, qint64& waited) {
     auto* search = w.findChild<QTimer*>(QStringLiteral("TimerSearchArt"));
     for (;;) {
-        QApplication::processEvents(QEventLoop::AllEvents);
         QApplication::sendPostedEvents();
-        if ((!search || !search->isActive()) && !w.isBusy() &&
-            !QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+        const bool worked = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        if (search && search->isActive()) {
+            const qint64 start = benchClock().nsecsElapsed();
+            QThread::usleep(static_cast<unsigned long>(qMax(0, search->remainingTime()) * 1000 + 200));
+            waited += benchClock().nsecsElapsed() - start;
+            continue;
+        }
+        if (!worked && !w.isBusy())
             return;
-        if (search && search->isActive())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 struct Measure {
     std::vector<Statement> statementList;
-    qint64 wall = 0, waited = 0, statementsNs = 0, replayNs = 0, remoteNs = 0;
-    int statements = 0, selects = 0, remoteCalls = 0;
+    qint64 wall = 0, waited = 0, statementsNs = 0, replayNs = 0, remoteNs = 0, syncNs = 0;
+    int statements = 0, selects = 0, remoteCalls = 0, syncs = 0;
     qint64 busy() const { return wall - waited; }
 };
 
 // Runs step with the recorder on until the window is idle; then runs its SELECTs again alone.
-template <class Step> Measure measure(TfrmNarocilo& w, WaitClock& waits, data::Connection& c, Step step) {
+// step returns the window.
+template <class Step> Measure measure(data::Connection& c, Step step) {
     recorder = Recorder{};
     recorder.on = true;
-    const qint64 waitedBefore = waits.waited();
-    const qint64 start = benchClock().nsecsElapsed();
-    step();
-    untilIdle(w);
     Measure m;
+    const qint64 start = benchClock().nsecsElapsed();
+    untilIdle(*step(), m.waited);
     m.wall = benchClock().nsecsElapsed() - start;
-    m.waited = waits.waited() - waitedBefore;
     recorder.on = false;
     m.remoteNs = recorder.remoteNs;
     m.remoteCalls = recorder.remoteCalls;
+    m.syncNs = recorder.syncNs;
+    m.syncs = recorder.syncs;
     m.statementList = recorder.statements;
     for (const Statement& s : recorder.statements) {
         m.statementsNs += s.ns;
@@ -261,19 +264,39 @@ void fill(TdmMain& dm, int supplier, int firstOrder, int orders, int linesPerOrd
     t.commit();
 }
 
+// The window's time over its statements' time: with the file syncs, and without them.
+double ratio(const Measure& m) {
+    return double(m.busy() - m.remoteNs) / m.statementsNs;
+}
+double ratioWithoutSyncs(const Measure& m) {
+    return double(m.busy() - m.remoteNs - m.syncNs) / m.statementsNs;
+}
+
 void print(const char* what, const Measure& m) {
-    const qint64 own = m.busy() - m.statementsNs - m.remoteNs;
-    std::printf("%-26s %8.1f %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f  (%d statements, %d selects, %d remote calls)\n",
-                what, ms(m.busy()), ms(m.statementsNs), ms(m.replayNs), ms(m.remoteNs), ms(own),
-                double(m.busy() - m.remoteNs) / m.statementsNs, double(own) / m.statementsNs, m.statements, m.selects,
-                m.remoteCalls);
+    const qint64 own = m.busy() - m.statementsNs - m.remoteNs - m.syncNs;
+    std::printf("%-26s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f | %5.2f %5.2f  (%d statements, %d remote calls, %d syncs)\n",
+                what, ms(m.busy()), ms(m.statementsNs), ms(m.replayNs), ms(m.remoteNs), ms(m.syncNs), ms(own), ratio(m),
+                ratioWithoutSyncs(m), m.statements, m.remoteCalls, m.syncs);
+}
+
+// Best and median of a figure over the runs.
+template <class F> std::pair<double, double> bestAndMedian(std::vector<Measure> ms, F figure) {
+    std::vector<double> v;
+    for (const Measure& m : ms)
+        v.push_back(figure(m));
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
 }
 
 // Each statement of a step: its time as it ran, its rows and the start of its text.
 void printStatements(const Measure& m) {
-    for (const Statement& s : m.statementList)
-        std::printf("    %7.2f ms %6d rows  %s\n", ms(s.ns), s.rows,
-                    qPrintable(s.sql.simplified().left(90)));
+    for (const Statement& s : m.statementList) {
+        QStringList params;
+        for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+            params << it.key() + QLatin1Char('=') + it.value().toString();
+        std::printf("    %7.2f ms %6d rows  %s  [%s]\n", ms(s.ns), s.rows, qPrintable(s.sql.simplified().left(70)),
+                    qPrintable(params.join(QStringLiteral(", "))));
+    }
 }
 
 } // namespace
@@ -315,34 +338,51 @@ int main(int argc, char** argv) {
     QDir::setCurrent(store.dir.path());
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
     answerModalBoxes();
-    WaitClock waits;
 
-    std::printf("ms                         %8s %8s %8s %8s %8s | %5s %5s\n", "busy", "stmts", "alone", "remote", "own",
-                "b/st", "o/st");
-    std::printf("(busy: until idle, waits left out; stmts: the window's statements as they ran; alone: its selects\n"
-                " run again alone; own: busy less statements and remote calls; b/st: busy without the remote calls\n"
-                " over the statements; o/st: own over the statements)\n");
+    std::printf("ms                            busy   stmts   alone  remote   syncs     own | ratio  r/ns\n");
+    std::printf("(busy: until idle, the wait for the delayed search left out; stmts: the window's statements as\n"
+                " they ran; alone: its selects run again alone; remote: calls to the server; syncs: its files\n"
+                " forced to the disk; own: the rest; ratio: busy less remote over stmts; r/ns: the same less syncs)\n");
+    const char* const steps[] = {"open on supplier 1", "switch to supplier 2", "switch back to supplier 1"};
+    std::vector<Measure> measured[3];
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
-        auto* w = new TfrmNarocilo;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        const Measure opened = measure(*w, waits, dm.ADConnection, [w] { w->show(); });
-        print("open on supplier 1", opened);
+        TfrmNarocilo* w = nullptr;
+        const Measure opened = measure(dm.ADConnection, [&w] {
+            w = new TfrmNarocilo;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            return w;
+        });
+        print(steps[0], opened);
         if (run == 1)
             printStatements(opened);
+        measured[0].push_back(opened);
         auto* picker = w->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
-        for (int code : {2, 1}) {
-            const int index = picker->findData(code);
-            const Measure switched =
-                measure(*w, waits, dm.ADConnection, [picker, index] { emit picker->activated(index); });
-            print(code == 2 ? "switch to supplier 2" : "switch back to supplier 1", switched);
-            if (run == 1 && code == 2)
+        for (int step : {1, 2}) {
+            const int index = picker->findData(step == 1 ? 2 : 1);
+            const Measure switched = measure(dm.ADConnection, [w, picker, index] {
+                emit picker->activated(index);
+                return w;
+            });
+            print(steps[step], switched);
+            if (run == 1 && step == 1)
                 printStatements(switched);
+            measured[step].push_back(switched);
         }
         w->close();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
+    }
+    std::printf("\nover %d runs (best / median)      busy ms        stmts ms       ratio       r/ns\n", runs);
+    for (int step = 0; step < 3; ++step) {
+        const auto busy = bestAndMedian(measured[step], [](const Measure& m) { return ms(m.busy()); });
+        const auto stmts = bestAndMedian(measured[step], [](const Measure& m) { return ms(m.statementsNs); });
+        const auto r = bestAndMedian(measured[step], ratio);
+        const auto rns = bestAndMedian(measured[step], ratioWithoutSyncs);
+        std::printf("%-26s %7.1f / %5.1f  %6.1f / %5.1f  %4.2f / %4.2f  %4.2f / %4.2f\n", steps[step], busy.first,
+                    busy.second, stmts.first, stmts.second, r.first, r.second, rns.first, rns.second);
     }
     if (modalBoxes)
         std::printf("\n%d message boxes were shown and closed\n", modalBoxes);

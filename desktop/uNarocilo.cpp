@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
 #include "platform/ui/GuardedConnect.h"
+#include "platform/ui/LookupComboBox.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
 
@@ -83,17 +84,15 @@ bool isUserInput(QEvent::Type type) {
 } // namespace
 
 TfrmNarocilo::TfrmNarocilo()
-    : memCurrDobaviteljRows(dmMain->ADConnection), tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection),
+    : memCurrDobavitelj(dmMain->ADConnection), tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection),
       tNarocilo(dmMain->ADConnection) {
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
     resize(1184, 613);
 
-    memCurrDobaviteljRows.setObjectName(QStringLiteral("memCurrDobavitelj"));
-    memCurrDobaviteljRows.setQuery(QStringLiteral(
-        "SELECT SIFRA_DOBAVITELJ FROM (SELECT CAST(:SIFRA_DOBAVITELJ AS INTEGER) AS SIFRA_DOBAVITELJ "
-        "FROM RDB$DATABASE) WHERE SIFRA_DOBAVITELJ IS NOT NULL"));
+    memCurrDobavitelj.setObjectName(QStringLiteral("memCurrDobavitelj"));
+    memCurrDobavitelj.setMemoryFields({{narocilo::kSupplierField, data::FieldType::Integer}});
     tDobavitelj.setObjectName(QStringLiteral("tDobavitelj"));
     tDobavitelj.setTable(QStringLiteral("DOBAVITELJ"));
     tDobavitelj2.setObjectName(QStringLiteral("tDobavitelj2"));
@@ -169,15 +168,15 @@ QWidget* TfrmNarocilo::buildSupplierStrip() {
     strip->setFixedHeight(kStripHeight);
     auto* label = new QLabel(QStringLiteral("Dobavitelj:"));
     label->setFont(boldFont(15));
-    DBLookupComboBox1 = new QComboBox;
+    DBLookupComboBox1 = new ui::LookupComboBox(&dsCurrPartner, narocilo::kSupplierField, &dsDobavitelj,
+                                               QStringLiteral("SIFRA"), QStringLiteral("NAZIV"));
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setFont(boldFont(15));
     DBLookupComboBox1->setFixedWidth(kPickerWidth);
-    // The choice is handled once the picker's own event has finished: it may ask the server and
-    // show a warning.
+    // The choice is handled once the picker's own event has finished and the picker has written
+    // it (its own queued write was connected first): it may ask the server and show a warning.
     connect(DBLookupComboBox1, &QComboBox::activated, this,
-            [this](int index) { ui::guarded(this, [&] { DBLookupComboBox1Activated(index); }); },
-            Qt::QueuedConnection);
+            [this] { ui::guarded(this, [this] { DBLookupComboBox1Activated(); }); }, Qt::QueuedConnection);
     lblStatus = new QLabel(QStringLiteral("Urejanje ni mogoče! Podjetje še ni dokončno nastavljeno!"));
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setFont(boldFont(13));
@@ -205,14 +204,16 @@ QWidget* TfrmNarocilo::panelWithHeader(QWidget* panel, QLabel* caption) {
 // --- creation and closing
 
 void TfrmNarocilo::FormCreate() {
-    memCurrDobavitelj = narocilo::emptyCurrentSupplier();
+    {
+        const data::ControlsDisabled quiet(memCurrDobavitelj);
+        memCurrDobavitelj.open();
+    }
     memCurrDobaviteljAfterOpen();
     loadCurrentSupplierFile();
-    showCurrentSupplierRows();
+    FFollowedSupplier = currentSupplierCode();
     OdpriArtikleDobavitelja();
+    // The picker fills itself from the list and moves its current row to the loaded supplier.
     tDobavitelj.open();
-    fillPicker();
-    showPickedSupplier();
     // The supplier record opens now; when it has a row, the work of its new row (the server's open
     // lines and the status refresh) runs as soon as the window is up, under the wait cursor.
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
@@ -236,7 +237,11 @@ void TfrmNarocilo::loadCurrentSupplierFile() {
     if (!QFile::exists(narocilo::kCurrentSupplierFile))
         return;
     try {
-        memCurrDobavitelj = narocilo::loadCurrentSupplier(narocilo::kCurrentSupplierFile);
+        // Checked as the one-field table it must be, then taken whole.
+        io::MemoryStream stream;
+        narocilo::loadCurrentSupplier(narocilo::kCurrentSupplierFile).saveToStream(stream);
+        stream.seek(0);
+        memCurrDobavitelj.loadFromStream(stream);
     } catch (const data::DbError& e) {
         // A damaged file would stop every opening: it is moved aside once, and the window opens
         // without a current supplier.
@@ -322,47 +327,24 @@ void TfrmNarocilo::FormClose() {
 // --- the current supplier
 
 int TfrmNarocilo::currentSupplierCode() const {
-    return narocilo::currentSupplierCode(memCurrDobavitelj);
+    return memCurrDobavitelj.isActive() && memCurrDobavitelj.hasCurrentRow()
+               ? narocilo::intOrZero(memCurrDobavitelj.fieldByName(narocilo::kSupplierField).value())
+               : 0;
 }
 
 int TfrmNarocilo::tDobaviteljSIFRA() const {
     return tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
 }
 
-void TfrmNarocilo::showCurrentSupplierRows() {
-    memCurrDobaviteljRows.setParam(narocilo::kSupplierField,
-                                   memCurrDobavitelj.isEmpty() ? QVariant() : QVariant(currentSupplierCode()));
-    memCurrDobaviteljRows.open();
-}
-
 void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
     ZakasniIskanje();
 }
 
-void TfrmNarocilo::fillPicker() {
-    const QSignalBlocker quiet(DBLookupComboBox1);
-    DBLookupComboBox1->clear();
-    const int sifra = tDobavitelj.fieldIndex(QStringLiteral("SIFRA"));
-    const int naziv = tDobavitelj.fieldIndex(QStringLiteral("NAZIV"));
-    for (int row = 0; row < tDobavitelj.recordCount(); ++row)
-        DBLookupComboBox1->addItem(tDobavitelj.value(row, naziv).toString(), tDobavitelj.value(row, sifra));
-}
-
-void TfrmNarocilo::showPickedSupplier() {
-    const int index = DBLookupComboBox1->findData(currentSupplierCode());
-    const QSignalBlocker quiet(DBLookupComboBox1);
-    DBLookupComboBox1->setCurrentIndex(currentSupplierCode() > 0 ? index : -1);
-    if (index >= 0)
-        tDobavitelj.moveTo(index);
-}
-
-void TfrmNarocilo::DBLookupComboBox1Activated(int index) {
-    const int code = DBLookupComboBox1->itemData(index).toInt();
-    if (code == currentSupplierCode() && !memCurrDobavitelj.isEmpty())
+void TfrmNarocilo::DBLookupComboBox1Activated() {
+    const int code = currentSupplierCode();
+    if (code == FFollowedSupplier)
         return;
-    memCurrDobavitelj = narocilo::currentSupplier(code);
-    showCurrentSupplierRows();
-    showPickedSupplier();
+    FFollowedSupplier = code;
     memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     followCurrentSupplier();
 }
@@ -376,8 +358,11 @@ void TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
         TimerSearchArt->stop();
         TimerSearchArt->start();
     }
-    if (code > 0)
-        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, memCurrDobavitelj);
+    if (code > 0) {
+        io::MemoryStream stream;
+        memCurrDobavitelj.saveToStream(stream);
+        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, stream.data());
+    }
 }
 
 void TfrmNarocilo::followCurrentSupplier() {

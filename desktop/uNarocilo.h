@@ -34,6 +34,7 @@ class QTreeView;
 
 namespace ui {
 class DataGrid;
+class LookupComboBox;
 class DataTreeView;
 } // namespace ui
 
@@ -80,9 +81,8 @@ private:
     // NastaviUrejanje for a supplier whose order list has no current row.
     void applyRulesWithoutOrders();
     void tDobavitelj2AfterScroll();
-    void fillPicker();
-    void showPickedSupplier();
-    void DBLookupComboBox1Activated(int index);
+    // A supplier was chosen in the picker (after the picker has written it).
+    void DBLookupComboBox1Activated();
 
     void NastaviDobavitelja();
     void PrikaziSporocilo(const QString& text, int interval);
@@ -112,21 +112,19 @@ private:
     QWidget* PanelRight = nullptr;
     QLabel* PanelKosarica = nullptr; // the basket's header; its text is PrikaziStevilkoNarocila's
     QLabel* lblStatus = nullptr;     // the set-up banner
-    QComboBox* DBLookupComboBox1 = nullptr;
+    ui::LookupComboBox* DBLookupComboBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QTimer* TimerStatus = nullptr;
     int FBusy = 0;
     QColor FFreeColumnColour{0xC0, 0xC0, 0xC0};
 
     // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
-    data::MemTable memCurrDobavitelj;
-    // memCurrDobavitelj as a dataset of one row (none without a current supplier), read again
-    // whenever the table changes: what dsCurrPartner shows.
-    data::DataSet memCurrDobaviteljRows;
-    void showCurrentSupplierRows();
+    // A memory table, kept whole in the current-supplier file.
+    data::DataSet memCurrDobavitelj;
+    int FFollowedSupplier = 0; // the code the window last followed
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
-    data::DataSource dsCurrPartner{&memCurrDobaviteljRows};
+    data::DataSource dsCurrPartner{&memCurrDobavitelj};
     // Every supplier in code order (the picker's list); its current row is the chosen supplier.
     data::DataSet tDobavitelj;
     data::DataSource dsDobavitelj{&tDobavitelj};

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,10 +27,9 @@ void TfrmNarocilo::createLineDataSets() {
     dsNarocila_postavke = new data::DataSource(qryNarocilo_postavke, this);
     dsNarocila_postavke->setObjectName(QStringLiteral("dsNarocila_postavke"));
     // The lines look their articles up in the supplier's article list of the article region
-    // (created before this step); one of its rows is re-read alone after the article's real price
-    // was fetched, which recomputes only the lines that show that article.
+    // (created before this step); a row of it re-read alone after the article's real price was
+    // fetched recomputes only the lines that show that article.
     lineArticles = qArtZaloga2;
-    qArtZaloga2->setRowFetchSql(basket::articleRowSql());
     basket::setUpLines(*qryNarocilo_postavke, *qArtZaloga2);
     connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
     connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
@@ -75,7 +75,13 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
     edtOpomba->setTabChangesFocus(true);
     edtOpombaField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
     edtOpombaField->setDataSource(&dsNarocilo);
-    connect(edtOpombaField, &RichTextField::valueChanged, this, &TfrmNarocilo::edtOpombaPropertiesEditValueChanged);
+    edtOpombaField->setFollowsReadOnly(true); // an order that cannot be changed takes no typing
+    // The plain copy follows every change of the note written into the current header: typed here or
+    // in the note dialog (the editor here has shown the new note by then).
+    connect(&tNarocilo, &data::DataSet::fieldChanged, this, [this](const QString& field) {
+        if (field.compare(QLatin1String("BESEDILO"), Qt::CaseInsensitive) == 0)
+            edtOpombaPropertiesEditValueChanged();
+    });
     edtOpombaPlain = new QPlainTextEdit(strip);
     edtOpombaPlain->setObjectName(QStringLiteral("edtOpombaPlain"));
     edtOpombaPlain->hide();
@@ -152,8 +158,13 @@ QWidget* TfrmNarocilo::buildLineButtons() {
 }
 
 void TfrmNarocilo::edtOpombaPropertiesEditValueChanged() {
+    // The note's lines without formatting, read from the header's note as stored (the same text the
+    // editor shows, also while its controls hold their signals back).
+    const QString note = tNarocilo.fieldByName(QStringLiteral("BESEDILO")).asString();
+    QTextDocument document;
+    richtext::setStoredText(document, note);
     edtOpombaPlain->clear();
-    for (const QString& line : richtext::plainLines(*edtOpomba->document()))
+    for (const QString& line : richtext::plainLines(document))
         edtOpombaPlain->appendPlainText(line);
     ui::guardedLater(this, [&] {
         tNarocilo.edit();

@@ -1,6 +1,7 @@
 // The binary dataset storage. Option byte: bit 0 takes the rest as a whole stored dataset; else
 // the rest is a dataset's body and gets a header with its length and CRC-32, so that mutations
-// reach the fields and rows. What loads must read, save and load back.
+// reach the fields and rows. What loads must read, and save in both
+// storages to what loads back to the same table.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/TableWalk.h"
 
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::walkTable(table);
     fuzz::checkBinaryRoundTrip(table);
+    fuzz::checkXmlRoundTrip(table);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The XML storage of datasets. What loads must read, save in both storages and load back.
+// The XML storage of datasets. What loads must read, and save in both storages to what loads
+// back to the same table.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/TableWalk.h"
 #include "platform/data/DataSetXml.h"
@@ -13,12 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::walkTable(table);
     fuzz::checkBinaryRoundTrip(table);
-    const QByteArray saved = data::saveDataSetXml(table, QStringLiteral("T"));
-    try {
-        if (data::saveDataSetXml(data::loadDataSetXml(saved), QStringLiteral("T")) != saved)
-            fuzz::broken("a table saves different XML after a round trip");
-    } catch (const data::DbError& e) {
-        fuzz::broken("a loaded table saves XML that does not load", e.message());
-    }
+    fuzz::checkXmlRoundTrip(table);
     return 0;
 }

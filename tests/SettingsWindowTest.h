@@ -114,11 +114,7 @@ protected:
     QToolButton* navigator(ui::RecordNavigator::Button b) const {
         return child<ui::RecordNavigator>("cxDBNavigator1")->button(b);
     }
-    // Clicks a button; its handler runs once the click has finished, here before returning.
-    void click(const char* button) {
-        child<QAbstractButton>(button)->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    }
+    void click(const char* button) { clickAndRun(child<QAbstractButton>(button)); }
     void typePassword(const QString& text) {
         auto* edit = child<QLineEdit>("edtPassOdklep");
         edit->setText(text);

@@ -3,6 +3,7 @@
 
 #include "QStringPrinter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -31,6 +32,13 @@ private:
     QString previous_;
     QTemporaryDir dir_;
 };
+
+// Clicks a button and runs the calls the click posted: handlers connected through
+// ui::connectGuarded run once the click has finished, so before this returns.
+inline void clickAndRun(QAbstractButton* button) {
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
 
 // While alive, closes every modal window that appears, after calling onShown with it. The texts
 // of the message boxes it closed are kept in order.

@@ -113,13 +113,15 @@ struct TextCase {
     const char* field;
     QVariant value;
     QString expected;
+    QLocale::Language language = QLocale::Slovenian;
+    QLocale::Territory territory = QLocale::Slovenia;
 };
 
 class CellText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(CellText, InTheUsersFormat) {
-    const QLocale sl(QLocale::Slovenian, QLocale::Slovenia);
-    EXPECT_EQ(lineCellText(QLatin1String(GetParam().field), GetParam().value, sl), GetParam().expected);
+    const QLocale user(GetParam().language, GetParam().territory);
+    EXPECT_EQ(lineCellText(QLatin1String(GetParam().field), GetParam().value, user), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NotInStock", "ZalogaBool", 0, "NE"},
                     TextCase{"Money", "vrednost_z_ddv", 1234.5, QStringLiteral("1.234,50\u00a0€")},
                     TextCase{"Quantity", "KOLICINA", 2.5, "2,5"},
-                    TextCase{"Empty", "prodajna_cena", QVariant(), ""}),
+                    TextCase{"LargeQuantity", "KOLICINA", 1234.5, "1.234,5"},
+                    TextCase{"Empty", "prodajna_cena", QVariant(), ""},
+                    TextCase{"GermanMoney", "vrednost", 1234.5, QStringLiteral("1.234,50\u00a0€"), QLocale::German,
+                             QLocale::Germany},
+                    TextCase{"GermanVat", "StopnjaDDVOpis", 9.5, "9,50", QLocale::German, QLocale::Germany},
+                    TextCase{"EnglishQuantity", "KOLICINA", 1234.5, "1,234.5", QLocale::English,
+                             QLocale::UnitedStates},
+                    TextCase{"EnglishVatClassTwo", "StopnjaDDVOpis", 0.0, ".00", QLocale::English,
+                             QLocale::UnitedStates}),
     CaseName());
 
 struct ColourCase {
@@ -334,8 +344,10 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
+#include "desktop/uUrejanjeGlave.h"
 #include "serverlink/uDMSync.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -372,6 +384,7 @@ protected:
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 7, 'C3', 1)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (3, 8, 'A1', 3)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (4, 8, 'X9', 4)");
+        exec("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 40");
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
         w = std::make_unique<TfrmNarocilo>();
@@ -442,6 +455,25 @@ TEST_F(Basket, ShowsTheCurrentOrdersLinesWithTheirArticlesAndFollowsTheOrder) {
     EXPECT_EQ(footer->textUnder(QStringLiteral("vrednost")), QLocale().toCurrencyString(11.0 + 50.0));
 }
 
+TEST_F(Basket, ANewLineTakesItsKeyFromTheGeneratorAndTheCurrentOrder) {
+    const int next = 41;
+    addArticle(*lines, QStringLiteral("C3"));
+    ASSERT_EQ(lines->recordCount(), 3);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("AUTO_ID")).asInteger(), next);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ZJ_NAR_KUPCI FROM ZJ_NAR_KUPCI_KNJ WHERE AUTO_ID = %1").arg(next)).toInt(), 8);
+    EXPECT_EQ(shown(2, "NAZIV_ART"), QStringLiteral("Podložka"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(2, columnOf("RecNo")), 0)->text, QStringLiteral("3."));
+}
+
+TEST_F(Basket, ReReadingTheLinesFirstReReadsTheArticles) {
+    exec("UPDATE ZJ_ARTIKEL SET NAZIV = 'Vijak M8', PRODAJNA_CENA = 20 WHERE SIFRA = 'A1'");
+    exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'X9', 'Nov', 1)");
+    lines->refresh();
+    EXPECT_EQ(shown(0, "NAZIV_ART"), QStringLiteral("Vijak M8"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("vrednost")), 0)->text, QLocale().toCurrencyString(48.0));
+    EXPECT_EQ(shown(1, "NAZIV_ART"), QStringLiteral("Nov")) << "an article that came meanwhile";
+}
+
 TEST_F(Basket, ColoursTheLinesByTheOrdersStatusAndStock) {
     grid->setFocus();
     EXPECT_EQ(painted(1, "SIFRA"), basket::NoStockColour.rgb()) << "status 0, article gone: short of stock";
@@ -451,6 +483,22 @@ TEST_F(Basket, ColoursTheLinesByTheOrdersStatusAndStock) {
     lines->moveTo(1);
     EXPECT_EQ(painted(0, "SIFRA"), basket::NoStockColour.rgb()) << "status 1, short of stock";
     EXPECT_EQ(painted(1, "SIFRA"), basket::SelectionColour.rgb());
+}
+
+TEST_F(Basket, TheNoteOfAnOrderThatCannotBeChangedTakesNoTyping) {
+    clickOrder(1);
+    ModalAnswerer boxes;
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("xy"));
+    QTest::qWait(50);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Prejeto.\nDobava v petek"));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_FALSE(w->findChild<DataSet*>(QStringLiteral("tNarocilo")) &&
+                 w->findChild<DataSet*>(QStringLiteral("tNarocilo"))->isEditing());
+    clickOrder(0);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Hitro"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Hitro")) << "the order in preparation takes it";
 }
 
 TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
@@ -479,6 +527,34 @@ TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
     QTextCursor at(note->document());
     at.setPosition(12);
     EXPECT_GT(at.charFormat().fontWeight(), QFont::Medium) << "the bold word is bold again";
+}
+
+TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
+    TfrmUrejanjeGlave dialog;
+    frmUrejanjeGlave = &dialog;
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (typed || !dialog.isVisible())
+            return;
+        typed = true;
+        dialog.memoOpomba->setFocus();
+        typeText(dialog.memoOpomba, QStringLiteral("Pokličite"));
+        QTest::keyClick(dialog.memoOpomba, Qt::Key_Return);
+        QTest::keyClicks(dialog.memoOpomba, QStringLiteral("prej"));
+        dialog.acOK->trigger();
+    });
+    poll.start(10);
+    orders->setFocus();
+    QTest::keyClick(orders, Qt::Key_Return); // Enter in the order list edits the order's note
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !dialog.isVisible(); }, 5000));
+    frmUrejanjeGlave = nullptr;
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Pokličite\nprej"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO_PLAIN FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8")).toString(),
+              QStringLiteral("Pokličite\r\nprej"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT BESEDILO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8"))
+                    .toString()
+                    .startsWith(QLatin1String("{\\rtf1")));
 }
 
 } // namespace

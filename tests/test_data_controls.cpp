@@ -285,6 +285,20 @@ TEST_F(Controls, ARefusedRowChangeKeepsTheGridOnTheNewRowBeingInserted) {
     EXPECT_EQ(selectedRows(shown.grid), QList<int>{2});
 }
 
+TEST_F(Controls, ClickingAwayFromAnUntouchedNewRowOnTopLandsOnTheClickedRow) {
+    ShownGrid shown(&source);
+    ds.insertAt(0); // a new row on top, left unchanged: leaving it drops it
+    ASSERT_EQ(shown.grid.model()->rowCount(), 3);
+    shown.clickRow(2); // "Drugi"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    ASSERT_EQ(shown.grid.model()->rowCount(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZIV")).asString(), QStringLiteral("Drugi"));
+    EXPECT_EQ(shown.grid.currentIndex().row(), 1);
+    EXPECT_EQ(selectedRows(shown.grid), QList<int>{1});
+    EXPECT_EQ(shown.grid.model()->index(1, 1).data().toString(), QStringLiteral("Drugi"));
+}
+
 TEST_F(Controls, TheGridKeepsScrollPositionCurrentRowAndSelectionThroughChangesOfRows) {
     for (int sifra = 10; sifra < 70; ++sifra)
         exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (%1, 'Dobavitelj %1')").arg(sifra).toUtf8().constData());
@@ -607,16 +621,16 @@ TEST_F(Controls, TheNavigatorAppendsPostsAndCancels) {
         return s;
     };
     EXPECT_EQ(enabled(), QStringLiteral("1100"));
-    nav.button(RecordNavigator::Append)->click();
+    clickAndRun(nav.button(RecordNavigator::Append));
     EXPECT_EQ(ds.state(), DataSetState::Insert);
     EXPECT_EQ(enabled(), QStringLiteral("1111"));
     ds.setFieldValue(QStringLiteral("SIFRA"), 9);
-    nav.button(RecordNavigator::Post)->click();
+    clickAndRun(nav.button(RecordNavigator::Post));
     EXPECT_EQ(stored(QStringLiteral("SIFRA"), 9), 9);
     EXPECT_EQ(enabled(), QStringLiteral("1100"));
     ds.edit();
     ds.setFieldValue(QStringLiteral("NAZIV"), QStringLiteral("x"));
-    nav.button(RecordNavigator::Cancel)->click();
+    clickAndRun(nav.button(RecordNavigator::Cancel));
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("NAZIV")).isNull());
     ds.close();
@@ -631,14 +645,14 @@ TEST_F(Controls, TheNavigatorDeletesOnlyAfterYes) {
             for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
                 buttons << b->text();
         });
-        nav.button(RecordNavigator::Delete)->click();
+        clickAndRun(nav.button(RecordNavigator::Delete));
         EXPECT_EQ(no.texts, (QStringList{QStringLiteral("Ali želite zbrisati zapis?")}));
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("Da"), QStringLiteral("Ne")}));
     }
     EXPECT_EQ(ds.recordCount(), 2);
     ModalAnswerer yes([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
-    nav.button(RecordNavigator::Delete)->click();
+    clickAndRun(nav.button(RecordNavigator::Delete));
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_FALSE(stored(QStringLiteral("SIFRA"), 1).isValid());
 }
@@ -648,7 +662,7 @@ TEST_F(Controls, AFailedPostIsShownInTheErrorBox) {
     ds.append();
     ds.setFieldValue(QStringLiteral("SIFRA"), 2);
     ModalAnswerer answerer;
-    nav.button(RecordNavigator::Post)->click();
+    clickAndRun(nav.button(RecordNavigator::Post));
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("PK_DOBAVITELJ")));
     EXPECT_EQ(ds.state(), DataSetState::Insert);

@@ -364,7 +364,13 @@ INSTANTIATE_TEST_SUITE_P(
                      postNew(ds, 9);
                  },
                  {"reset", "current"}},
-        HeldCase{"Reopened", [](DataSet& ds) { ds.open(); }, {"reset", "current"}}),
+        HeldCase{"Reopened", [](DataSet& ds) { ds.open(); }, {"reset", "current"}},
+        HeldCase{"RowReRead",
+                 [](DataSet& ds) {
+                     ds.setRowFetchSql(QStringLiteral("SELECT NAZIV FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+                     ds.refreshRecord();
+                 },
+                 {"row0"}}),
     CaseName());
 
 // Where a new row stands, by the way it was asked for; supplier 2 is current before.

@@ -5,6 +5,7 @@
 #include "TableRows.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using data::DbError;
 using data::FieldType;
@@ -43,6 +44,18 @@ TEST(DataSetXml, EveryTypeAndNullRoundTripsExactly) {
         }
 }
 
+// Floating-point values keep every bit, the sign of zero among them (lost before: found by
+// fuzzing the storages), compared as the binary storage writes them.
+TEST(DataSetXml, FloatsKeepEveryBit) {
+    data::MemTable t;
+    t.addField(QStringLiteral("F"), FieldType::Float);
+    for (const double d : {-0.0, 0.0, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           0.1 + 0.2})
+        t.appendRow({d});
+    EXPECT_EQ(data::loadDataSetXml(data::saveDataSetXml(t, QStringLiteral("T"))).data(), t.data());
+}
+
 TEST(DataSetXml, ATableWithoutRowsKeepsItsFields) {
     TableRows t = everyType();
     t.rows.clear();
@@ -70,10 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"UnknownType", "<ADBS><Table><Fields><Field name=\"X\" type=\"Kaj\"/></Fields></Table></ADBS>"},
                       ForeignCase{"ValueOfNoField",
                                   "<ADBS><Table><Fields/><Rows><Row><Value field=\"X\" value=\"1\"/></Row></Rows></Table></ADBS>"},
+                      ForeignCase{"TwoFieldsOfOneName", "<ADBS><Table><Fields><Field name=\"X\" type=\"Integer\"/>"
+                                                        "<Field name=\"x\" type=\"String\"/></Fields></Table></ADBS>"},
                       ForeignCase{"RowsWithoutFields", "<ADBS><Table><Fields/><Rows><Row/><Row/></Rows></Table></ADBS>"},
                       ForeignCase{"ValueThatDoesNotConvert",
                                   "<ADBS><Table><Fields><Field name=\"X\" type=\"Integer\"/></Fields>"
                                   "<Rows><Row><Value field=\"X\" value=\"abc\"/></Row></Rows></Table></ADBS>"}),
+    CaseName());
+
+// A value names its field: names that are empty, hold what XML cannot carry, or match another's
+// regardless of case could not be read back, so such a table is refused when saving.
+struct NamesCase {
+    const char* name;
+    QStringList fields;
+};
+void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.name; }
+
+class NamesXmlCannotTellApart : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(NamesXmlCannotTellApart, AreRefusedWhenSaving) {
+    data::MemTable t;
+    for (const QString& f : GetParam().fields)
+        t.addField(f, FieldType::Integer);
+    try {
+        data::saveDataSetXml(t, QStringLiteral("T"));
+        ADD_FAILURE() << "saved";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Tabele ni mogoče zapisati v XML"))) << qPrintable(e.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesXmlCannotTellApart,
+    ::testing::Values(NamesCase{"Empty", {QString()}}, NamesCase{"ControlCharacter", {QStringLiteral("A\x01B")}},
+                      NamesCase{"Nul", {QString(QChar(0)) + QStringLiteral("CENA")}},
+                      NamesCase{"SameButForCase", {QStringLiteral("Cena"), QStringLiteral("CENA")}}),
     CaseName());
 
 TEST(DataSetXml, AQuerysRowsAreSavedAsStored) {

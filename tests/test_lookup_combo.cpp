@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "platform/data/MemTable.h"
 #include "platform/ui/LookupComboBox.h"
 #include "qt_test_support.h"
 
@@ -199,6 +200,46 @@ TEST_F(LookupCombo, ARefusedChoiceIsShownAndThePickerShowsTheFieldAgain) {
     EXPECT_EQ(orders.fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value(), 2);
     EXPECT_EQ(p.currentText(), QStringLiteral("Drugi"));
     EXPECT_EQ(storedSupplier(1), 2);
+}
+
+TEST_F(LookupCombo, PicksTheCodeOfAMemoryTableThatDrivesItsDetails) {
+    // The current code: a memory table of one integer field, without a row at first, master of
+    // the orders of that supplier.
+    DataSet current(conn);
+    data::DataSource currentSource(&current);
+    current.setMemoryFields({{QStringLiteral("SIFRA_DOBAVITELJ"), data::FieldType::Integer}});
+    current.open();
+    orders.setMasterSource(&currentSource, {QStringLiteral("SIFRA_DOBAVITELJ")}, {QStringLiteral("SIFRA_DOBAVITELJ")});
+    EXPECT_TRUE(orders.isEmpty());
+    QStringList changes;
+    QObject::connect(&current, &DataSet::fieldChanged, [&](const QString& f) { changes << f; });
+
+    ShownPicker shown(&currentSource, &suppliersSource);
+    ui::LookupComboBox& p = shown.picker;
+    EXPECT_EQ(p.currentIndex(), -1);
+    p.showPopup();
+    QAbstractItemView* view = p.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(current.recordCount(), 1);
+    EXPECT_EQ(current.state(), DataSetState::Browse);
+    EXPECT_EQ(current.fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value(), 3);
+    EXPECT_EQ(changes, QStringList{"SIFRA_DOBAVITELJ"});
+    ASSERT_EQ(orders.recordCount(), 1);
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).value(), 2);
+
+    // Loaded from its storage, the table shows its code and selects the details, with no field change.
+    data::MemTable saved;
+    saved.addField(QStringLiteral("SIFRA_DOBAVITELJ"), data::FieldType::Integer);
+    saved.appendRow({2});
+    io::MemoryStream stream;
+    saved.saveToStream(stream);
+    stream.seek(0);
+    current.loadFromStream(stream);
+    EXPECT_EQ(p.currentText(), QStringLiteral("Drugi"));
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).value(), 1);
+    EXPECT_EQ(changes.size(), 1);
 }
 
 } // namespace

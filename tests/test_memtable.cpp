@@ -82,6 +82,51 @@ QByteArray oneFieldBody(FieldType type, const QByteArray& rowBytes, quint32 rows
     return body;
 }
 
+// Only text has a size: a stored size on a field of another type is read as none, as addField
+// keeps it, so the table is the same in both storages. (A stored dataset found by fuzzing: a
+// Boolean field with a size of 285212672 and a first field whose name starts with a NUL.)
+struct StoredSizeCase {
+    const char* name;
+    FieldType type;
+    quint32 stored;
+    int held;
+};
+
+class StoredSize : public testing::TestWithParam<StoredSizeCase> {};
+
+TEST_P(StoredSize, IsHeldOnlyByTextAndTheSameInBothStorages) {
+    QByteArray body;
+    io::ByteWriter w(body);
+    w.u16(1);
+    w.text(QStringLiteral("F"));
+    w.u8(quint8(GetParam().type));
+    w.u32(GetParam().stored);
+    w.u32(0);
+    MemTable t;
+    t.setData(var::Variant::byteArray(withBody(body)));
+    EXPECT_EQ(t.fieldDefs().at(0).size, GetParam().held);
+    EXPECT_EQ(data::loadDataSetXml(data::saveDataSetXml(t, QStringLiteral("T"))).data(), t.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredSize,
+                         testing::Values(StoredSizeCase{"BooleanWithAHugeSize", FieldType::Boolean, 0x11000000, 0},
+                                         StoredSizeCase{"MemoWithASize", FieldType::Memo, 7, 0},
+                                         StoredSizeCase{"TextKeepsItsSize", FieldType::String, 40, 40}),
+                         CaseName());
+
+TEST(MemTable, AFieldNameThatXmlCannotCarryIsRefusedWhenSavingAsXml) {
+    QByteArray body;
+    io::ByteWriter w(body);
+    w.u16(1);
+    w.text(QString(QChar(0)) + QStringLiteral("CENA"));
+    w.u8(quint8(FieldType::Float));
+    w.u32(0);
+    w.u32(0);
+    MemTable t;
+    t.setData(var::Variant::byteArray(withBody(body)));
+    EXPECT_THROW(data::saveDataSetXml(t, QStringLiteral("T")), DbError);
+}
+
 TEST(MemTable, SavesAndLoadsEveryTypeAndNullThroughAStreamAtItsPosition) {
     const MemTable original = sampleTable();
     io::MemoryStream s;
@@ -167,7 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRowCase{"BytesIntoText", FieldType::String, QByteArray("x")},
                     BadRowCase{"TextIntoDate", FieldType::Date, QStringLiteral("2024-01-01")},
                     BadRowCase{"TextIntoBlob", FieldType::Blob, QStringLiteral("x")},
-                    BadRowCase{"TextIntoFloat", FieldType::Float, QStringLiteral("1.5")}),
+                    BadRowCase{"TextIntoFloat", FieldType::Float, QStringLiteral("1.5")},
+                    // Years the database and the XML storage do not hold.
+                    BadRowCase{"DateAfterTheYear9999", FieldType::Date, QDate(10000, 1, 1)},
+                    BadRowCase{"DateBeforeTheYear1", FieldType::Date, QDate(-1, 12, 31)},
+                    BadRowCase{"DateTimeAfterTheYear9999", FieldType::DateTime, QDateTime(QDate(10000, 1, 1), QTime(0, 0))},
+                    BadRowCase{"DateTimeIntoDateAfterTheYear9999", FieldType::Date,
+                               QDateTime(QDate(12000, 5, 1), QTime(1, 0))}),
     CaseName());
 
 TEST(MemTable, RefusesARowOfTheWrongWidthAndFieldsAfterRows) {
@@ -284,6 +335,24 @@ INSTANTIATE_TEST_SUITE_P(
                        QByteArray b(1, '\0');
                        io::ByteWriter w(b);
                        w.i64(500000000000);
+                       w.u32(0);
+                       return b;
+                   }())),
+                   "zunaj obsega"},
+        // A date that a QDate holds but the database does not: as XML it would have no text and
+        // turn into NULL (found by fuzzing the storage).
+        DamageCase{"DateAfterTheYear9999",
+                   withBody(oneFieldBody(FieldType::Date, [] {
+                       QByteArray b(1, '\0');
+                       io::ByteWriter(b).i64(QDate(10000, 1, 1).toJulianDay());
+                       return b;
+                   }())),
+                   "zunaj obsega"},
+        DamageCase{"DateTimeBeforeTheYear1",
+                   withBody(oneFieldBody(FieldType::DateTime, [] {
+                       QByteArray b(1, '\0');
+                       io::ByteWriter w(b);
+                       w.i64(QDate(-1, 12, 31).toJulianDay());
                        w.u32(0);
                        return b;
                    }())),

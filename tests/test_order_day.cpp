@@ -18,6 +18,7 @@
 #include "platform/ui/DataTreeView.h"
 #include "serverlink/uDMSync.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -101,6 +103,8 @@ private:
     QTimer timer_;
 };
 
+const QString kStockQuestion =
+    QStringLiteral("Ena ali več postavk ni na zalogi pri dobavitelju!\r\nAli želite poslati naročilo?");
 const QString kSendQuestion = QStringLiteral("Ali res želite poslati naročilo dobavitelju?");
 const QString kAllSent = QStringLiteral("Vsa naročila uspešno poslana!");
 const QString kFound = QStringLiteral("Število najdenih artiklov: %1");
@@ -177,10 +181,17 @@ protected:
         window->resize(1184, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        activate();
         settle();
         // The first search runs a moment after the window is up.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerSearchArt")->isActive(); }, 10000));
         settle();
+    }
+    // The window the user works in has the keyboard, so that its shortcuts reach it (the offscreen
+    // platform does not give it back by itself once a modal window has closed).
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     template <class T> T* child(const char* name) const {
         T* w = window->findChild<T*>(QLatin1String(name));
@@ -218,6 +229,21 @@ protected:
             QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
         settle();
+    }
+
+    // Drags with the left button from one point of a widget to another.
+    static void drag(QWidget* w, const QPoint& from, const QPoint& to) {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w, (from + to) / 2);
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        settle();
+    }
+    // Widens a column by dragging its right edge in the header.
+    static void widen(QHeaderView* header, int section, int by) {
+        const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+        const int y = header->height() / 2;
+        drag(header->viewport(), QPoint(edge, y), QPoint(edge + by, y));
     }
 
     // --- the article tree
@@ -351,6 +377,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     choose("DBLookupComboBox1", QStringLiteral("Demo"));
     EXPECT_EQ(picker->currentText(), QStringLiteral("Demo"));
     EXPECT_EQ(narocilo::currentSupplierCode(narocilo::loadCurrentSupplier(narocilo::kCurrentSupplierFile)), 1);
+    EXPECT_TRUE(child<QLabel>("lblStatus")->isHidden()) << "the supplier is set up";
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_TRUE(text("lblCasOsvezitve").isEmpty()) << "never refreshed yet";
 
@@ -380,6 +407,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     const QDateTime refreshed = scalar(QStringLiteral("SELECT CAS_ZADNJE_OSVEZITVE FROM DOBAVITELJ WHERE SIFRA = 1")).toDateTime();
     EXPECT_GE(refreshed, before);
     EXPECT_EQ(text("lblCasOsvezitve"), QLocale().toString(refreshed, QLocale::ShortFormat));
+    boxes.clear();
     EXPECT_EQ(found(), kArticles);
     EXPECT_EQ(shownGroups(), (QStringList{QStringLiteral("Vijaki in matice"), QString::fromUtf8("Električni material"),
                                           QString::fromUtf8("Ročno orodje"), QStringLiteral("Vodovod"),
@@ -426,7 +454,14 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(treeText(priced, "RABAT"), QLocale().toString(7.5));
     EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceNotOKColour) << "the other rows stay";
 
-    // --- A new order: on top of the list, without a number yet.
+    // --- Every order in the list, so that the sent ones stay in sight; a new order stands on top,
+    // without a number yet.
+    auto* everyOrder = child<QRadioButton>("rgStatus0");
+    EXPECT_EQ(everyOrder->text(), QStringLiteral("Vsi"));
+    QTest::mouseClick(everyOrder, Qt::LeftButton, {}, QPoint(6, everyOrder->height() / 2));
+    settle();
+    EXPECT_TRUE(everyOrder->isChecked());
+    EXPECT_EQ(buttonOf("acDodajNarocilo")->text(), QStringLiteral("Novo naročilo (F2)"));
     press("acDodajNarocilo");
     const int key = orderKey();
     EXPECT_GT(key, 100);
@@ -437,13 +472,18 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(lines().recordCount(), 0);
 
     // --- One article added: the line dialog comes up on it and takes the quantity typed.
-    boxes.onLineDialog([](TfrmUrejanjePostavke& d) {
+    QString dialogCaption, dialogQuantity;
+    boxes.onLineDialog([&](TfrmUrejanjePostavke& d) {
+        dialogCaption = d.windowTitle();
+        dialogQuantity = d.edKolicinaDB->text();
         QTest::keyClicks(d.edKolicinaDB, QStringLiteral("3"));
         QTest::keyClick(d.edKolicinaDB, Qt::Key_Return);
     });
     clickNode(priced);
     press("acDodajVNarocilo");
     EXPECT_EQ(boxes.lineDialogs, 1);
+    EXPECT_EQ(dialogCaption, QStringLiteral("Vnesite količino in opombo"));
+    EXPECT_EQ(dialogQuantity, QStringLiteral("1")) << "the new line stands at 1 until the user types";
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     ASSERT_EQ(lines().recordCount(), 1);
     EXPECT_EQ(quantityShown(priced), QStringLiteral("3"));
@@ -460,6 +500,9 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     clickNode(QStringLiteral("000010"), Qt::ControlModifier);
     clickNode(QStringLiteral("000011"), Qt::ControlModifier);
     clickNode(priced, Qt::ControlModifier);
+    EXPECT_EQ(window->selectedArticleRows(),
+              (std::vector<int>{treeRowOf(QStringLiteral("4")), treeRowOf(QStringLiteral("000010")),
+                                treeRowOf(QStringLiteral("000011")), treeRowOf(priced)}));
     press("acDodajVNarocilo");
     EXPECT_EQ(boxes.lineDialogs, 1);
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
@@ -505,9 +548,14 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     auto* pricesBar = child<QProgressBar>("ProgressBarRefreshPraveCene");
     bool pricesBarSeen = false;
     QObject::connect(&watch, &QTimer::timeout, [&] { pricesBarSeen = pricesBarSeen || pricesBar->isVisible(); });
+    QList<int> redrawn; // tree rows the tree is told to draw again
+    const auto redraws = QObject::connect(treeModel(), &QAbstractItemModel::dataChanged,
+                                          [&](const QModelIndex& from) { redrawn << treeModel()->datasetRow(from); });
     watch.start(0);
+    EXPECT_EQ(buttonOf("acOsveziCeneNaNarocilu")->text(), QStringLiteral("Osveži cene na naročilu"));
     press("acOsveziCeneNaNarocilu");
     watch.stop();
+    QObject::disconnect(redraws);
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_TRUE(pricesBarSeen);
     EXPECT_FALSE(pricesBar->isVisible());
@@ -520,9 +568,131 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
               QLocale().toCurrencyString((0.5 + 3.70) * 0.9));
     EXPECT_EQ(treeColour(QStringLiteral("000010")), narocilo::kPriceOKColour);
     EXPECT_EQ(treeColour(QStringLiteral("000011")), narocilo::kPriceOKColour);
+    // The tree draws the re-read rows again: their new prices and colours show at once.
+    for (const char* sifra : {"000010", "000011"})
+        EXPECT_TRUE(redrawn.contains(treeRowOf(QLatin1String(sifra)))) << sifra;
     // The article without stock at the supplier shows red in an order being prepared.
     EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000011")), "SIFRA").background, basket::NoStockColour);
     EXPECT_FALSE(lineCell(lineRowOf(QStringLiteral("000010")), "SIFRA").background.isValid());
+
+    // --- The order is sent: the stock question and the sending question answered yes; the
+    // server's number and year are shown, the note went with the order.
+    boxes.script({QMessageBox::Yes, QMessageBox::Yes});
+    EXPECT_EQ(buttonOf("acPosljiNarocilo")->text(), QStringLiteral("Pošlji naročilo"));
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{kStockQuestion, kSendQuestion, kAllSent}));
+    EXPECT_EQ(boxes.shown.value(2).icon, QMessageBox::Information);
+    boxes.clear();
+    EXPECT_EQ(orderKey(), key);
+    EXPECT_EQ(order("STATUS").toInt(), 10);
+    EXPECT_EQ(orderCell("STEVILKA"), QStringLiteral("100"));
+    EXPECT_EQ(orderCell("LETO"), QString::number(year));
+    EXPECT_EQ(text("PanelKosarica"), QStringLiteral("Naročilo št: 100:%1").arg(year));
+    EXPECT_FALSE(buttonOf("acPosljiNarocilo")->isEnabled());
+    EXPECT_TRUE(buttonOf("acSpremeniStatusZakljuceno")->isEnabled());
+    const auto received = server().receivedOrders();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].lines.size(), 3u);
+    EXPECT_TRUE(received[0].besedilo.contains(QStringLiteral("petek"))) << qPrintable(received[0].besedilo);
+    EXPECT_EQ(stored(key, "BESEDILO_PLAIN").toString(), QStringLiteral("Dostava v petek dopoldne"));
+    // A sent order's lines are grey and can no longer be changed.
+    EXPECT_EQ(lineCell(0, "SIFRA").background, basket::notActiveColour());
+    EXPECT_FALSE(buttonOf("acPostavkaPlus")->isEnabled());
+
+    // --- The supplier confirms; the status refresh brings it, with the delivered quantities.
+    server().setOrderInfo(QStringLiteral("100"), QString::number(year),
+                          {2, QStringLiteral("Potrjeno."), QStringLiteral("4;2;1"), QString()});
+    EXPECT_EQ(buttonOf("acOsveziStatuse")->text(), QStringLiteral("Osveži statuse"));
+    press("acOsveziStatuse");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(orderKey(), key);
+    EXPECT_EQ(order("STATUS").toInt(), 20);
+    EXPECT_EQ(narocilo::statusText(order("STATUS").toInt()), QStringLiteral("Potrjeno"));
+    EXPECT_FALSE(child<QProgressBar>("ProgressBarStatus")->isVisible());
+    EXPECT_EQ(lineCell(lineRowOf(priced), "KOLICINA_DOBAVLJENA").text, QStringLiteral("4"));
+    EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000010")), "KOLICINA_DOBAVLJENA").text, QStringLiteral("2"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Potrjeno.")) << "the supplier's note replaces the order's";
+
+    // --- At the end of the day the order is closed.
+    EXPECT_EQ(buttonOf("acSpremeniStatusZakljuceno")->text(), QStringLiteral("Zaključi naročilo"));
+    press("acSpremeniStatusZakljuceno");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(order("STATUS").toInt(), 30);
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 30);
+    EXPECT_EQ(narocilo::statusText(30), QStringLiteral("Zaključeno"));
+    EXPECT_FALSE(buttonOf("acBrisiNarocilo")->isEnabled());
+
+    // --- Over the day the user made the window fit: a wider order list, wider names in the basket
+    // and the tree, prices fetched whenever an article is added.
+    QSplitter* panels = child<QSplitter>("splitter");
+    QSplitterHandle* handle = panels->handle(1);
+    drag(handle, handle->rect().center(), handle->rect().center() + QPoint(40, 0));
+    const QList<int> panelWidths = panels->sizes();
+    EXPECT_GT(panelWidths[0], 315 + 30) << "the order list was widened";
+    QHeaderView* lineHeader = lineGrid()->horizontalHeader();
+    const int nameColumn = lineColumn("NAZIV_ART");
+    const int lineNameWidth = lineHeader->sectionSize(nameColumn) + 30;
+    widen(lineHeader, nameColumn, 30);
+    EXPECT_EQ(lineHeader->sectionSize(nameColumn), lineNameWidth);
+    QHeaderView* treeHeader = tree()->header();
+    const int treeNameWidth = treeHeader->sectionSize(0) + 25;
+    widen(treeHeader, 0, 25);
+    EXPECT_EQ(treeHeader->sectionSize(0), treeNameWidth);
+    auto* autoPrice = child<QCheckBox>("cbAutoUpdatePrice");
+    QTest::mouseClick(autoPrice, Qt::LeftButton, {}, QPoint(8, autoPrice->height() / 2));
+    EXPECT_TRUE(autoPrice->isChecked());
+
+    // --- Closing the window and opening it again: the same supplier, grouping, options and layout;
+    // the server now reports the sent order's lines as open.
+    EXPECT_TRUE(window->close());
+    window.reset();
+    openWindow();
+    EXPECT_EQ(child<QComboBox>("DBLookupComboBox1")->currentText(), QStringLiteral("Demo"));
+    ASSERT_EQ(boxes.shown.size(), 1) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_TRUE(boxes.shown[0].warningForm);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Imate odprte naslednje postavke:")));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Naročilo 100/%1: %2").arg(year).arg(priced)))
+        << qPrintable(boxes.shown[0].text);
+    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    EXPECT_TRUE(child<QCheckBox>("cbAutoUpdatePrice")->isChecked());
+    EXPECT_EQ(child<QSplitter>("splitter")->sizes(), panelWidths);
+    EXPECT_EQ(lineGrid()->horizontalHeader()->sectionSize(nameColumn), lineNameWidth);
+    EXPECT_EQ(tree()->header()->sectionSize(0), treeNameWidth);
+    EXPECT_EQ(found(), kArticles);
+    EXPECT_EQ(shownGroups().size(), 5) << "by merchandise group, as it was left";
+    EXPECT_EQ(text("lblCasOsvezitve"), QLocale().toString(refreshed, QLocale::ShortFormat));
+    boxes.clear();
+
+    // --- The next order: with automatic prices on, adding an article fetches its real price first
+    // (its row turns green); the line dialog left with Escape keeps the new line at 1.
+    press("acDodajNarocilo");
+    const int next = orderKey();
+    EXPECT_NE(next, key);
+    const QString unpriced = QStringLiteral("000030");
+    EXPECT_EQ(treeColour(unpriced), narocilo::kPriceNotOKColour);
+    boxes.onLineDialog([](TfrmUrejanjePostavke& d) {
+        QTest::keyClicks(d.edKolicinaDB, QStringLiteral("9"));
+        QTest::keyClick(d.edKolicinaDB, Qt::Key_Escape);
+    });
+    clickNode(unpriced);
+    press("acDodajVNarocilo");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(boxes.lineDialogs, 2);
+    EXPECT_EQ(treeColour(unpriced), narocilo::kPriceOKColour);
+    ASSERT_EQ(lines().recordCount(), 1);
+    EXPECT_EQ(quantityShown(unpriced), QStringLiteral("1"));
+    EXPECT_EQ(lineGrid()->model()->index(0, lineColumn("RABAT_ART_KUP")).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(lineCell(0, "prodajna_cena").text, QLocale().toCurrencyString((0.5 + 11.10) * 0.9));
+
+    // The line is deleted again with its shortcut, the question answered yes.
+    boxes.script({QMessageBox::Yes});
+    clickLine(unpriced);
+    activate();
+    QTest::keyClick(lineGrid(), Qt::Key_F7, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ali želite zbrisati postavko iz naročila?")});
+    EXPECT_EQ(lines().recordCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = %1").arg(next)).toInt(), 0);
 }
 
 } // namespace

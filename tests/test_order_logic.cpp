@@ -311,7 +311,8 @@ TEST_F(CurrentSupplierFileTest, DamagedOrForeignFilesAreRefusedWithTheirName) {
     QByteArray flipped = good;
     flipped[flipped.size() - 2] = char(flipped[flipped.size() - 2] ^ 0x55);
     for (const QByteArray& bytes : {good.left(good.size() / 2), QByteArray("to ni datoteka"), QByteArray(), flipped,
-                                    saved(twoFields), saved(textField), good + good}) {
+                                    saved(twoFields), saved(textField), good + good,
+                                    good + QByteArray(100 * 1024, '\0')}) {
         write(bytes);
         try {
             loadCurrentSupplier(kCurrentSupplierFile);

@@ -335,10 +335,6 @@ TEST_F(Orders, ClickingAnOrderMakesItCurrentWithItsRules) {
     EXPECT_TRUE(orders().isReadOnly());
 }
 
-} // namespace
-
-namespace {
-
 // A note typed into the current order survives what reads the list again, and the closing.
 TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
     addOrder(1, 1, 0);
@@ -364,10 +360,6 @@ TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
-} // namespace
-
-namespace {
-
 // The line actions take the current supplier from the window's current-supplier data source.
 TEST_F(Orders, RealPricesOfTheLinesAreFetchedFromTheCurrentSuppliersServer) {
     addArticle(1, QStringLiteral("000001"), 5, 1);
@@ -388,10 +380,6 @@ TEST_F(Orders, RealPricesOfTheLinesAreFetchedFromTheCurrentSuppliersServer) {
     EXPECT_EQ(child<QStatusBar>("StatusBar1")->currentMessage(), QString());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
-
-} // namespace
-
-namespace {
 
 // The set-up state follows the supplier also when it has no orders to make current.
 TEST_F(Orders, ASupplierWithoutOrdersGetsItsOwnSetUpState) {
@@ -415,6 +403,24 @@ TEST_F(Orders, ASupplierWithoutOrdersGetsItsOwnSetUpState) {
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown.first().icon, QMessageBox::Critical);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI WHERE SIFRA_DOBAVITELJ = 3")).toInt(), 0);
+}
+
+// A marked order of a supplier that is not set up: the marking step refuses, the sending still
+// asks and sends it, as the order was marked while the supplier was set up.
+TEST_F(Orders, AMarkedOrderOfASupplierNotSetUpIsStillSentAfterTheRefusal) {
+    addSupplier({3, QStringLiteral("Nenastavljen"), port(), 0});
+    addArticle(3, QStringLiteral("A1"), 10);
+    addOrder(8, 3, 1);
+    addLine(1, 8, QStringLiteral("A1"), 1);
+    chooseCurrentSupplier(3);
+    openWindow();
+    ASSERT_EQ(currentKey(), 8);
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Podjetje še ni aktivirano!"), kSendQuestion,
+                                          QStringLiteral("Vsa naročila uspešno poslana!")}));
+    EXPECT_EQ(stored(8, "STATUS").toInt(), 10);
+    EXPECT_EQ(sentOrders(), 1);
 }
 
 } // namespace

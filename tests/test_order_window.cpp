@@ -110,6 +110,11 @@ TEST_F(OrderWindow, FirstOpeningWithoutTheFileAsksNoServerAndShowsNothing) {
     // Both layout files exist after the first opening.
     EXPECT_TRUE(QFile::exists(QStringLiteral("grid_postavke.ini")));
     EXPECT_TRUE(QFile::exists(QStringLiteral("tree_art.ini")));
+    // Without a supplier no order can be made.
+    press("acDodajNarocilo");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI")).toInt(), 0);
 }
 
 TEST_F(OrderWindow, OpeningOnTheFilesSupplierShowsItAndItsOrders) {
@@ -259,6 +264,7 @@ TEST_F(OrderWindow, ClosingAndOpeningAgainKeepsPanelsChecksGroupingAndColumns) {
     QHeaderView* lines = lineHeader();
     const int last = lines->count() - 1;
     lines->resizeSection(lines->logicalIndex(1), 133);
+    treeHeader()->resizeSection(0, 222);
     lines->moveSection(1, last);
     const QStringList order = [&] {
         QStringList names;
@@ -285,6 +291,7 @@ TEST_F(OrderWindow, ClosingAndOpeningAgainKeepsPanelsChecksGroupingAndColumns) {
         orderAgain << all[again->logicalIndex(visual)];
     EXPECT_EQ(orderAgain, order);
     EXPECT_EQ(again->sectionSize(again->logicalIndex(last)), 133);
+    EXPECT_EQ(treeHeader()->sectionSize(0), 222);
 }
 
 struct OptionsCase {
@@ -371,10 +378,6 @@ TEST_F(OrderWindow, TheStatusRefreshRunsUnderTheWaitCursorAndTakesNoOtherAction)
     press("acDodajNarocilo");
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_NAR_KUPCI WHERE STATUS = 0")).toInt(), 1);
 }
-
-} // namespace
-
-namespace {
 
 // A result text of a line action shows in the status bar and goes when the timer runs out.
 TEST_F(OrderWindow, AResultTextShowsInTheStatusBarUntilItsTimerRunsOut) {

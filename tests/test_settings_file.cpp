@@ -279,7 +279,7 @@ TEST_F(SettingsFileTest, ExportDeleteAndImportIntoAnEmptyTableAsksNothing) {
     const QVariantMap source = stored(1);
     {
         ModalAnswerer yes([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
-        navigator(ui::RecordNavigator::Delete)->click();
+        clickAndRun(navigator(ui::RecordNavigator::Delete));
     }
     ASSERT_EQ(supplierCount(), 0);
     // Import needs no unlock.

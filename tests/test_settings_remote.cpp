@@ -258,7 +258,7 @@ TEST_F(SettingsRemoteTest, ANewSupplierIsTestedSetUpExportedDeletedAndImportedBa
     exec(QStringLiteral("DELETE FROM DOBAVITELJ"));
     openWindow();
     unlock();
-    navigator(ui::RecordNavigator::Append)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Append));
     QTest::keyClicks(child<QLineEdit>("edtHost"), QStringLiteral("127.0.0.1"));
     const std::pair<const char*, QString> typed[] = {
         {"edtPort", QString::number(port())}, {"edtPartner", QString::number(kPartner)},
@@ -272,7 +272,7 @@ TEST_F(SettingsRemoteTest, ANewSupplierIsTestedSetUpExportedDeletedAndImportedBa
     QTest::keyClicks(child<QLineEdit>("edtUporabnik"), QStringLiteral("trgovina"));
     QTest::keyClicks(child<QLineEdit>("edtGeslo"), QStringLiteral("geslo123"));
     QTest::keyClicks(child<QLineEdit>("edtOpis"), QStringLiteral("Pri Lipi"));
-    navigator(ui::RecordNavigator::Post)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Post));
     ASSERT_FALSE(stored(101).isEmpty());
 
     EXPECT_EQ(press("cxButton2"), QStringList{QStringLiteral("Vse OK!")});
@@ -291,7 +291,7 @@ TEST_F(SettingsRemoteTest, ANewSupplierIsTestedSetUpExportedDeletedAndImportedBa
     }
     {
         ModalAnswerer yes([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
-        navigator(ui::RecordNavigator::Delete)->click();
+        clickAndRun(navigator(ui::RecordNavigator::Delete));
     }
     EXPECT_EQ(supplierCount(), 0);
     {

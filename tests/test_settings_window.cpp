@@ -165,10 +165,10 @@ TEST_F(SettingsWindowTest, AStateChangeBringsTheSettingsTabForwardButMovingBetwe
     tabs()->setCurrentWidget(sql);
     grid()->selectRow(1);
     EXPECT_EQ(tabs()->currentWidget(), sql);
-    navigator(ui::RecordNavigator::Append)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Append));
     EXPECT_EQ(tabs()->currentWidget(), child<QWidget>("tsSettings"));
     tabs()->setCurrentWidget(sql);
-    navigator(ui::RecordNavigator::Cancel)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Cancel));
     EXPECT_EQ(tabs()->currentWidget(), child<QWidget>("tsSettings"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(SettingsWindowTest, DeletingTheLastSupplierHidesBothTabs) {
     openWindow();
     unlock();
     ModalAnswerer yes([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
-    navigator(ui::RecordNavigator::Delete)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Delete));
     EXPECT_EQ(yes.texts, (QStringList{QStringLiteral("Ali želite zbrisati zapis?")}));
     EXPECT_EQ(supplierCount(), 0);
     EXPECT_FALSE(tabShown("tsSettings"));
@@ -188,11 +188,11 @@ TEST_F(SettingsWindowTest, ANewSupplierTakesItsKeyFromTheGeneratorAndStartsEmpty
     exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 41"));
     openWindow();
     unlock();
-    navigator(ui::RecordNavigator::Append)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Append));
     EXPECT_TRUE(tabShown("tsSettings"));
     EXPECT_EQ(child<QLineEdit>("edtHost")->text(), QString());
     QTest::keyClicks(child<QLineEdit>("edtOpis"), QStringLiteral("Novi"));
-    navigator(ui::RecordNavigator::Post)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Post));
     const QVariantMap row = stored(42);
     ASSERT_FALSE(row.isEmpty());
     EXPECT_EQ(row.value("NAZIV"), QStringLiteral("Novi"));
@@ -204,8 +204,8 @@ TEST_F(SettingsWindowTest, WithoutTheGeneratorTheNewKeyIsMinusOne) {
     exec(QStringLiteral("DROP GENERATOR DOBAVITELJ_GEN"));
     openWindow();
     unlock();
-    navigator(ui::RecordNavigator::Append)->click();
-    navigator(ui::RecordNavigator::Post)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Append));
+    clickAndRun(navigator(ui::RecordNavigator::Post));
     EXPECT_FALSE(stored(-1).isEmpty());
 }
 
@@ -215,11 +215,11 @@ TEST_F(SettingsWindowTest, TypingInAnEditorEditsTheRowAndTheNavigatorStoresIt) {
     // The description is editable while locked.
     QTest::keyClicks(child<QLineEdit>("edtOpis"), QStringLiteral(" dobavitelj"));
     EXPECT_TRUE(navigator(ui::RecordNavigator::Post)->isEnabled());
-    navigator(ui::RecordNavigator::Post)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Post));
     EXPECT_EQ(stored(1).value("NAZIV"), QStringLiteral("Prvi dobavitelj"));
     unlock();
     child<QCheckBox>("cbSkrijRabat")->click();
-    navigator(ui::RecordNavigator::Post)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Post));
     EXPECT_EQ(stored(1).value("SKRIJ_RABATE"), 0);
     // Editing a set-up supplier leaves its flag.
     EXPECT_EQ(stored(1).value("VSE_NASTAVLJENO"), 1);
@@ -249,7 +249,7 @@ TEST_F(SettingsWindowTest, AnEditThatCannotBeStoredKeepsTheListOnItsRowAndDelete
     EXPECT_EQ(opis->text(), QStringLiteral("Prvi\u0436"));
 
     // "−" and "Da" delete the supplier the list shows selected.
-    navigator(ui::RecordNavigator::Delete)->click();
+    clickAndRun(navigator(ui::RecordNavigator::Delete));
     EXPECT_EQ(answerer.texts.last(), QStringLiteral("Ali želite zbrisati zapis?"));
     EXPECT_TRUE(stored(1).isEmpty());
     EXPECT_FALSE(stored(2).isEmpty());

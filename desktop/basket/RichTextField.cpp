@@ -10,6 +10,7 @@ RichTextField::RichTextField(QTextEdit* editor, const QString& field)
     : QObject(editor), m_editor(editor), m_field(field) {
     connect(editor, &QTextEdit::textChanged, this, &RichTextField::userChanged);
     editor->installEventFilter(this);
+    editor->viewport()->installEventFilter(this);
 }
 
 void RichTextField::setDataSource(data::DataSource* source) {
@@ -32,6 +33,7 @@ void RichTextField::setDataSource(data::DataSource* source) {
     }
     m_shown = QString(QChar(0)); // differs from any stored value: load at once
     reload();
+    followReadOnly();
 }
 
 void RichTextField::reload() {
@@ -75,7 +77,26 @@ void RichTextField::userChanged() {
     ui::showErrorLater(m_editor, refusal);
 }
 
+void RichTextField::followReadOnly() {
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (m_editor && m_followsReadOnly)
+        m_editor->setReadOnly(!ds || !ds->isActive() || !ds->hasCurrentRow() || ds->isReadOnly());
+}
+
 bool RichTextField::eventFilter(QObject* watched, QEvent* event) {
+    // The dataset's read-only switch tells no one when it changes: the editor follows it whenever
+    // the user comes to type, paste or drop.
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::DragEnter:
+    case QEvent::ContextMenu:
+        followReadOnly();
+        break;
+    default:
+        break;
+    }
     if (event->type() != QEvent::KeyPress || !m_editor || m_editor->isReadOnly())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -6,8 +6,9 @@
 // takes the RTF of the text at once, buffered in the row until it is posted or cancelled. Ctrl+B,
 // Ctrl+I and Ctrl+U switch bold, italic and underline of the selection or of what is typed next.
 //
-// A change the dataset refuses (a read-only dataset) is undone in the editor and its reason shown
-// in the error box once the key event is over.
+// When told to follow the dataset's read-only switch, the editor is read-only while the dataset is
+// (or has no current row): it takes no typing, paste or drop then. A change the dataset still
+// refuses is undone in the editor and its reason shown in the error box once the key event is over.
 
 #include "platform/data/DataSource.h"
 
@@ -26,6 +27,11 @@ public:
     void setDataSource(data::DataSource* source);
     data::DataSource* dataSource() const { return m_source; }
     QTextEdit* editor() const { return m_editor; }
+    // The editor is read-only whenever the dataset is; otherwise its owner decides.
+    void setFollowsReadOnly(bool on) {
+        m_followsReadOnly = on;
+        followReadOnly();
+    }
 
 signals:
     void valueChanged(); // the user changed the text and the field took it
@@ -36,6 +42,7 @@ protected:
 private:
     void reload();
     void userChanged();
+    void followReadOnly();
 
     QPointer<QTextEdit> m_editor;
     QString m_field;
@@ -44,4 +51,5 @@ private:
     QString m_shown;         // the value the editor shows or last stored
     bool m_loading = false;  // the editor is being filled from the field
     bool m_writing = false;  // the field is taking the editor's text
+    bool m_followsReadOnly = false;
 };

@@ -28,7 +28,11 @@ data::MemTable loadCurrentSupplier(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče brati: %2").arg(path, file.errorString()));
-    io::MemoryStream stream(file.readAll());
+    // The file holds one small row; anything much larger is not ours and is not read into memory.
+    constexpr qint64 kMaxFileSize = 64 * 1024;
+    if (file.size() > kMaxFileSize)
+        throw data::DbError(QStringLiteral("Datoteka %1 je poškodovana: prevelika je (%2 bajtov).").arg(path).arg(file.size()));
+    io::MemoryStream stream(file.read(kMaxFileSize));
     data::MemTable t;
     try {
         t.loadFromStream(stream);
@@ -44,8 +48,12 @@ data::MemTable loadCurrentSupplier(const QString& path) {
 void saveCurrentSupplier(const QString& path, const data::MemTable& table) {
     io::MemoryStream stream;
     table.saveToStream(stream);
+    saveCurrentSupplier(path, stream.data());
+}
+
+void saveCurrentSupplier(const QString& path, const QByteArray& saved) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stream.data()) != stream.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(saved) != saved.size() || !file.commit())
         throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, file.errorString()));
 }
 

@@ -19,11 +19,14 @@ data::MemTable currentSupplier(int code);
 // The code of the table's first row; 0 when it has none or the value is NULL.
 int currentSupplierCode(const data::MemTable& table);
 
-// Loads the file. Throws data::DbError with a Slovenian message when it cannot be read, is damaged,
+// Loads the file. Throws data::DbError with a Slovenian message when it cannot be read, is damaged
+// or larger than such a file can be (64 KiB, so nothing larger is read into memory),
 // or holds another table than one integer field SIFRA_DOBAVITELJ.
 data::MemTable loadCurrentSupplier(const QString& path);
 // Writes the table to path, replacing the file. Throws data::DbError when it cannot be written.
 void saveCurrentSupplier(const QString& path, const data::MemTable& table);
+// Writes a table already saved in our binary storage to path, replacing the file.
+void saveCurrentSupplier(const QString& path, const QByteArray& saved);
 
 // Moves a damaged file out of the way without deleting it: renames it to path + ".poskodovana"
 // (then ".poskodovana2", ... when that name is taken). Returns the new name, empty when the

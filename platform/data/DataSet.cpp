@@ -157,15 +157,18 @@ void DataSet::refilter() {
     open();
 }
 
-bool DataSet::passesFilter(const std::vector<FieldDef>& fields, const Query& rows, int row) const {
+int DataSet::filterColumn(const std::vector<FieldDef>& fields) const {
     if (!m_filtered || !m_filter)
-        return true;
-    int column = -1;
-    for (size_t c = 0; c < fields.size() && column < 0; ++c)
+        return -1;
+    for (size_t c = 0; c < fields.size(); ++c)
         if (fields[c].name.compare(m_filter->field, Qt::CaseInsensitive) == 0)
-            column = int(c);
+            return int(c);
+    throw DbError(QStringLiteral("Polja '%1' iz filtra ni med polji podatkovnega niza.").arg(m_filter->field));
+}
+
+bool DataSet::passesFilter(const Query& rows, int row, int column) const {
     if (column < 0)
-        throw DbError(QStringLiteral("Polja '%1' iz filtra ni med polji podatkovnega niza.").arg(m_filter->field));
+        return true;
     const QVariant& v = rows.value(row, column);
     bool ok = false;
     const double x = v.isNull() ? 0 : v.toDouble(&ok);
@@ -269,12 +272,13 @@ void DataSet::fetch() {
             throw DbError(QStringLiteral("Podrejenega polja '%1' ni med polji podatkovnega niza.").arg(name));
         range.emplace_back(column, value);
     }
+    const int filtered = m_select.recordCount() > 0 ? filterColumn(fields) : -1;
     std::vector<QVariantList> rows;
     rows.reserve(size_t(m_select.recordCount()));
     for (int r = 0; r < m_select.recordCount(); ++r) {
         if (!std::all_of(range.begin(), range.end(),
                          [&](const auto& f) { return sameValue(m_select.value(r, f.first), f.second); }) ||
-            !passesFilter(fields, m_select, r))
+            !passesFilter(m_select, r, filtered))
             continue;
         QVariantList values;
         values.reserve(qsizetype(fields.size() + m_derived.size())); // the derived fields follow

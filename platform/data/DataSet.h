@@ -238,7 +238,9 @@ private:
     void scrolled();          // afterScroll when there is a current row
 
     void refilter();
-    bool passesFilter(const std::vector<FieldDef>& fields, const Query& rows, int row) const;
+    // The column of fields that the filter reads; -1 without a filter in force.
+    int filterColumn(const std::vector<FieldDef>& fields) const;
+    bool passesFilter(const Query& rows, int row, int column) const;
 
     void requireActive() const;
     void requireWritable() const;

@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QVarLengthArray>
 #include <optional>
 
@@ -219,14 +220,19 @@ void DataSet::lookupRowChanged(DataSet* source, int row) {
     }
     if (keys.empty())
         return;
+    // The lookup fields that read each index through each key column: one comparison per row for
+    // each, however many fields share them.
+    std::vector<std::pair<int, int>> uses; // index, key column
+    for (const Derived& d : m_derived)
+        if (d.lookup && d.keyColumn >= 0 &&
+            std::find(uses.begin(), uses.end(), std::pair(d.index, d.keyColumn)) == uses.end())
+            uses.emplace_back(d.index, d.keyColumn);
     for (int r = 0; r < recordCount(); ++r) {
         bool shows = false;
-        for (const Derived& d : m_derived) {
-            if (!d.lookup || d.keyColumn < 0)
-                continue;
-            const std::optional<QString> mine = keyText(m_rows.value(r, d.keyColumn));
+        for (const auto& [use, keyColumn] : uses) {
+            const std::optional<QString> mine = keyText(m_rows.value(r, keyColumn));
             for (const auto& [index, key] : keys)
-                shows = shows || (index == d.index && mine == key);
+                shows = shows || (index == use && mine == key);
         }
         if (!shows)
             continue;

@@ -45,8 +45,8 @@ bool DataSet::refreshRecord() {
         m_rows.setValue(row, field, std::move(value));
     m_rows.acceptRow(row);
     derive(row);
-    if (!m_disabled)
-        emit rowChanged(row);
+    // Controls that are disabled hear of the row once they are enabled again.
+    tellRowChanged(row);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace data {
 namespace {
@@ -38,8 +39,11 @@ bool xmlSafe(const QString& s) {
 
 QString textOf(FieldType type, const QVariant& v) {
     switch (type) {
-    case FieldType::Float:
-        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::Float: {
+        // Qt writes a negative zero as "0"; its sign is kept as the value is.
+        const double d = v.toDouble();
+        return d == 0 && std::signbit(d) ? QStringLiteral("-0") : QString::number(d, 'g', 17);
+    }
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case FieldType::Date:
@@ -63,6 +67,16 @@ QString textOf(FieldType type, const QVariant& v) {
 } // namespace
 
 QByteArray saveDataSetXml(const MemTable& table, const QString& name) {
+    // A value names its field, so every name must be one that XML holds and that no other field's
+    // name matches, regardless of case, as loading compares them.
+    const std::vector<FieldDef>& defs = table.fieldDefs();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const QString& n = defs[i].name;
+        if (n.isEmpty() || !xmlSafe(n) || table.fieldIndex(n) != int(i))
+            throw DbError(QStringLiteral("Tabele ni mogoče zapisati v XML: ime polja %1 je prazno, ima znake, ki jih "
+                                         "XML ne hrani, ali se ujema z imenom drugega polja.")
+                              .arg(i + 1));
+    }
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
@@ -147,7 +161,8 @@ MemTable loadDataSetXml(const QByteArray& xml) {
             f.name = a.value(QStringLiteral("name")).toString();
             f.type = typeFromName(a.value(QStringLiteral("type")).toString());
             f.size = a.value(QStringLiteral("size")).toInt();
-            if (f.name.isEmpty() || !rows.empty())
+            // Values name their field, so two fields of one name cannot both be read.
+            if (f.name.isEmpty() || !rows.empty() || fieldIndex(f.name) >= 0)
                 notOurs(QStringLiteral("neveljavna definicija polja"));
             budget.field(f.name.size());
             fields.push_back(f);

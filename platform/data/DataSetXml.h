@@ -9,7 +9,8 @@
 
 namespace data {
 
-// The table under the given name (a name that loading does not rely on).
+// The table under the given name (a name that loading does not rely on). Throws DbError when a
+// field's name is empty, holds characters XML cannot carry, or matches another's regardless of case.
 QByteArray saveDataSetXml(const MemTable& table, const QString& name);
 // Throws DbError when the bytes are not a table in this format.
 MemTable loadDataSetXml(const QByteArray& xml);

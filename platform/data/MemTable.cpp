@@ -51,7 +51,19 @@ bool isValidType(quint8 t) {
                       .arg(v.toString(), f.name, fieldTypeName(f.type)));
 }
 
-// The value as its field's type holds it; an invalid date or time counts as NULL.
+// Dates from 1 January 1 to 31 December 9999, what the database and both storages hold.
+bool isHeldDate(const QDate& d) {
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+[[noreturn]] void notHeld(const FieldDef& f, const QDate& d) {
+    throw DbError(QStringLiteral("Leto %1 v polju %2 je zunaj obsega, ki ga program hrani (od 1 do 9999).")
+                      .arg(d.year())
+                      .arg(f.name));
+}
+
+// The value as its field's type holds it; an invalid date or time counts as NULL, a date beyond
+// what is held is refused.
 QVariant toFieldValue(const FieldDef& f, const QVariant& v) {
     if (v.isNull())
         return QVariant();
@@ -87,12 +99,16 @@ QVariant toFieldValue(const FieldDef& f, const QVariant& v) {
         if (!integral)
             cannotStore(f, v);
         return v.toBool();
-    case FieldType::Date:
-        if (t == QMetaType::QDate)
-            return v.toDate().isValid() ? v : QVariant();
-        if (t == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
-        cannotStore(f, v);
+    case FieldType::Date: {
+        if (t != QMetaType::QDate && t != QMetaType::QDateTime)
+            cannotStore(f, v);
+        const QDate d = t == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        if (!d.isValid() || (t == QMetaType::QDateTime && !v.toDateTime().isValid()))
+            return QVariant();
+        if (!isHeldDate(d))
+            notHeld(f, d);
+        return d;
+    }
     case FieldType::Time:
         if (t == QMetaType::QTime)
             return v.toTime().isValid() ? v : QVariant();
@@ -106,7 +122,11 @@ QVariant toFieldValue(const FieldDef& f, const QVariant& v) {
             dt = var::wallClock(v.toDate());
         else
             cannotStore(f, v);
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        if (!dt.isValid())
+            return QVariant();
+        if (!isHeldDate(dt.date()))
+            notHeld(f, dt.date());
+        return dt;
     }
     case FieldType::Blob:
         if (t != QMetaType::QByteArray)
@@ -153,9 +173,12 @@ void writeValue(io::ByteWriter& w, FieldType type, const QVariant& v) {
 }
 
 QDate readDate(io::ByteReader& r) {
-    const QDate d = QDate::fromJulianDay(r.i64());
+    const qint64 day = r.i64();
+    const QDate d = QDate::fromJulianDay(day);
     if (!d.isValid())
         damaged(QStringLiteral("neveljaven datum."));
+    if (!isHeldDate(d))
+        damaged(QStringLiteral("datum %1 je zunaj obsega, ki ga program hrani.").arg(day));
     return d;
 }
 
@@ -372,7 +395,8 @@ qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
             const quint32 size = r.u32();
             if (size > quint32(std::numeric_limits<int>::max()))
                 damaged(QStringLiteral("polje %1 ima neveljavno velikost.").arg(f.name));
-            f.size = int(size);
+            // Only text has a size, as addField keeps it.
+            f.size = f.type == FieldType::String ? int(size) : 0;
             budget.field(f.name.size());
             fields.push_back(std::move(f));
         }

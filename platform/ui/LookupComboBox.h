@@ -6,7 +6,8 @@
 //
 // It shows the entry whose key equals the bound field of the current row, and nothing when no
 // entry has it or there is no current row; whenever that value changes, and when the list's rows
-// are read, it moves the list's current row to the entry it shows. It follows both datasets.
+// are read, it moves the list's current row to the entry it shows. It follows both datasets; any
+// change of the list's rows lists them all again, which suits the short lists a picker shows.
 //
 // Choosing an entry writes its key into the bound field once the choosing event has finished (so
 // whatever the write sets off runs outside the drop-down's own event handling): the current row

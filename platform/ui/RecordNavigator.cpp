@@ -1,5 +1,6 @@
 #include "platform/ui/RecordNavigator.h"
 
+#include "platform/ui/GuardedConnect.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ RecordNavigator::RecordNavigator(data::DataSource* source, QWidget* parent) : QW
         button->setText(QString::fromUtf16(kLooks[b].glyph));
         button->setToolTip(QString::fromUtf16(kLooks[b].tip));
         button->setMinimumSize(28, 24);
-        connect(button, &QToolButton::clicked, this, [this, b] { run(Button(b)); });
+        connectGuarded(button, &QToolButton::clicked, this, [this, b] { run(Button(b)); });
         row->addWidget(button);
         m_buttons[size_t(b)] = button;
     }
@@ -47,23 +48,21 @@ void RecordNavigator::run(Button b) {
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds)
         return;
-    guarded(this, [&] {
-        switch (b) {
-        case Append:
-            ds->append();
-            break;
-        case Delete:
-            if (askYesNo(this, QStringLiteral("Ali želite zbrisati zapis?")))
-                ds->deleteRecord();
-            break;
-        case Post:
-            ds->post();
-            break;
-        case Cancel:
-            ds->cancel();
-            break;
-        }
-    });
+    switch (b) {
+    case Append:
+        ds->append();
+        break;
+    case Delete:
+        if (askYesNo(this, QStringLiteral("Ali želite zbrisati zapis?")))
+            ds->deleteRecord();
+        break;
+    case Post:
+        ds->post();
+        break;
+    case Cancel:
+        ds->cancel();
+        break;
+    }
 }
 
 void RecordNavigator::updateButtons() {

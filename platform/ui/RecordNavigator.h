@@ -1,8 +1,9 @@
 #pragma once
 // A record navigator over a data source with the buttons Append, Delete, Post and Cancel. Delete
 // asks for confirmation first. Append and Delete are enabled while the dataset is open (Delete
-// only with a current row), Post and Cancel while a row is being edited or inserted. A failure
-// of the dataset is shown in the error box.
+// only with a current row), Post and Cancel while a row is being edited or inserted. A button's
+// work runs once its click has finished (GuardedConnect.h); a failure of the dataset is shown in
+// the error box.
 
 #include "platform/data/DataSource.h"
 
