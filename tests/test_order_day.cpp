@@ -653,7 +653,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Imate odprte naslednje postavke:")));
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Naročilo 100/%1: %2").arg(year).arg(priced)))
         << qPrintable(boxes.shown[0].text);
-    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    EXPECT_EQ(child<narocilo::ArticleGroupingBox>("cbPrikaziPo")->currentIndex(), 1); // "blagovnih skupinah"
     EXPECT_TRUE(child<QCheckBox>("cbAutoUpdatePrice")->isChecked());
     EXPECT_EQ(child<QSplitter>("splitter")->sizes(), panelWidths);
     EXPECT_EQ(lineGrid()->horizontalHeader()->sectionSize(nameColumn), lineNameWidth);
