@@ -9,6 +9,7 @@
 // buildArticlePanel), then the window's creation steps.
 
 #include "desktop/DocumentWindow.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "platform/data/DataSet.h"
 #include "desktop/narocilo/OrderRules.h"
 #include "platform/data/DataSource.h"
@@ -260,7 +261,7 @@ private:
 
     // Read and written by the frame (options file, layout file).
     QCheckBox* cbZaloga = nullptr;
-    QComboBox* cbPrikaziPo = nullptr;
+    narocilo::ArticleGroupingBox* cbPrikaziPo = nullptr; // "Prikaži po": the radio group of the two groupings
     QCheckBox* cbLimitRows = nullptr;
     QCheckBox* cbAutoUpdatePrice = nullptr;
     QLineEdit* edtSearch = nullptr;
