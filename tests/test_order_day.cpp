@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -102,6 +104,29 @@ private:
     bool busy_ = false;
     QTimer timer_;
 };
+
+// Keeps the text each item-view cell is drawn with: what the user reads there, delegates included.
+class DrawnTexts : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ItemViewItem)
+            if (const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option))
+                drawn[{cell->index.row(), cell->index.column()}] = cell->text;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable std::map<std::pair<int, int>, QString> drawn;
+};
+
+// The text a cell of a view is drawn with now.
+QString drawnText(QAbstractItemView* view, const QModelIndex& index) {
+    DrawnTexts style;
+    view->setStyle(&style);
+    view->viewport()->grab();
+    view->setStyle(nullptr);
+    const auto it = style.drawn.find({index.row(), index.column()});
+    return it == style.drawn.end() ? QStringLiteral("(not drawn)") : it->second;
+}
 
 const QString kStockQuestion =
     QStringLiteral("Ena ali več postavk ni na zalogi pri dobavitelju!\r\nAli želite poslati naročilo?");
@@ -331,7 +356,7 @@ protected:
         const auto& columns = orderGrid()->dataModel()->columns();
         for (int c = 0; c < columns.size(); ++c)
             if (columns[c].field == QLatin1String(field))
-                return orderGrid()->model()->index(orders().recNo(), c).data().toString().trimmed();
+                return drawnText(orderGrid(), orderGrid()->model()->index(orders().recNo(), c)).trimmed();
         return {};
     }
     ui::DataGrid* lineGrid() const { return child<ui::DataGrid>("cxViewPostavke"); }
@@ -585,6 +610,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     boxes.clear();
     EXPECT_EQ(orderKey(), key);
     EXPECT_EQ(order("STATUS").toInt(), 10);
+    EXPECT_EQ(orderCell("STATUS"), QStringLiteral("Poslano"));
     EXPECT_EQ(orderCell("STEVILKA"), QStringLiteral("100"));
     EXPECT_EQ(orderCell("LETO"), QString::number(year));
     EXPECT_EQ(text("PanelKosarica"), QStringLiteral("Naročilo št: 100:%1").arg(year));
@@ -595,6 +621,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(received[0].lines.size(), 3u);
     EXPECT_TRUE(received[0].besedilo.contains(QStringLiteral("petek"))) << qPrintable(received[0].besedilo);
     EXPECT_EQ(stored(key, "BESEDILO_PLAIN").toString(), QStringLiteral("Dostava v petek dopoldne"));
+    EXPECT_EQ(orderCell("BESEDILO"), QStringLiteral("Dostava v petek dopoldne")) << "the list shows the note as text";
     // A sent order's lines are grey and can no longer be changed.
     EXPECT_EQ(lineCell(0, "SIFRA").background, basket::notActiveColour());
     EXPECT_FALSE(buttonOf("acPostavkaPlus")->isEnabled());
@@ -607,7 +634,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(orderKey(), key);
     EXPECT_EQ(order("STATUS").toInt(), 20);
-    EXPECT_EQ(narocilo::statusText(order("STATUS").toInt()), QStringLiteral("Potrjeno"));
+    EXPECT_EQ(orderCell("STATUS"), QStringLiteral("Potrjeno"));
     EXPECT_FALSE(child<QProgressBar>("ProgressBarStatus")->isVisible());
     EXPECT_EQ(lineCell(lineRowOf(priced), "KOLICINA_DOBAVLJENA").text, QStringLiteral("4"));
     EXPECT_EQ(lineCell(lineRowOf(QStringLiteral("000010")), "KOLICINA_DOBAVLJENA").text, QStringLiteral("2"));
@@ -619,7 +646,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_TRUE(boxes.shown.isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(order("STATUS").toInt(), 30);
     EXPECT_EQ(stored(key, "STATUS").toInt(), 30);
-    EXPECT_EQ(narocilo::statusText(30), QStringLiteral("Zaključeno"));
+    EXPECT_EQ(orderCell("STATUS"), QStringLiteral("Zaključeno"));
     EXPECT_FALSE(buttonOf("acBrisiNarocilo")->isEnabled());
 
     // --- Over the day the user made the window fit: a wider order list, wider names in the basket
