@@ -9,12 +9,15 @@
 // buildArticlePanel), then the window's creation steps.
 
 #include "desktop/DocumentWindow.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "platform/data/DataSet.h"
 #include "desktop/narocilo/OrderRules.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 
 #include <QColor>
+
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -258,7 +261,7 @@ private:
 
     // Read and written by the frame (options file, layout file).
     QCheckBox* cbZaloga = nullptr;
-    QComboBox* cbPrikaziPo = nullptr;
+    narocilo::ArticleGroupingBox* cbPrikaziPo = nullptr; // "Prikaži po": the radio group of the two groupings
     QCheckBox* cbLimitRows = nullptr;
     QCheckBox* cbAutoUpdatePrice = nullptr;
     QLineEdit* edtSearch = nullptr;
@@ -295,7 +298,10 @@ private:
     void acSpremeniKolicinoExecute();
     void acUrediNarociloExecute();
     void acOsveziCeneNaNarociluExecute();
-    void reReadLineArticle(const QString& code);
+    void reReadLookupRow(int row); // a row of qArtZaloga2 read again from the database; nothing for -1
+    // The real prices of the given article codes fetched from the supplier's server; when the
+    // last answer is "OK" the rows that show them are read again, otherwise it is shown.
+    void fetchSelectedPrices(const std::vector<QString>& codes);
     QPoint basketTopLeft() const;
 
     QAction* acDodajVNarocilo = nullptr;

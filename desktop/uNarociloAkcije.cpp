@@ -8,97 +8,111 @@
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DataTreeView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
+#include <QHash>
 #include <QProgressBar>
+
+#include <optional>
 
 namespace {
 
 using basket::LinePicture;
+
+const QString kOK = QStringLiteral("OK");
+const QString kSifra = QStringLiteral("SIFRA");
+const QString kKolicina = QStringLiteral("KOLICINA");
+const QString kDeleteLineQuestion = QStringLiteral("Ali naj zbrišem postavko?");
 
 struct SelectedNode {
     QString code;   // the node's SIFRA
     QString parent; // the node's PARENT: "-1" for a group
 };
 
-// The selected nodes of the article tree, in the order the user selected them.
-std::vector<SelectedNode> selectedNodes(QTreeView* view) {
+// The nodes at the given rows of the tree query.
+std::vector<SelectedNode> nodesAt(const data::DataSet& tree, const std::vector<int>& rows) {
     std::vector<SelectedNode> nodes;
-    const auto* tree = qobject_cast<ui::DataTreeView*>(view);
-    if (!tree)
-        return nodes;
-    for (int row : tree->selectedRowsInOrder())
-        nodes.push_back({tree->treeModel()->text(row, QStringLiteral("SIFRA")),
-                         tree->treeModel()->text(row, QStringLiteral("PARENT"))});
+    const int sifra = tree.fieldIndex(kSifra);
+    const int parent = tree.fieldIndex(QStringLiteral("PARENT"));
+    for (int row : rows)
+        nodes.push_back({tree.value(row, sifra).toString().trimmed(), tree.value(row, parent).toString().trimmed()});
     return nodes;
 }
 
-data::DataSet* treeDataSet(QTreeView* view) {
-    const auto* tree = qobject_cast<ui::DataTreeView*>(view);
-    return tree ? tree->treeModel()->dataSet() : nullptr;
+// The rows of a dataset by article code (exact, case-sensitive; the first row of a code), only
+// those whose field `only` holds the value `onlyValue` when a field is given. Built once for a walk
+// over many codes, so that finding a row does not cost a pass over the dataset; rows keep their
+// places while they are re-read one by one.
+QHash<QString, int> rowsByCode(const data::DataSet& ds, const QString& only = {}, const QString& onlyValue = {}) {
+    QHash<QString, int> rows;
+    const int sifra = ds.fieldIndex(kSifra);
+    const int filter = only.isEmpty() ? -1 : ds.fieldIndex(only);
+    if (sifra < 0 || (!only.isEmpty() && filter < 0))
+        return rows;
+    rows.reserve(ds.recordCount());
+    for (int row = 0; row < ds.recordCount(); ++row)
+        if (filter < 0 || ds.value(row, filter).toString() == onlyValue)
+            if (const QString code = ds.value(row, sifra).toString(); !rows.contains(code))
+                rows.insert(code, row);
+    return rows;
 }
 
-// The first row whose fields hold the given values exactly, or -1.
-int findRow(const data::DataSet& ds, const QList<std::pair<QString, QVariant>>& values) {
-    QList<int> fields;
-    for (const auto& v : values)
-        fields << ds.fieldIndex(v.first);
-    if (fields.contains(-1))
-        return -1;
-    for (int row = 0; row < ds.recordCount(); ++row) {
-        bool all = true;
-        for (int i = 0; i < values.size() && all; ++i)
-            all = ds.value(row, fields[i]).toString() == values[i].second.toString();
-        if (all)
-            return row;
-    }
-    return -1;
-}
-
-// Ends a refresh however it ends: display updates resumed and the bar hidden.
-class RefreshEnd {
+// Every action ends with its line posted, cancelled or deleted: a line an error left in edit
+// state is cancelled, so that nothing half-typed waits to be stored by the next move.
+class LineEditEnds {
 public:
-    RefreshEnd(data::DataSet* lines, data::DataSet* tree, QProgressBar* bar) : m_lines(lines), m_tree(tree), m_bar(bar) {
-        m_lines->disableControls();
-        if (m_tree)
-            m_tree->disableControls();
+    explicit LineEditEnds(data::DataSet& ds) : m_ds(ds) {}
+    ~LineEditEnds() {
+        if (m_ds.isEditing())
+            m_ds.cancel();
     }
-    ~RefreshEnd() {
-        m_lines->enableControls();
-        if (m_tree)
-            m_tree->enableControls();
+    LineEditEnds(const LineEditEnds&) = delete;
+    LineEditEnds& operator=(const LineEditEnds&) = delete;
+
+private:
+    data::DataSet& m_ds;
+};
+
+// The progress bar of the order's price refresh, visible for the lifetime of this scope; set back
+// to 0 and hidden however the refresh ends.
+class RefreshBar {
+public:
+    RefreshBar(QProgressBar* bar, int maximum) : m_bar(bar) {
+        m_bar->setRange(0, maximum);
+        m_bar->setValue(0);
+        m_bar->show();
+    }
+    ~RefreshBar() {
         m_bar->setValue(0);
         m_bar->hide();
     }
-    RefreshEnd(const RefreshEnd&) = delete;
-    RefreshEnd& operator=(const RefreshEnd&) = delete;
+    RefreshBar(const RefreshBar&) = delete;
+    RefreshBar& operator=(const RefreshBar&) = delete;
+    void step() { m_bar->setValue(m_bar->value() + 1); }
 
 private:
-    data::DataSet* m_lines;
-    data::DataSet* m_tree;
     QProgressBar* m_bar;
 };
 
 } // namespace
 
 void TfrmNarocilo::buildLineActions() {
-    auto action = [this](const char* name, LinePicture picture, const QString& caption,
+    auto action = [this](const char* name, std::optional<LinePicture> picture, const QString& caption,
                          void (TfrmNarocilo::*handler)()) {
-        auto* a = new QAction(basket::linePicture(picture), caption, this);
+        auto* a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
-        if (caption.isEmpty())
-            a->setIconText(QString());
-        connect(a, &QAction::triggered, this, [this, handler] { ui::guarded(this, [&] { (this->*handler)(); }); });
+        if (picture)
+            a->setIcon(basket::linePicture(*picture));
+        connectAction(a, handler);
         addAction(a);
         return a;
     };
-    acDodajVNarocilo = action("acDodajVNarocilo", LinePicture::AddToOrder, {}, &TfrmNarocilo::acDodajVNarociloExecute);
+    acDodajVNarocilo =
+        action("acDodajVNarocilo", LinePicture::AddToOrder, {}, &TfrmNarocilo::acDodajVNarociloExecute);
     acZbrisiPostavko =
         action("acZbrisiPostavko", LinePicture::RemoveFromOrder, {}, &TfrmNarocilo::acZbrisiPostavkoExecute);
     acPostavkaMinus = action("acPostavkaMinus", LinePicture::Minus, {}, &TfrmNarocilo::acZbrisiPostavkoExecute);
@@ -112,17 +126,16 @@ void TfrmNarocilo::buildLineActions() {
     acOsveziCeneNaNarocilu = action("acOsveziCeneNaNarocilu", LinePicture::RefreshPrices,
                                     QStringLiteral("Osveži cene na naročilu"),
                                     &TfrmNarocilo::acOsveziCeneNaNarociluExecute);
-    acSpremeniKolicino =
-        action("acSpremeniKolicino", LinePicture::Ok, QString(), &TfrmNarocilo::acSpremeniKolicinoExecute);
-    acSpremeniKolicino->setIcon(QIcon());
-    acUrediNarocilo = action("acUrediNarocilo", LinePicture::Ok, QStringLiteral("Uredi naročilo"),
-                             &TfrmNarocilo::acUrediNarociloExecute);
-    acUrediNarocilo->setIcon(QIcon());
+    acSpremeniKolicino = action("acSpremeniKolicino", {}, {}, &TfrmNarocilo::acSpremeniKolicinoExecute);
+    acUrediNarocilo =
+        action("acUrediNarocilo", {}, QStringLiteral("Uredi naročilo"), &TfrmNarocilo::acUrediNarociloExecute);
 }
 
-bool TfrmNarocilo::linesReadOnly() const { return FReadonlyAccNotActive || FReadonlyStatus; }
+bool TfrmNarocilo::linesReadOnly() const {
+    return qryNarocilo_postavke && qryNarocilo_postavke->isReadOnly();
+}
 
-bool TfrmNarocilo::orderReadOnly() const { return FReadonlyAccNotActive || FReadonlyStatus; }
+bool TfrmNarocilo::orderReadOnly() const { return tNarocilo.isReadOnly(); }
 
 bool TfrmNarocilo::UrejanjeDovoljeno() {
     if (!tNarocilo.isActive() || !tNarocilo.hasCurrentRow()) {
@@ -136,41 +149,52 @@ bool TfrmNarocilo::UrejanjeDovoljeno() {
     return true;
 }
 
-void TfrmNarocilo::reReadLineArticle(const QString& code) {
-    if (!lineArticles->isActive())
-        return;
-    const int row = findRow(*lineArticles, {{QStringLiteral("SIFRA"), code}});
+void TfrmNarocilo::reReadLookupRow(int row) {
     if (row < 0)
         return;
-    lineArticles->moveTo(row);
-    lineArticles->refreshRecord();
+    qArtZaloga2->moveTo(row);
+    qArtZaloga2->refreshRecord();
+}
+
+void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
+    const int supplier =
+        qArtZaloga->hasCurrentRow() ? qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value().toInt() : 0;
+    QString rez;
+    {
+        const Busy busy(*this);
+        for (const QString& code : codes)
+            rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
+    }
+    // Only the last answer counts; without a selected node there is none, which is no "OK" either.
+    if (rez != kOK) {
+        PrikaziSporocilo(rez, 3000);
+        return;
+    }
+    if (codes.size() == 1 && qArtZaloga->hasCurrentRow())
+        rereadArticle(qArtZaloga->recNo());
+    const QHash<QString, int> lookupRows = qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
+    for (const QString& code : codes)
+        reReadLookupRow(lookupRows.value(code, -1));
 }
 
 void TfrmNarocilo::acDodajVNarociloExecute() {
-    const std::vector<SelectedNode> nodes = selectedNodes(cxDBTreeList1);
+    const std::vector<SelectedNode> nodes = nodesAt(*qArtZaloga, selectedArticleRows());
     if (cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked()) {
-        data::DataSet* tree = treeDataSet(cxDBTreeList1);
-        const int supplier = tree && tree->hasCurrentRow()
-                                 ? tree->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value().toInt()
-                                 : 0;
-        QString rez;
+        std::vector<QString> codes;
         for (const SelectedNode& node : nodes)
-            rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, node.code);
-        if (rez != QLatin1String("OK")) {
-            PrikaziSporocilo(rez, 3000);
-        } else {
-            if (nodes.size() == 1 && tree && tree->hasCurrentRow())
-                tree->refreshRecord();
-            for (const SelectedNode& node : nodes)
-                reReadLineArticle(node.code);
-        }
+            codes.push_back(node.code); // groups too: the server answers for them as it does
+        fetchSelectedPrices(codes);
     }
     if (!UrejanjeDovoljeno())
         return;
+    data::DataSet& lines = *qryNarocilo_postavke;
     for (const SelectedNode& node : nodes) {
         if (node.parent == QLatin1String("-1"))
             continue;
-        basket::addArticle(*qryNarocilo_postavke, node.code);
+        {
+            const LineEditEnds ends(lines);
+            basket::addArticle(lines, node.code);
+        }
         if (nodes.size() == 1)
             acSpremeniKolicinoExecute();
     }
@@ -180,10 +204,11 @@ void TfrmNarocilo::acZbrisiPostavkoExecute() {
     if (!UrejanjeDovoljeno() || qryNarocilo_postavke->isEmpty())
         return;
     data::DataSet& lines = *qryNarocilo_postavke;
+    const LineEditEnds ends(lines);
     basket::setQuantity(lines, basket::steppedQuantity(basket::quantityOf(lines), -1));
     if (!basket::quantityIsNone(basket::quantityOf(lines)))
         return;
-    if (ui::askYesNo(this, QStringLiteral("Ali naj zbrišem postavko?")))
+    if (ui::askYesNo(this, kDeleteLineQuestion))
         lines.deleteRecord();
     else
         basket::setQuantity(lines, 1);
@@ -193,6 +218,7 @@ void TfrmNarocilo::acPostavkaPlusExecute() {
     if (!UrejanjeDovoljeno() || qryNarocilo_postavke->isEmpty())
         return;
     data::DataSet& lines = *qryNarocilo_postavke;
+    const LineEditEnds ends(lines);
     basket::setQuantity(lines, basket::steppedQuantity(basket::quantityOf(lines), 1));
 }
 
@@ -207,6 +233,7 @@ void TfrmNarocilo::acPostavkaNextExecute() {
 }
 
 void TfrmNarocilo::acBrisiPostavkoExecute() {
+    // A deletion the data layer refuses (no line, read-only lines) reaches the error box.
     if (ui::askYesNo(this, QStringLiteral("Ali želite zbrisati postavko iz naročila?")))
         qryNarocilo_postavke->deleteRecord();
 }
@@ -215,82 +242,94 @@ QPoint TfrmNarocilo::basketTopLeft() const { return PanelMiddle->mapToGlobal(Pan
 
 void TfrmNarocilo::acSpremeniKolicinoExecute() {
     data::DataSet& lines = *qryNarocilo_postavke;
-    if (!lines.isActive() || lines.isEmpty())
+    if (!frmUrejanjePostavke || !lines.isActive() || lines.isEmpty())
         return;
+    // Centred over the basket, 20 pixels above its top edge.
     const QPoint xy = basketTopLeft();
     frmUrejanjePostavke->move(xy.x() + PanelMiddle->width() / 2 - frmUrejanjePostavke->frameGeometry().width() / 2,
                               xy.y() - 20);
     const bool readOnly = linesReadOnly();
-    if (!readOnly)
-        lines.edit();
-    frmUrejanjePostavke->bindTo(dsNarocila_postavke);
-    const int result = frmUrejanjePostavke->exec();
-    if (result == QDialog::Accepted) {
-        if (basket::quantityIsNone(basket::quantityOf(lines))) {
-            if (ui::askYesNo(this, QStringLiteral("Ali naj zbrišem postavko?")))
-                lines.deleteRecord();
-            else if (!readOnly)
+    {
+        const LineEditEnds ends(lines);
+        if (!readOnly)
+            lines.edit();
+        frmUrejanjePostavke->bindTo(dsNarocila_postavke);
+        const int result = frmUrejanjePostavke->exec();
+        // Read-only lines were only shown: nothing to store, delete or cancel.
+        if (!readOnly) {
+            if (result != QDialog::Accepted) {
                 lines.cancel();
-        } else if (!readOnly) {
-            lines.post();
+            } else if (!basket::quantityIsNone(basket::quantityOf(lines))) {
+                lines.post();
+            } else if (ui::askYesNo(this, kDeleteLineQuestion)) {
+                lines.deleteRecord();
+            } else {
+                lines.cancel();
+            }
         }
-    } else if (!readOnly) {
-        lines.cancel();
     }
+    if (!lines.hasCurrentRow())
+        return;
     const auto& columns = cxViewPostavke->dataModel()->columns();
     for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].field == QLatin1String("KOLICINA") && lines.hasCurrentRow())
+        if (columns[c].field == kKolicina)
             cxViewPostavke->setCurrentIndex(cxViewPostavke->dataModel()->index(lines.recNo(), c));
 }
 
 void TfrmNarocilo::acUrediNarociloExecute() {
-    if (!tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
+    if (!frmUrejanjeGlave || !tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
         return;
     const QPoint xy = basketTopLeft();
     frmUrejanjeGlave->move(xy.x(), xy.y() + 150);
     const bool readOnly = orderReadOnly();
+    const LineEditEnds ends(tNarocilo);
     if (!readOnly)
         tNarocilo.edit();
     frmUrejanjeGlave->bindTo(&dsNarocilo);
     const int result = frmUrejanjeGlave->exec();
     if (readOnly)
         return;
-    if (result == QDialog::Accepted)
-        tNarocilo.post();
-    else
+    if (result != QDialog::Accepted) {
         tNarocilo.cancel();
+        return;
+    }
+    // The note's plain copy has followed each change of the note (the basket's section).
+    tNarocilo.post();
 }
 
 void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
     data::DataSet& lines = *qryNarocilo_postavke;
     if (!lines.isActive())
         return;
-    data::DataSet* tree = treeDataSet(cxDBTreeList1);
+    const Busy busy(*this);
     {
-        const RefreshEnd end(&lines, tree, ProgressBarRefreshPraveCene);
+        // Display updates of the lines and the tree are resumed and the bar hidden however the
+        // refresh ends, also when a database error passes.
+        const data::ControlsDisabled quietLines(lines);
+        const data::ControlsDisabled quietTree(*qArtZaloga);
         lines.first();
-        ProgressBarRefreshPraveCene->setRange(0, lines.recordCount());
-        ProgressBarRefreshPraveCene->setValue(0);
-        ProgressBarRefreshPraveCene->show();
+        RefreshBar bar(ProgressBarRefreshPraveCene, lines.recordCount());
         QApplication::processEvents();
         // The supplier the picker's list stands on: the one whose server the prices come from.
         const int supplier = tDobaviteljSIFRA();
+        const int sifra = lines.fieldIndex(kSifra);
+        const QHash<QString, int> treeRows =
+            qArtZaloga->isActive() ? rowsByCode(*qArtZaloga, QStringLiteral("SIFRA_DOBAVITELJ"), QString::number(supplier))
+                                   : QHash<QString, int>();
+        const QHash<QString, int> lookupRows =
+            qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
         for (int row = 0; row < lines.recordCount(); ++row) {
             lines.moveTo(row);
-            const QString code = lines.fieldByName(QStringLiteral("SIFRA")).asString();
+            const QString code = lines.value(row, sifra).toString();
             const QString rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
-            if (rez != QLatin1String("OK"))
+            if (rez != kOK)
                 PrikaziSporocilo(rez, 3000);
-            if (tree && tree->isActive()) {
-                const int treeRow = findRow(*tree, {{QStringLiteral("SIFRA_DOBAVITELJ"), supplier},
-                                                    {QStringLiteral("SIFRA"), code}});
-                if (treeRow >= 0) {
-                    tree->moveTo(treeRow);
-                    tree->refreshRecord();
-                }
-            }
-            reReadLineArticle(code);
-            ProgressBarRefreshPraveCene->setValue(row + 1);
+            // The tree's row re-read takes the article's lookup row with it.
+            if (const int treeRow = treeRows.value(code, -1); treeRow >= 0)
+                rereadArticle(treeRow);
+            else
+                reReadLookupRow(lookupRows.value(code, -1));
+            bar.step();
         }
         lines.refresh();
     }

@@ -6,6 +6,7 @@
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
 #include "desktop/basket/LineDataSet.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
 #include "desktop/narocilo/SupplierDisplay.h"
@@ -165,12 +166,11 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     cbZaloga->setLayoutDirection(Qt::RightToLeft); // the caption stands left of the box
     connect(cbZaloga, &QCheckBox::clicked, acSearch, &QAction::trigger);
 
-    auto* prikaziPo = new QLabel(QStringLiteral("Prikaži po"));
-    cbPrikaziPo = new QComboBox;
+    cbPrikaziPo = new ArticleGroupingBox(QStringLiteral("Prikaži po"),
+                                         {QStringLiteral("skupinah"), QStringLiteral("blagovnih skupinah")});
     cbPrikaziPo->setObjectName(QStringLiteral("cbPrikaziPo"));
-    cbPrikaziPo->addItems({QStringLiteral("skupinah"), QStringLiteral("blagovnih skupinah")});
-    prikaziPo->setBuddy(cbPrikaziPo);
-    connect(cbPrikaziPo, &QComboBox::currentIndexChanged, acSearch, &QAction::trigger);
+    cbPrikaziPo->setCurrentIndex(0);
+    connect(cbPrikaziPo, &ArticleGroupingBox::currentIndexChanged, acSearch, &QAction::trigger);
 
     cbLimitRows = new QCheckBox(QStringLiteral("Prikaži samo prvih 10.000 artiklov"));
     cbLimitRows->setObjectName(QStringLiteral("cbLimitRows"));
@@ -198,7 +198,7 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     lblStatusPrenos->setWordWrap(true);
     progressPrenos = new QProgressBar;
     progressPrenos->setObjectName(QStringLiteral("progressPrenos"));
-    progressPrenos->setFixedWidth(129);
+    progressPrenos->setFixedSize(129, 12);
     progressPrenos->setTextVisible(false);
     progressPrenos->hide();
     auto* datum = new QLabel(QStringLiteral("Datum osvežitve:"));
@@ -207,39 +207,44 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     // The current supplier's record shows its last refresh, and follows it when it is written.
     (new ui::FieldBindings(&dsDobavitelj2, this))->bind(lblCasOsvezitve, QStringLiteral("CAS_ZADNJE_OSVEZITVE"));
 
+    // The refresh column stands at the top right beside the first options; the long options
+    // below it take the whole width.
     auto* search = new QHBoxLayout;
     search->addWidget(label);
     search->addWidget(edtSearch, 1);
-    auto* grouping = new QHBoxLayout;
-    grouping->addWidget(prikaziPo);
-    grouping->addWidget(cbPrikaziPo, 1);
-    auto* options = new QVBoxLayout;
-    options->addLayout(search);
-    options->addWidget(cbZaloga, 0, Qt::AlignLeft);
-    options->addLayout(grouping);
-    options->addWidget(cbLimitRows);
-    options->addWidget(cbAutoUpdatePrice);
-    options->addWidget(btnSearch, 0, Qt::AlignLeft);
-    options->addWidget(cxRecCount);
-    options->addStretch();
+    auto* transfer = new QVBoxLayout;
+    transfer->setSpacing(1);
+    transfer->addWidget(lblStatusPrenos);
+    transfer->addWidget(progressPrenos);
+    transfer->addStretch();
+    auto* refreshed = new QVBoxLayout;
+    refreshed->setSpacing(0);
+    refreshed->addWidget(datum);
+    refreshed->addWidget(lblCasOsvezitve);
+    auto* start = new QHBoxLayout;
+    start->addWidget(btnSearch);
+    start->addWidget(cxRecCount, 1);
 
-    auto* refresh = new QVBoxLayout;
-    refresh->addWidget(btnRefresh, 0, Qt::AlignRight);
-    refresh->addWidget(lblStatusPrenos);
-    refresh->addWidget(progressPrenos, 0, Qt::AlignRight);
-    refresh->addWidget(datum);
-    refresh->addWidget(lblCasOsvezitve);
-    refresh->addStretch();
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(3);
+    grid->addLayout(search, 0, 0);
+    grid->addWidget(btnRefresh, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->addWidget(cbZaloga, 1, 0, Qt::AlignLeft);
+    grid->addWidget(cbPrikaziPo, 2, 0);
+    grid->addLayout(transfer, 2, 1);
+    grid->addWidget(cbLimitRows, 3, 0);
+    grid->addLayout(refreshed, 3, 1);
+    grid->addWidget(cbAutoUpdatePrice, 4, 0, 1, 2);
+    grid->addLayout(start, 5, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnMinimumWidth(1, 129);
+    grid->setRowStretch(6, 1);
 
     // Long captions give way when the user narrows the panel, rather than widening it.
     for (QWidget* w : std::initializer_list<QWidget*>{cbZaloga, cbLimitRows, cbAutoUpdatePrice, cxRecCount, lblStatusPrenos,
                                                       lblCasOsvezitve, datum})
         w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
-
-    auto* row = new QHBoxLayout(area);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->addLayout(options, 1);
-    row->addLayout(refresh);
     return area;
 }
 

@@ -72,7 +72,7 @@ TfrmUrejanjePostavke::TfrmUrejanjePostavke(QWidget* parent)
     // Top panel (89 high): the quantity.
     lblKolicina = new QLabel(QStringLiteral("Količina"), this);
     lblKolicina->setFont(formFontOf(21));
-    lblKolicina->setGeometry(10, 30, 85, 28);
+    lblKolicina->setGeometry(6, 30, 92, 28);
     edKolicinaDB = new QuantitySpinEdit(this);
     edKolicinaDB->setObjectName(QStringLiteral("edKolicinaDB"));
     edKolicinaDB->setFont(formFontOf(32, true));
@@ -82,7 +82,7 @@ TfrmUrejanjePostavke::TfrmUrejanjePostavke(QWidget* parent)
     // Middle panel (160 high): the note, aligned to the right.
     lblOpomba = new QLabel(QStringLiteral("Opomba"), this);
     lblOpomba->setFont(formFontOf(21));
-    lblOpomba->setGeometry(10, 89 + 6, 85, 28);
+    lblOpomba->setGeometry(6, 89 + 6, 92, 28);
     memoOpis = new QPlainTextEdit(this);
     memoOpis->setObjectName(QStringLiteral("memoOpis"));
     memoOpis->setGeometry(394 - 292 - 1, 89 + 1, 292, 158);

@@ -5,10 +5,11 @@
 #include "ArticlePanelFixture.h"
 #include "CaseName.h"
 
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QProgressBar>
@@ -119,9 +120,10 @@ TEST_F(ArticlePanel, ASupplierThatHidesStockHidesTheFilterAndTurnsItOff) {
 TEST_F(ArticlePanel, MerchandiseGroupsHoldTheArticlesByTheirMerchandiseGroup) {
     fillCatalogue();
     openWindow(1);
-    auto* grouping = child<QComboBox>("cbPrikaziPo");
-    grouping->setFocus();
-    QTest::keyClick(grouping, Qt::Key_Down);
+    auto* grouping = child<narocilo::ArticleGroupingBox>("cbPrikaziPo");
+    const QList<QRadioButton*> items = grouping->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), 2);
+    QTest::mouseClick(items[1], Qt::LeftButton, Qt::NoModifier, QPoint(5, items[1]->height() / 2));
     settle();
     EXPECT_EQ(grouping->currentIndex(), 1);
     EXPECT_EQ(shownCount(), 41);
@@ -129,6 +131,11 @@ TEST_F(ArticlePanel, MerchandiseGroupsHoldTheArticlesByTheirMerchandiseGroup) {
     // Article 10 hangs under merchandise group 1 (10 % 5 + 1).
     const QModelIndex article = model()->indexOfRow(rowOf("000010"));
     EXPECT_EQ(model()->text(model()->datasetRow(article.parent()), "SIFRA"), "1");
+    // And back to the article groups.
+    QTest::mouseClick(items[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, items[0]->height() / 2));
+    settle();
+    EXPECT_EQ(grouping->currentIndex(), 0);
+    EXPECT_EQ(visibleGroups(), kAllGroups);
 }
 
 TEST_F(ArticlePanel, TheLimitOptionSearchesAgain) {
@@ -298,6 +305,26 @@ TEST_F(ArticlePanel, SelectedArticlesAreGivenInTheOrderTheUserSelectedThem) {
 
 // ---- the search area
 
+// The grouping's radio group as the frame restores it from the options file: an index beyond the
+// items chooses none (which searches by merchandise groups), and each change is told once.
+TEST(ArticleGroupingBox, ChoosesByIndexAndNoneOutsideTheItems) {
+    narocilo::ArticleGroupingBox box(QStringLiteral("Prikaži po"), {QStringLiteral("a"), QStringLiteral("b")});
+    QList<int> told;
+    QObject::connect(&box, &narocilo::ArticleGroupingBox::currentIndexChanged, [&](int i) { told << i; });
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.count(), 2);
+    for (const auto& [set, current] : {std::pair{1, 1}, std::pair{1, 1}, std::pair{5, -1}, std::pair{-1, -1},
+                                       std::pair{0, 0}, std::pair{-7, -1}}) {
+        box.setCurrentIndex(set);
+        EXPECT_EQ(box.currentIndex(), current) << set;
+        int checked = 0;
+        for (QRadioButton* b : box.findChildren<QRadioButton*>())
+            checked += b->isChecked();
+        EXPECT_EQ(checked, current < 0 ? 0 : 1) << set;
+    }
+    EXPECT_EQ(told, (QList<int>{1, -1, 0, -1}));
+}
+
 TEST_F(ArticlePanel, TheSearchAreaHoldsItsControlsWithTheirCaptionsAndDefaults) {
     openWindow(0);
     EXPECT_EQ(child<QCheckBox>("cbZaloga")->text(), "Samo artikli z zalogo");
@@ -307,7 +334,13 @@ TEST_F(ArticlePanel, TheSearchAreaHoldsItsControlsWithTheirCaptionsAndDefaults) 
     EXPECT_EQ(child<QCheckBox>("cbAutoUpdatePrice")->text(),
               QString::fromUtf8("Avtomatsko osveži ceno pri prenosu v naročilo"));
     EXPECT_FALSE(child<QCheckBox>("cbAutoUpdatePrice")->isChecked());
-    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentIndex(), 0);
+    auto* grouping = child<narocilo::ArticleGroupingBox>("cbPrikaziPo");
+    EXPECT_EQ(grouping->title(), QString::fromUtf8("Prikaži po"));
+    EXPECT_EQ(grouping->currentIndex(), 0);
+    QStringList items;
+    for (QRadioButton* b : grouping->findChildren<QRadioButton*>())
+        items << b->text();
+    EXPECT_EQ(items, (QStringList{"skupinah", "blagovnih skupinah"}));
     EXPECT_EQ(child<QToolButton>("btnSearch")->text(), QString::fromUtf8("Išči"));
     EXPECT_EQ(child<QToolButton>("btnRefresh")->size(), QSize(129, 45));
     EXPECT_TRUE(child<QProgressBar>("progressPrenos")->isHidden());

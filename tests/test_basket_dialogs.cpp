@@ -2,6 +2,7 @@
 #include "BasketTestSupport.h"
 #include "TestDb.h"
 
+#include "desktop/basket/LinePictures.h"
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/data/DataSet.h"
@@ -285,5 +286,22 @@ TEST_F(Dialogs, NoteDialogOnAReadOnlyOrderOnlyShows) {
     EXPECT_EQ(orders.state(), data::DataSetState::Browse);
     EXPECT_FALSE(orders.isModified());
 }
+
+class LinePictures : public testing::TestWithParam<int> {};
+
+TEST_P(LinePictures, DrawAtEverySizeAButtonAsks) {
+    const QIcon icon = basket::linePicture(basket::LinePicture(GetParam()));
+    for (const int size : {16, 32, 64}) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size)) << qPrintable(basket::linePicturePath(basket::LinePicture(GetParam())));
+        int painted = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(painted, size * size / 5) << qPrintable(basket::linePicturePath(basket::LinePicture(GetParam()))) << " at " << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Basket, LinePictures, testing::Range(0, int(basket::LinePicture::Ok) + 1));
 
 } // namespace

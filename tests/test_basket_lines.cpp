@@ -387,6 +387,10 @@ protected:
         exec("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 40");
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
+        openWindow();
+    }
+    void openWindow() {
+        w.reset();
         w = std::make_unique<TfrmNarocilo>();
         QSignalSpy followed(w.get(), &TfrmNarocilo::supplierFollowed);
         w->resize(1400, 700);
@@ -465,6 +469,20 @@ TEST_F(Basket, ANewLineTakesItsKeyFromTheGeneratorAndTheCurrentOrder) {
     EXPECT_EQ(lineCell(*grid, grid->model()->index(2, columnOf("RecNo")), 0)->text, QStringLiteral("3."));
 }
 
+TEST_F(Basket, TheSuppliersSettingsShowTheStockAsYesOrNoAndHideTheDiscounts) {
+    exec("UPDATE DOBAVITELJ SET ZALOGA_NASTAVITEV = 1, SKRIJ_RABATE = 1 WHERE SIFRA = 1");
+    openWindow();
+    QStringList shownFields;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            shownFields << grid->dataModel()->columns()[c].field;
+    EXPECT_EQ(shownFields, (QStringList{"RecNo", "SIFRA", "NAZIV_ART", "KOLICINA", "KOLICINA_DOBAVLJENA",
+                                        "PREDVID_DOBAVA", "Enota", "prodajna_cena", "ZalogaBool", "RABAT_ART_KUP",
+                                        "ATEXT", "NAZIV2_ART"}));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("ZalogaBool")), 0)->text, QStringLiteral("DA"));
+    EXPECT_EQ(lineCell(*grid, grid->model()->index(1, columnOf("ZalogaBool")), 0)->text, QStringLiteral("NE"));
+}
+
 TEST_F(Basket, ReReadingTheLinesFirstReReadsTheArticles) {
     exec("UPDATE ZJ_ARTIKEL SET NAZIV = 'Vijak M8', PRODAJNA_CENA = 20 WHERE SIFRA = 'A1'");
     exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (1, 'X9', 'Nov', 1)");
@@ -493,9 +511,10 @@ TEST_F(Basket, TheNoteOfAnOrderThatCannotBeChangedTakesNoTyping) {
     QTest::qWait(50);
     EXPECT_EQ(note->toPlainText(), QStringLiteral("Prejeto.\nDobava v petek"));
     EXPECT_EQ(boxes.texts, QStringList());
-    EXPECT_FALSE(w->findChild<DataSet*>(QStringLiteral("tNarocilo")) &&
-                 w->findChild<DataSet*>(QStringLiteral("tNarocilo"))->isEditing());
     clickOrder(0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7")).toString(),
+              QStringLiteral("Prejeto.\r\nDobava v petek"));
+    EXPECT_EQ(boxes.texts, QStringList()) << "leaving the order stores nothing";
     note->setFocus();
     QTest::keyClicks(note, QStringLiteral("Hitro"));
     EXPECT_EQ(note->toPlainText(), QStringLiteral("Hitro")) << "the order in preparation takes it";

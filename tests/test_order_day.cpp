@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -468,8 +469,11 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
 
     // --- The articles by merchandise group, the search box emptied again.
     search(QString());
-    choose("cbPrikaziPo", QStringLiteral("blagovnih skupinah"));
-    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    for (QRadioButton* item : child<QWidget>("cbPrikaziPo")->findChildren<QRadioButton*>())
+        if (item->text() == QStringLiteral("blagovnih skupinah"))
+            QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(5, item->height() / 2));
+    settle();
+    EXPECT_EQ(child<narocilo::ArticleGroupingBox>("cbPrikaziPo")->currentIndex(), 1);
     EXPECT_EQ(found(), kArticles);
     EXPECT_EQ(shownGroups(), (QStringList{QStringLiteral("Trgovsko blago"), QStringLiteral("Lastni program"),
                                           QStringLiteral("Uvoz"), QStringLiteral("Akcija"), QStringLiteral("Razprodaja")}));
@@ -686,7 +690,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Imate odprte naslednje postavke:")));
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Naročilo 100/%1: %2").arg(year).arg(priced)))
         << qPrintable(boxes.shown[0].text);
-    EXPECT_EQ(child<QComboBox>("cbPrikaziPo")->currentText(), QStringLiteral("blagovnih skupinah"));
+    EXPECT_EQ(child<narocilo::ArticleGroupingBox>("cbPrikaziPo")->currentIndex(), 1); // "blagovnih skupinah"
     EXPECT_TRUE(child<QCheckBox>("cbAutoUpdatePrice")->isChecked());
     EXPECT_EQ(child<QSplitter>("splitter")->sizes(), panelWidths);
     EXPECT_EQ(lineGrid()->horizontalHeader()->sectionSize(nameColumn), lineNameWidth);

@@ -25,7 +25,7 @@ class OrderWindow : public OrderWindowTest {
 protected:
     QSplitter* splitter() const { return child<QSplitter>("splitter"); }
     QCheckBox* check(const char* name) const { return child<QCheckBox>(name); }
-    QComboBox* grouping() const { return child<QComboBox>("cbPrikaziPo"); }
+    narocilo::ArticleGroupingBox* grouping() const { return child<narocilo::ArticleGroupingBox>("cbPrikaziPo"); }
     // Whether the line grid shows the column of a field.
     bool lineShown(const char* field) const {
         auto* grid = child<ui::DataGrid>("cxViewPostavke");

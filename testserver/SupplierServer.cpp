@@ -274,6 +274,11 @@ void SupplierServer::PrenesiDataSet(std::vector<Value>& v) {
         v[5] = Value::wideString(QStringLiteral("Strežnik izvaja samo poizvedbe SELECT."));
         return;
     }
+    for (const QString& code : control().refusedArticles)
+        if (sql->contains(QLatin1Char('\'') + QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''))) {
+            v[5] = Value::wideString(QStringLiteral("Napaka v poizvedbi: artikel %1 ni na voljo.").arg(code));
+            return;
+        }
     try {
         data::Query q(db_, *sql);
         q.open();

@@ -37,6 +37,9 @@ struct Control {
     bool answerWrongShape = false;
     // The year in which DBSYNCDATA numbers orders; the current year when unset.
     std::optional<int> orderYear;
+    // A remote query that asks for one of these article codes (between apostrophes) is answered
+    // with an error that names the code instead of running.
+    QStringList refusedArticles;
     // DBGETIMAGE answers these bytes, as they are, instead of the article's picture.
     std::optional<QByteArray> pictureBytes;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The pictures of the line actions and of the dialogs' OK buttons, drawn with QPainter at whatever
-// size a button asks for; a disabled action shows its picture in grey.
+// The pictures of the line actions and of the dialogs' OK buttons: SVG files built into the
+// program, drawn sharp at whatever size a button asks for; a disabled action shows its picture in
+// grey.
 
 #include <QIcon>
 
@@ -18,6 +19,8 @@ enum class LinePicture {
     Ok,              // a green tick
 };
 
+// The resource path of a picture (an SVG file).
+QString linePicturePath(LinePicture picture);
 QIcon linePicture(LinePicture picture);
 
 } // namespace basket

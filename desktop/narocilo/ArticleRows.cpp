@@ -11,7 +11,7 @@ QString priceLessDiscountText(const QVariant& price, const QVariant& discount, c
     const double value = p - discount.toDouble() / 100 * p;
     // Currency with four decimals, as a whole number of ten-thousandths; the default rounding mode
     // sends a tie to the even neighbour.
-    const double scaled = std::nearbyint(value * 10000.0);
+    const double scaled = std::rint(value * 10000.0);
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18)
         return locale.toCurrencyString(value, QString(), 2);
     const qint64 tenThousandths = qint64(scaled);

@@ -281,7 +281,7 @@ void DataSet::fetch() {
             !passesFilter(m_select, r, filtered))
             continue;
         QVariantList values;
-        values.reserve(qsizetype(fields.size()));
+        values.reserve(qsizetype(fields.size() + m_derived.size())); // the derived fields follow
         for (int c = 0; c < int(fields.size()); ++c)
             values << m_select.value(r, c);
         rows.push_back(std::move(values));

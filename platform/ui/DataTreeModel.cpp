@@ -46,34 +46,40 @@ void DataTreeModel::rebuild() {
     }
     const int rows = ds->recordCount();
     const int order = m_orderField.isEmpty() ? -1 : ds->fieldIndex(m_orderField);
+    // Each row's texts are read once: the values are shared, not copied.
+    std::vector<QString> parentText(static_cast<size_t>(rows));
     std::vector<QString> orderText;
+    for (int r = 0; r < rows; ++r)
+        parentText[size_t(r)] = ds->value(r, parent).toString();
     if (order >= 0) {
         orderText.reserve(size_t(rows));
         for (int r = 0; r < rows; ++r)
             orderText.push_back(ds->value(r, order).toString());
     }
     auto byOrder = [&](int a, int b) { return orderText[size_t(a)] < orderText[size_t(b)]; };
+    // Rows that come in order (a select sorted by the order field) are not sorted again.
+    auto sortByOrder = [&](auto begin, auto end) {
+        if (order >= 0 && !std::is_sorted(begin, end, byOrder))
+            std::stable_sort(begin, end, byOrder);
+    };
 
     // The rows that may hold children: those under the root. The first one of a key wins.
-    std::vector<int> topCandidates;
     QHash<QString, int> groupOf; // key → row
     for (int r = 0; r < rows; ++r)
-        if (ds->value(r, parent).toString() == m_rootValue) {
-            topCandidates.push_back(r);
+        if (parentText[size_t(r)] == m_rootValue)
             groupOf.insert(ds->value(r, key).toString(), r);
-        }
     std::vector<int> parentRow(size_t(rows), -1);
     for (int r = 0; r < rows; ++r) {
-        if (ds->value(r, parent).toString() == m_rootValue)
+        if (parentText[size_t(r)] == m_rootValue)
             continue;
-        const auto it = groupOf.constFind(ds->value(r, parent).toString());
+        const auto it = groupOf.constFind(parentText[size_t(r)]);
         parentRow[size_t(r)] = it == groupOf.cend() ? -1 : it.value();
     }
+    parentText = {};
     for (int r = 0; r < rows; ++r)
         if (parentRow[size_t(r)] < 0)
             m_top.push_back(r);
-    if (order >= 0)
-        std::stable_sort(m_top.begin(), m_top.end(), byOrder);
+    sortByOrder(m_top.begin(), m_top.end());
 
     m_parentPos.assign(size_t(rows), -1);
     m_position.assign(size_t(rows), 0);
@@ -97,8 +103,7 @@ void DataTreeModel::rebuild() {
     for (size_t p = 0; p < m_top.size(); ++p) {
         const auto begin = m_children.begin() + m_childStart[p];
         const auto end = m_children.begin() + m_childStart[p + 1];
-        if (order >= 0)
-            std::stable_sort(begin, end, byOrder);
+        sortByOrder(begin, end);
         for (auto it = begin; it != end; ++it)
             m_position[size_t(*it)] = int(it - begin);
     }
