@@ -167,7 +167,7 @@ protected:
     }
     // Shows only the orders sent and later, as the status filter's third choice does.
     void showSentOrders() {
-        QTest::mouseClick(window->findChildren<QRadioButton*>().at(2), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("rgStatus2")), Qt::LeftButton);
         settle();
     }
 
