@@ -13,6 +13,7 @@
 #include "desktop/uShowPicture.h"
 #include "platform/ui/DataTreeView.h"
 #include "platform/ui/FieldBindings.h"
+#include "platform/ui/FieldText.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/SharedFunc.h"
 #include "store/uDMMain.h"
@@ -60,12 +61,18 @@ QString currencyText(const QVariant& value) {
     return value.isNull() ? QString() : QLocale().toCurrencyString(value.toDouble(), QString(), 2);
 }
 
+// Names come from the supplier as fixed-length text: their trailing blanks would push the visible
+// text out of a narrow column.
+QString nameText(const QVariant& value) {
+    return ui::displayText(value).trimmed();
+}
+
 QList<ui::TreeColumn> treeColumns() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment centre = Qt::AlignCenter;
     return {
-        {QStringLiteral("Naziv"), QStringLiteral("NAZIV"), 170, true, left, {}},
+        {QStringLiteral("Naziv"), QStringLiteral("NAZIV"), 170, true, left, nameText},
         {QStringLiteral("Cena z rab."), QStringLiteral("CENA_Z_RABATOM"), 83, true, right, {}},
         {QStringLiteral("Šifra"), QStringLiteral("SIFRA"), 85, true, right, {}},
         {QStringLiteral("Zaloga"), QStringLiteral("ZALOGA"), 44, true, centre, {}},
@@ -76,7 +83,7 @@ QList<ui::TreeColumn> treeColumns() {
         {QStringLiteral("Rabat"), QStringLiteral("RABAT"), 44, true, right, {}},
         {QString(), QStringLiteral("RABAT_ART_KUP"), 0, false, left, {}},
         {QStringLiteral("Prosto"), QStringLiteral("PROSTO_C1"), 0, true, left, {}},
-        {QStringLiteral("Naziv2"), QStringLiteral("NAZIV2"), 0, true, left, {}},
+        {QStringLiteral("Naziv2"), QStringLiteral("NAZIV2"), 0, true, left, nameText},
     };
 }
 
