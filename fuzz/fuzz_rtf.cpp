@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QTextDocument back;
     richtext::setStoredText(back, richtext::toRtf(document));
     if (richtext::plainLines(back) != lines)
-        fuzz::broken("a note changes its text when written back as RTF");
+        fuzz::broken("a note changes its text when written back as RTF",
+                     QString::fromLatin1(lines.join(QLatin1Char('|')).toUtf8().toHex()) + QStringLiteral(" -> ") +
+                         QString::fromLatin1(richtext::plainLines(back).join(QLatin1Char('|')).toUtf8().toHex()));
     return 0;
 }

@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <functional>
@@ -50,8 +51,8 @@ struct Shown {
 };
 
 // Answers every modal window while alive, from a short repeating timer: message boxes with the next
-// scripted button (else OK, else closed), the line dialog with the next scripted steps (else
-// closed, which cancels it), the warning form by closing it. Keeps what each one said.
+// scripted button (else OK, else closed), the line and note dialogs with the next steps scripted for
+// them (else closed, which cancels them), the warning form by closing it. Keeps what each one said.
 class DayBoxes {
 public:
     DayBoxes() {
@@ -61,6 +62,7 @@ public:
     void script(QList<QMessageBox::StandardButton> answers) { answers_ = std::move(answers); }
     // Steps run on the line dialog the next time it comes up; they end it themselves.
     void onLineDialog(std::function<void(TfrmUrejanjePostavke&)> steps) { lineDialogSteps_.append(std::move(steps)); }
+    void onNoteDialog(std::function<void(TfrmUrejanjeGlave&)> steps) { noteDialogSteps_.append(std::move(steps)); }
     QStringList texts() const {
         QStringList t;
         for (const Shown& s : shown)
@@ -69,6 +71,7 @@ public:
     }
     void clear() { shown.clear(); }
     int lineDialogs = 0;
+    int noteDialogs = 0;
     QList<Shown> shown;
 
 private:
@@ -91,6 +94,12 @@ private:
                 lineDialogSteps_.takeFirst()(*dialog);
             else
                 dialog->close();
+        } else if (auto* note = qobject_cast<TfrmUrejanjeGlave*>(modal)) {
+            ++noteDialogs;
+            if (!noteDialogSteps_.isEmpty())
+                noteDialogSteps_.takeFirst()(*note);
+            else
+                note->close();
         } else {
             if (auto* form = qobject_cast<TfrmOpozorilo*>(modal))
                 shown.append({form->RichEdit1->toPlainText(), QMessageBox::NoIcon, true});
@@ -101,6 +110,7 @@ private:
 
     QList<QMessageBox::StandardButton> answers_;
     QList<std::function<void(TfrmUrejanjePostavke&)>> lineDialogSteps_;
+    QList<std::function<void(TfrmUrejanjeGlave&)>> noteDialogSteps_;
     bool busy_ = false;
     QTimer timer_;
 };
@@ -710,6 +720,33 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(quantityShown(unpriced), QStringLiteral("1"));
     EXPECT_EQ(lineGrid()->model()->index(0, lineColumn("RABAT_ART_KUP")).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(lineCell(0, "prodajna_cena").text, QLocale().toCurrencyString((0.5 + 11.10) * 0.9));
+
+    // A double-click on the line brings the dialog back: the quantity typed there is stored.
+    boxes.onLineDialog([](TfrmUrejanjePostavke& d) {
+        QTest::keyClicks(d.edKolicinaDB, QStringLiteral("2,5"));
+        QTest::keyClick(d.edKolicinaDB, Qt::Key_Return);
+    });
+    const QPoint onLine = lineGrid()->visualRect(lineGrid()->model()->index(0, lineColumn("NAZIV_ART"))).center();
+    // A real double-click: press and release, then the second press that the system reports as one.
+    QTest::mouseClick(lineGrid()->viewport(), Qt::LeftButton, {}, onLine);
+    QTest::mouseDClick(lineGrid()->viewport(), Qt::LeftButton, {}, onLine);
+    settle();
+    EXPECT_EQ(boxes.lineDialogs, 3);
+    EXPECT_EQ(quantityShown(unpriced), QStringLiteral("2,5"));
+
+    // Enter in the order list opens the note dialog; what is typed there is the order's note.
+    boxes.onNoteDialog([](TfrmUrejanjeGlave& d) {
+        QTest::keyClicks(d.memoOpomba, QStringLiteral("Nujno"));
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(orderGrid()->viewport(), Qt::LeftButton, {},
+                      orderGrid()->visualRect(orderGrid()->model()->index(orders().recNo(), 1)).center());
+    activate();
+    QTest::keyClick(orderGrid(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(boxes.noteDialogs, 1);
+    EXPECT_EQ(child<QTextEdit>("edtOpomba")->toPlainText(), QStringLiteral("Nujno"));
+    EXPECT_TRUE(stored(next, "BESEDILO").toString().startsWith(QStringLiteral("{\\rtf1")));
 
     // The line is deleted again with its shortcut, the question answered yes.
     boxes.script({QMessageBox::Yes});

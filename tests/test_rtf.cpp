@@ -198,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"č😀 xž y"}},
         ReadCase{"UnicodeWithoutStandIns", "{\\rtf1\\uc0\\u269 a}", {"ča"}},
         ReadCase{"LoneSurrogate", "{\\rtf1 a\\u-10179?b}", {QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + "b"}},
+        // The document's marks of objects and frames are no text: the first came back lost
+        // when the note was written again (found by fuzzing the reader).
+        ReadCase{"ObjectAndFrameMarks", "{\\rtf1 a\\u-4?b\\u-560?c\\u-559?d}",
+                 {QStringLiteral("a\uFFFDb\uFFFDc\uFFFDd")}},
         ReadCase{"ClosingParMakesNoParagraph", "{\\rtf1 a\\par b\\par\r\n}", {"a", "b"}},
         ReadCase{"EmptyLastParagraphKept", "{\\rtf1 a\\par\\par }", {"a", ""}},
         ReadCase{"LineBreaksAndTabs", "{\\rtf1 a\\tab b\\line c\\~d\\emdash e}", {"a\tb", "c d—e"}},

@@ -336,12 +336,14 @@ private:
     void flush() {
         if (m_pending.isEmpty())
             return;
-        // A surrogate without its partner becomes the replacement character.
+        // A surrogate without its partner becomes the replacement character, and so do the
+        // characters that the document keeps for objects and frames, which are not text.
         for (qsizetype k = 0; k < m_pending.size(); ++k) {
             const QChar c = m_pending.at(k);
             if (c.isHighSurrogate() && k + 1 < m_pending.size() && m_pending.at(k + 1).isLowSurrogate())
                 ++k;
-            else if (c.isSurrogate())
+            else if (c.isSurrogate() || c == QChar::ObjectReplacementCharacter || c.unicode() == 0xFDD0 ||
+                     c.unicode() == 0xFDD1)
                 m_pending[k] = QChar(QChar::ReplacementCharacter);
         }
         QTextCharFormat f;
