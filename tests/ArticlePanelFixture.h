@@ -6,6 +6,7 @@
 // and its text kept.
 
 #include "StoreFixture.h"
+#include "WindowClicks.h"
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -153,13 +154,8 @@ protected:
     }
     // Clicks the node of the code with the mouse, its group opened first when it is closed.
     void clickNode(const QString& sifra, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QModelIndex node = model()->indexOfRow(rowOf(sifra));
-        ASSERT_TRUE(node.isValid()) << qPrintable(sifra);
-        if (node.parent().isValid() && !tree()->isExpanded(node.parent()))
-            QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               tree()->visualRect(node.parent()).center());
-        tree()->scrollTo(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualRect(node).center());
+        SCOPED_TRACE(qPrintable(sifra));
+        clickTreeNode(tree(), model()->indexOfRow(rowOf(sifra)), modifiers);
     }
     // Right-clicks the node and returns the popup menu it opened.
     QMenu* popupOn(const QString& sifra) {

@@ -5,6 +5,7 @@
 
 #include "LocalStore.h"
 #include "SupplierServerFixture.h"
+#include "WindowClicks.h"
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -214,17 +215,7 @@ protected:
     QComboBox* picker() const { return child<QComboBox>("DBLookupComboBox1"); }
     // Opens the picker's list with a click and chooses the supplier's entry.
     void pickSupplier(const QString& naziv) {
-        QComboBox* combo = picker();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
-        const int row = combo->findText(naziv);
-        ASSERT_GE(row, 0) << naziv.toStdString();
-        // The list ignores a button release right after it opened; the keys choose at once.
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
+        chooseEntry(picker(), naziv);
         settle();
     }
     QToolButton* button(const char* action) const {

@@ -29,7 +29,7 @@ const QString kMerchandiseJoin =
     "left join ZJ_BLAGOVNA g on a.SIFRA_DOBAVITELJ = g.SIFRA_DOBAVITELJ and a.BLAGOVNA_SKUPINA = g.SIFRA";
 const QString kCondition =
     "where a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ and (upper(a.NAZIV) LIKE upper(:SEARCH_TEXT) or upper(a.NAZIV2) LIKE "
-    "upper(:SEARCH_TEXT) or a.SIFRA LIKE :SEARCH_TEXT) and (a.ZALOGA > :ZALOGA or (:ZALOGA = -999 and a.ZALOGA IS "
+    "upper(:SEARCH_TEXT) or a.SIFRA LIKE cast(:SEARCH_TEXT as varchar(40))) and (a.ZALOGA > :ZALOGA or (:ZALOGA = -999 and a.ZALOGA IS "
     "NULL))";
 const QString kGroupSelect = "select SIFRA_DOBAVITELJ, trim(cast(SIFRA  as varchar(18))), NAZIV, '', cast(-1  as "
                              "varchar(18)), null, null, null, null, '' from ZJ_GRUPA where SIFRA_DOBAVITELJ = "
@@ -210,6 +210,12 @@ protected:
 TEST_F(ArticleSqlOnDatabase, GroupModeGivesTheSuppliersGroupsAndMatchingArticles) {
     const QMap<QString, QString> expected{{"G1", "-1"}, {"G2", "-1"}, {"A1", "G1"}, {"A2", "G2"}};
     EXPECT_EQ(tree(0, "%", -999), expected);
+}
+
+TEST_F(ArticleSqlOnDatabase, APatternLongerThanTheArticleCodeSearchesWithoutATruncationError) {
+    const QMap<QString, QString> groupsOnly{{"G1", "-1"}, {"G2", "-1"}};
+    EXPECT_EQ(tree(0, "%" + QString(kLongestSearchText, 'X') + "%", -999), groupsOnly);
+    EXPECT_EQ(tree(0, "%VIJAK M8%", -999), (QMap<QString, QString>{{"G1", "-1"}, {"G2", "-1"}, {"A1", "G1"}}));
 }
 
 TEST_F(ArticleSqlOnDatabase, SearchAndStockFilterApplyToArticlesOnly) {

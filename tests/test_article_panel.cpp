@@ -163,12 +163,13 @@ TEST_F(ArticlePanel, ASearchTextTooLongForThePatternIsRefusedAndTheTreeStays) {
     openWindow(1);
     search("vijak");
     boxes->texts.clear();
-    // The pattern is compared with the 18-character article code too: 16 characters between its "%".
-    search(QString(17, QLatin1Char('x')));
-    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Iskalni niz je predolg: vpišite največ 16 znakov.")});
+    // The pattern holds 40 characters, its two "%" among them.
+    search(QString(39, QLatin1Char('x')));
+    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Iskalni niz je predolg: vpišite največ 38 znakov.")});
     EXPECT_EQ(shownCount(), 2);
     boxes->texts.clear();
-    search(QString(16, QLatin1Char('x')));
+    // Longer than the article code, and still no truncation error.
+    search(QString(38, QLatin1Char('x')));
     EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
     EXPECT_EQ(shownCount(), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "LocalStore.h"
 #include "SupplierServerFixture.h"
+#include "WindowClicks.h"
 #include "qt_test_support.h"
 
 #include "desktop/basket/LineGrid.h"
@@ -89,23 +90,24 @@ private:
             else
                 box->close();
         } else if (auto* dialog = qobject_cast<TfrmUrejanjePostavke*>(modal)) {
-            ++lineDialogs;
-            if (!lineDialogSteps_.isEmpty())
-                lineDialogSteps_.takeFirst()(*dialog);
-            else
-                dialog->close();
+            runSteps(lineDialogSteps_, *dialog, lineDialogs);
         } else if (auto* note = qobject_cast<TfrmUrejanjeGlave*>(modal)) {
-            ++noteDialogs;
-            if (!noteDialogSteps_.isEmpty())
-                noteDialogSteps_.takeFirst()(*note);
-            else
-                note->close();
+            runSteps(noteDialogSteps_, *note, noteDialogs);
         } else {
             if (auto* form = qobject_cast<TfrmOpozorilo*>(modal))
                 shown.append({form->RichEdit1->toPlainText(), QMessageBox::NoIcon, true});
             modal->close();
         }
         busy_ = false;
+    }
+
+    // Counts the dialog and runs the next steps scripted for it; without any, closes it (Cancel).
+    template <class Dialog> static void runSteps(QList<std::function<void(Dialog&)>>& steps, Dialog& dialog, int& count) {
+        ++count;
+        if (!steps.isEmpty())
+            steps.takeFirst()(dialog);
+        else
+            dialog.close();
     }
 
     QList<QMessageBox::StandardButton> answers_;
@@ -253,16 +255,7 @@ protected:
 
     // A drop-down list opened with a click, its entry chosen with the keys.
     void choose(const char* comboName, const QString& entry) {
-        auto* combo = child<QComboBox>(comboName);
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
-        const int row = combo->findText(entry);
-        ASSERT_GE(row, 0) << qPrintable(entry);
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
+        chooseEntry(child<QComboBox>(comboName), entry);
         settle();
     }
 
@@ -326,13 +319,8 @@ protected:
     }
     // Clicks a node (its group opened first with a double-click when closed).
     void clickNode(const QString& sifra, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QModelIndex node = treeModel()->indexOfRow(treeRowOf(sifra));
-        ASSERT_TRUE(node.isValid()) << qPrintable(sifra);
-        if (node.parent().isValid() && !tree()->isExpanded(node.parent()))
-            QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               tree()->visualRect(node.parent()).center());
-        tree()->scrollTo(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualRect(node).center());
+        SCOPED_TRACE(qPrintable(sifra));
+        clickTreeNode(tree(), treeModel()->indexOfRow(treeRowOf(sifra)), modifiers);
     }
     // Right-clicks a node and chooses an item of its popup menu with the keys.
     void popupItem(const QString& sifra, const QString& caption) {

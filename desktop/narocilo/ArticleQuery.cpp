@@ -28,7 +28,7 @@ QString articleTreeSql(ArticleGrouping grouping, bool limitRows) {
                .arg(groupTable, parentColumn);
     sql += kSeparator;
     sql += QStringLiteral("where a.SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ and (upper(a.NAZIV) LIKE upper(:SEARCH_TEXT) "
-                          "or upper(a.NAZIV2) LIKE upper(:SEARCH_TEXT) or a.SIFRA LIKE :SEARCH_TEXT) and "
+                          "or upper(a.NAZIV2) LIKE upper(:SEARCH_TEXT) or a.SIFRA LIKE cast(:SEARCH_TEXT as varchar(40))) and "
                           "(a.ZALOGA > :ZALOGA or (:ZALOGA = -999 and a.ZALOGA IS NULL))");
     sql += kSeparator;
     sql += QStringLiteral("union");

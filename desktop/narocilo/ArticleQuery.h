@@ -25,11 +25,10 @@ QString articleTreeSql(ArticleGrouping grouping, bool limitRows);
 // merchandise-group grouping its merchandise group, so that a re-read row keeps its place.
 QString articleRowFetchSql(ArticleGrouping grouping = ArticleGrouping::Groups);
 
-// The characters SEARCH_TEXT takes, the two "%" of the pattern included. The parameter is declared
-// with 40, but the tree query also compares it with the article code (a.SIFRA LIKE :SEARCH_TEXT), and
-// there the engine types it as the code's CHAR(18): a longer pattern ends the statement with a
-// string truncation error.
-inline constexpr int kSearchTextSize = 18;
+// The characters SEARCH_TEXT takes, the two "%" of the pattern included. The tree query casts it to
+// 40 where it compares it with the 18-character article code; without the cast the engine would type
+// it there as the code and end every longer pattern with a string truncation error.
+inline constexpr int kSearchTextSize = 40;
 
 // The LIKE pattern of a search text: "%" when the text holds nothing but blanks and control
 // characters, otherwise the whole text (not trimmed) between two "%", its letters a to z in upper
