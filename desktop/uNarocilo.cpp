@@ -204,6 +204,7 @@ QWidget* TfrmNarocilo::panelWithHeader(QWidget* panel, QLabel* caption) {
 // --- creation and closing
 
 void TfrmNarocilo::FormCreate() {
+    const SupplierRowStep step(*this);
     {
         const data::ControlsDisabled quiet(memCurrDobavitelj);
         memCurrDobavitelj.open();
@@ -219,7 +220,11 @@ void TfrmNarocilo::FormCreate() {
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
     if (tDobavitelj2.hasCurrentRow())
-        QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
+        QMetaObject::invokeMethod(this,
+                                  [this] {
+                                      const SupplierRowStep step(*this);
+                                      ui::guarded(this, [this] { tDobavitelj2AfterScroll(); });
+                                  },
                                   Qt::QueuedConnection);
     openOrders();
     applyRulesWithoutOrders();
@@ -345,6 +350,7 @@ void TfrmNarocilo::DBLookupComboBox1Activated() {
     if (code == FFollowedSupplier)
         return;
     FFollowedSupplier = code;
+    const SupplierRowStep step(*this);
     memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     followCurrentSupplier();
 }
@@ -401,8 +407,11 @@ void TfrmNarocilo::tDobavitelj2AfterScroll() {
 void TfrmNarocilo::NastaviDobavitelja() {
     if (cbZaloga)
         cbZaloga->show();
-    if (currentSupplierCode() > 0) {
-        dmMain->setDobavitelj(currentSupplierCode());
+    if (const int code = currentSupplierCode(); code > 0) {
+        if (FSupplierRowStep == 0 || FSupplierRowRead != code || dmMain->Dobavitelj() != code) {
+            dmMain->setDobavitelj(code);
+            FSupplierRowRead = FSupplierRowStep > 0 ? code : 0;
+        }
         FFreeColumnColour = narocilo::freeColumnColour(dmMain->Prosto_C1_Color());
     }
     const bool hasRecord = tDobavitelj2.hasCurrentRow();

@@ -11,7 +11,7 @@ void addArticleTreeFields(data::DataSet& query) {
     query.addCalculatedField({QStringLiteral("CENA_Z_RABATOM"), data::FieldType::String, 20});
     // Field positions are found once per opening, not per row.
     struct Columns {
-        int price = -1, discount = -1, parent = -1, stock = -1;
+        int price = -1, discount = -1, parent = -1, stock = -1, stockFlag = -1, discounted = -1;
     };
     auto columns = std::make_shared<Columns>();
     query.setCalcFields([&query, columns](data::CalcRow& row) {
@@ -20,11 +20,13 @@ void addArticleTreeFields(data::DataSet& query) {
             columns->discount = query.fieldIndex(QStringLiteral("RABAT"));
             columns->parent = query.fieldIndex(QStringLiteral("PARENT"));
             columns->stock = query.fieldIndex(QStringLiteral("ZALOGA"));
+            columns->stockFlag = query.fieldIndex(QStringLiteral("ZalogaBool"));
+            columns->discounted = query.fieldIndex(QStringLiteral("CENA_Z_RABATOM"));
         }
         const QVariant& parent = query.value(row.row(), columns->parent);
         const bool group = isGroupRow(parent);
-        row.setValue(QStringLiteral("ZalogaBool"), stockFlag(parent, query.value(row.row(), columns->stock)));
-        row.setValue(QStringLiteral("CENA_Z_RABATOM"),
+        row.setValue(columns->stockFlag, stockFlag(parent, query.value(row.row(), columns->stock)));
+        row.setValue(columns->discounted,
                      group ? QString()
                            : priceLessDiscountText(query.value(row.row(), columns->price),
                                                    query.value(row.row(), columns->discount)));
