@@ -59,7 +59,7 @@ bool TdmMain::readSupplierRow(int code, const std::function<void(const data::Que
 
 void TdmMain::setDobavitelj(int value) {
     FDobavitelj = value;
-    readSupplierRow(value, [this](const data::Query& q) {
+    const bool found = readSupplierRow(value, [this](const data::Query& q) {
         FHost = q.fieldByName(QStringLiteral("HOST")).asString();
         FPort = q.fieldByName(QStringLiteral("PORT")).asInteger();
         FPartner = q.fieldByName(QStringLiteral("PARTNER")).asInteger();
@@ -73,6 +73,21 @@ void TdmMain::setDobavitelj(int value) {
         FUsername = q.fieldByName(QStringLiteral("AUSERNAME")).asString();
         FPassword = q.fieldByName(QStringLiteral("APASSWORD")).asString();
     });
+    if (!found) {
+        // A code without a record keeps nothing of the supplier before it: no call, refresh or
+        // display may use another supplier's server, account or settings.
+        FHost.clear();
+        FPort = 0;
+        FPartner = 0;
+        FSifriranjeOD = 0;
+        FSifriranjeDO = 0;
+        FSkladisce = 0;
+        FSkladisce_zaloga.clear();
+        FProsto_C1.clear();
+        FProsto_C1_Color.clear();
+        FUsername.clear();
+        FPassword.clear();
+    }
 }
 
 int TdmMain::GetNextGenID(const QString& GenName) {

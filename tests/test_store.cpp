@@ -147,11 +147,16 @@ TEST_F(CurrentSupplier, UnknownCodeRightAfterStartLeavesEmptyValues) {
     EXPECT_EQ(dm.Skladisce(), 0);
 }
 
-TEST_F(CurrentSupplier, UnknownCodeKeepsThePreviousSupplierAndAKnownOneReplacesAll) {
+TEST_F(CurrentSupplier, UnknownCodeKeepsNothingOfThePreviousSupplierAndAKnownOneReplacesAll) {
     dm.setDobavitelj(2);
     dm.setDobavitelj(99);
     EXPECT_EQ(dm.Dobavitelj(), 99);
-    EXPECT_EQ(dm.Host(), QStringLiteral("host2"));
+    EXPECT_EQ(dm.Host(), QString());
+    EXPECT_EQ(dm.Port(), 0);
+    EXPECT_EQ(dm.Partner(), 0);
+    EXPECT_EQ(dm.Username(), QString());
+    EXPECT_EQ(dm.Password(), QString());
+    EXPECT_EQ(dm.Skladisce_zaloga(), QString());
     dm.setDobavitelj(1);
     EXPECT_EQ(dm.Host(), QStringLiteral("host1"));
     EXPECT_EQ(dm.Skladisce_zaloga(), QStringLiteral("''4'',''5''"));
