@@ -6,6 +6,7 @@
 // and its text kept.
 
 #include "StoreFixture.h"
+#include "StoreSql.h"
 #include "WindowClicks.h"
 #include "qt_test_support.h"
 
@@ -64,12 +65,8 @@ protected:
                  .arg(naziv)
                  .arg(kPartner));
     }
-    void exec(const QString& sql) { data::Query(dm.ADConnection, sql).execSQL(); }
-    QVariant scalar(const QString& sql) {
-        data::Query q(dm.ADConnection, sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0, 0);
-    }
+    void exec(const QString& sql) { testsql::exec(dm.ADConnection, sql); }
+    QVariant scalar(const QString& sql) { return testsql::scalar(dm.ADConnection, sql); }
     // The supplier's code lists from the test server, before the window opens.
     void fillFromServer() { ASSERT_EQ(dm.PrenosSifrantov(1, progress, QString()), QStringLiteral("OK")); }
 

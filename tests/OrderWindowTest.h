@@ -4,6 +4,7 @@
 // pick a supplier and press buttons with real mouse events, and to answer every modal window.
 
 #include "LocalStore.h"
+#include "StoreSql.h"
 #include "SupplierServerFixture.h"
 #include "WindowClicks.h"
 #include "qt_test_support.h"
@@ -169,12 +170,8 @@ protected:
         q.setParam("K", kolicina);
         q.execSQL();
     }
-    void exec(const QString& sql) { data::Query(store.dm.ADConnection, sql).execSQL(); }
-    QVariant scalar(const QString& sql) {
-        data::Query q(store.dm.ADConnection, sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0, 0);
-    }
+    void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
+    QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }
     QVariant stored(int order, const char* field) {
         return scalar(QStringLiteral("SELECT %1 FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = %2")
                           .arg(QLatin1String(field))

@@ -3,6 +3,7 @@
 // points at the server with the first demo account (warehouses 1 and 2), supplier 2 at a port where
 // nothing listens. Progress is recorded as a list of events.
 
+#include "StoreSql.h"
 #include "SupplierServerFixture.h"
 
 #include "serverlink/uDMSync.h"
@@ -56,13 +57,9 @@ protected:
         q.execSQL();
     }
 
-    void exec(const QString& sql) { data::Query(dm.ADConnection, sql).execSQL(); }
+    void exec(const QString& sql) { testsql::exec(dm.ADConnection, sql); }
 
-    QVariant scalar(const QString& sql) {
-        data::Query q(dm.ADConnection, sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0, 0);
-    }
+    QVariant scalar(const QString& sql) { return testsql::scalar(dm.ADConnection, sql); }
     int count(const QString& table, int supplier) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SIFRA_DOBAVITELJ = %2").arg(table).arg(supplier)).toInt();
     }

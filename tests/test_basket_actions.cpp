@@ -4,6 +4,7 @@
 // action is started by a mouse click or a key press.
 #include "BasketTestSupport.h"
 #include "LocalStore.h"
+#include "StoreSql.h"
 #include "SupplierServerFixture.h"
 #include "qt_test_support.h"
 
@@ -171,13 +172,9 @@ protected:
         settle();
     }
 
-    void exec(const QString& sql) { data::Query(store.dm.ADConnection, sql).execSQL(); }
+    void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-    QVariant scalar(const QString& sql) {
-        data::Query q(store.dm.ADConnection, sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0, 0);
-    }
+    QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }
 
     // An article whose real price has not been fetched yet (RABAT_ART_KUP 1).
     void article(const QString& code, const char* group) {

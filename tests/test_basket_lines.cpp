@@ -340,6 +340,7 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 
 #include "LocalStore.h"
 #include "RemoteTestSupport.h"
+#include "StoreSql.h"
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -407,13 +408,9 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    void exec(const QString& sql) { data::Query(store.dm.ADConnection, sql).execSQL(); }
+    void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-    QVariant scalar(const QString& sql) {
-        data::Query q(store.dm.ADConnection, sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0, 0);
-    }
+    QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }
     int columnOf(const char* field) const {
         const auto& columns = grid->dataModel()->columns();
         for (int c = 0; c < columns.size(); ++c)
