@@ -18,6 +18,7 @@
 #include "schema/Schema.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
+#include "tests/ModalAnswerer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -222,12 +222,7 @@ int main(int argc, char** argv) {
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
     // Boxes the window shows about the unreachable server are closed as they come.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(20);
+    const ModalAnswerer closer({}, 20);
 
     const long rssBefore = statusKb("VmRSS");
     auto* w = new TfrmNarocilo;

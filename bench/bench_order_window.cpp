@@ -17,6 +17,7 @@
 #include "desktop/uNarocilo.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
+#include "tests/ModalAnswerer.h"
 #include "testserver/SupplierDatabase.h"
 #include "testserver/SupplierServer.h"
 
@@ -135,18 +136,8 @@ extern "C" int fdatasync(int fd) {
 
 namespace {
 
-// Answers any modal box at once (the benchmark should see none) and counts them.
+// The modal boxes closed during the run (the benchmark should see none).
 int modalBoxes = 0;
-void answerModalBoxes() {
-    auto* t = new QTimer(qApp);
-    QObject::connect(t, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ++modalBoxes;
-            w->close();
-        }
-    });
-    t->start(200);
-}
 
 // Runs the event loop until the window has done its delayed search and nothing waits; the time
 // spent waiting for the search's timer is added to waited.
@@ -337,7 +328,7 @@ int main(int argc, char** argv) {
     // The window's files go to a folder of the benchmark's own; the window opens on supplier 1.
     QDir::setCurrent(store.dir.path());
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
-    answerModalBoxes();
+    const ModalAnswerer answerer([](QWidget*) { ++modalBoxes; }, 200);
 
     std::printf("ms                            busy   stmts   alone  remote   syncs     own | ratio  r/ns\n");
     std::printf("(busy: until idle, the wait for the delayed search left out; stmts: the window's statements as\n"

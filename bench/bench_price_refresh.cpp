@@ -11,6 +11,7 @@
 #include "desktop/uNarocilo.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
+#include "tests/ModalAnswerer.h"
 #include "testserver/SupplierDatabase.h"
 #include "testserver/SupplierServer.h"
 
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -84,12 +84,7 @@ int main(int argc, char** argv) {
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
     // Any modal window (the open lines the server may report) is closed at once.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    closer.start(50);
+    const ModalAnswerer closer({}, 50);
 
     TfrmNarocilo window;
     window.resize(1184, 700);

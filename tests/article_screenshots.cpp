@@ -3,6 +3,7 @@
 // the free column) and the picture viewer showing an article's picture.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/article_screenshots docs
 #include "LocalStore.h"
+#include "ModalAnswerer.h"
 
 #include "desktop/WidgetProgress.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -69,12 +69,7 @@ int main(int argc, char** argv) {
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
     // Boxes the window might show (open lines) are closed as they come.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(50);
+    const ModalAnswerer closer({}, 50);
 
     TfrmShowPicture viewer;
     frmShowPicture = &viewer;

@@ -3,6 +3,7 @@
 // the current order's lines in the basket.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/order_screenshots docs
 #include "LocalStore.h"
+#include "ModalAnswerer.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
@@ -114,12 +115,7 @@ int main(int argc, char** argv) {
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
     // The open lines at the server come as a warning when the window opens: it is closed.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(20);
+    const ModalAnswerer closer({}, 20);
 
     TfrmNarocilo window;
     window.resize(1280, 720);

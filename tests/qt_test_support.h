@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for window tests: a temporary current directory, and answering modal boxes.
 
+#include "ModalAnswerer.h"
 #include "QStringPrinter.h"
 
 #include <QAbstractButton>
@@ -39,31 +40,6 @@ inline void clickAndRun(QAbstractButton* button) {
     button->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
-
-// While alive, closes every modal window that appears, after calling onShown with it. The texts
-// of the message boxes it closed are kept in order.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> onShown = {}) : onShown_(std::move(onShown)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                texts.append(box->text());
-            if (onShown_)
-                onShown_(modal);
-            modal->close();
-        });
-        timer_.start(10);
-    }
-
-    QStringList texts;
-
-private:
-    std::function<void(QWidget*)> onShown_;
-    QTimer timer_;
-};
 
 // Counts the close events that reach a widget.
 class CloseCounter : public QObject {
