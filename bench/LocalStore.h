@@ -3,7 +3,7 @@
 // and its server link on it, and supplier 1 pointing at a test server on loopback (the first demo
 // account, warehouses 1 and 2).
 
-#include "schema/Schema.h"
+#include "bench/BenchDatabase.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 
@@ -11,13 +11,8 @@
 
 class BenchStore {
 public:
-    BenchStore(const QString& library, quint16 serverPort) {
-        data::ConnectionParams p;
-        p.libraryPath = library;
-        p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-        p.password = QStringLiteral("quillbark");
-        schema::createDatabase(p);
-        dm.ADConnection.setParams(p);
+    explicit BenchStore(quint16 serverPort) {
+        dm.ADConnection.setParams(newBenchDatabase(dir));
         dm.setSync(&sync);
         data::Query(dm.ADConnection,
                     QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, "

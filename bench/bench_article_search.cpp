@@ -9,13 +9,12 @@
 //
 // Runs on Qt's offscreen platform unless another is asked for.
 
+#include "bench/BenchDatabase.h"
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
 #include "platform/data/DataSet.h"
-#include "platform/data/FbClient.h"
 #include "platform/ui/DataTreeView.h"
-#include "schema/Schema.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "tests/ModalAnswerer.h"
@@ -197,17 +196,10 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    {
-        data::ConnectionParams p;
-        p.libraryPath = data::engineLibraryPath(folder);
-        p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-        p.password = QStringLiteral("quillbark");
-        schema::createDatabase(p);
-    }
+    const QString database = newBenchDatabase(dir).database;
     TdmMain dm;
     TdmSync sync(&dm);
-    dm.DataModuleCreate(folder, {dir.filePath(QStringLiteral("BENCH.FDB"))});
+    dm.DataModuleCreate(QCoreApplication::applicationDirPath() + QLatin1Char('/'), {database});
     dm.setSync(&sync);
     dmMain = &dm;
     // Supplier 1 at a port where nothing listens: the window's calls to the server fail at once.

@@ -8,11 +8,10 @@
 //
 //   bench_basket [articles] [lines]     (defaults: 100000 articles, 1000 lines)
 
+#include "bench/BenchDatabase.h"
 #include "desktop/basket/LineDataSet.h"
 #include "desktop/basket/LineGrid.h"
 #include "desktop/basket/Quantity.h"
-#include "platform/data/FbClient.h"
-#include "schema/Schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,12 +76,7 @@ int main(int argc, char** argv) {
     const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7;
 
     QTemporaryDir dir;
-    data::ConnectionParams p;
-    p.libraryPath = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    p.password = QStringLiteral("quillbark");
-    schema::createDatabase(p);
-    data::Connection c(p);
+    data::Connection c(newBenchDatabase(dir));
     fill(c, articleCount, lineCount);
     std::printf("basket: %d articles of the supplier, an order of %d lines\n", articleCount, lineCount);
 

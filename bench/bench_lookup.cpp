@@ -5,9 +5,8 @@
 //
 //   bench_lookup [articles] [lines]     (defaults: 100000 articles, 1000 lines)
 
+#include "bench/BenchDatabase.h"
 #include "platform/data/DataSet.h"
-#include "platform/data/FbClient.h"
-#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,12 +114,7 @@ int main(int argc, char** argv) {
     const int lineCount = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000;
 
     QTemporaryDir dir;
-    data::ConnectionParams p;
-    p.libraryPath = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    p.database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    p.password = QStringLiteral("quillbark");
-    schema::createDatabase(p);
-    data::Connection c(p);
+    data::Connection c(newBenchDatabase(dir));
     fill(c, articleCount, lineCount);
     std::printf("%d articles, %d lines with 5 lookups and 4 calculated fields\n", articleCount, lineCount);
 

@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
     const QString library = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, 10); });
-    BenchStore store(library, server.port());
+    BenchStore store(server.port());
     TdmMain& dm = store.dm;
     dmMain = &dm;
     // The second supplier: the second demo account on the same server.

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 5;
     const QString library = data::engineLibraryPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
-    BenchStore store(library, server.port());
+    BenchStore store(server.port());
     TdmMain& dm = store.dm;
     dmMain = &dm;
     data::Query(dm.ADConnection, QStringLiteral("UPDATE DOBAVITELJ SET VSE_NASTAVLJENO = 1, NAZIV = 'Demo'")).execSQL();

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
     std::printf("test server with %d articles ready in %.2f s\n", articles, seconds(t));
 
-    BenchStore store(library, server.port());
+    BenchStore store(server.port());
     TdmMain& dm = store.dm;
     TdmSync& sync = store.sync;
 

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     auto& timed = *static_cast<TimedServer*>(server.server());
 
     // A local database with the supplier and one order that the server has received.
-    BenchStore store(library, server.port());
+    BenchStore store(server.port());
     TdmMain& dm = store.dm;
     TdmSync& sync = store.sync;
     data::Query(dm.ADConnection, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) "
