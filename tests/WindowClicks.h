@@ -4,8 +4,10 @@
 #include "platform/ui/DataTreeView.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -32,4 +34,15 @@ inline void clickTreeNode(ui::DataTreeView* tree, const QModelIndex& node,
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(node.parent()).center());
     tree->scrollTo(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualRect(node).center());
+}
+
+// The visible tool button that runs the window's action of that name: the button whose default
+// action it is, or the one named "btn_" and the action's name. None when there is no such button.
+inline QToolButton* actionButton(const QWidget* window, const QString& actionName) {
+    const auto* action = window->findChild<QAction*>(actionName);
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->isVisible() && ((action && b->defaultAction() == action) ||
+                               b->objectName() == QStringLiteral("btn_") + actionName))
+            return b;
+    return nullptr;
 }

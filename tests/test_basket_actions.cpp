@@ -6,6 +6,7 @@
 #include "LocalStore.h"
 #include "StoreSql.h"
 #include "SupplierServerFixture.h"
+#include "WindowClicks.h"
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -239,13 +240,7 @@ protected:
     }
 
     QAction* action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
-    QAbstractButton* buttonOf(const char* actionName) {
-        QAction* a = action(actionName);
-        for (auto* b : window->findChildren<QToolButton*>())
-            if (b->defaultAction() == a && b->isVisible())
-                return b;
-        return nullptr;
-    }
+    QAbstractButton* buttonOf(const char* actionName) { return actionButton(window.get(), QLatin1String(actionName)); }
     void click(const char* actionName) {
         QAbstractButton* b = buttonOf(actionName);
         ASSERT_NE(b, nullptr) << actionName;

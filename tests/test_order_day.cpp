@@ -235,12 +235,10 @@ protected:
     QString text(const char* label) const { return child<QLabel>(label)->text(); }
     // The tool button that runs an action of the window.
     QToolButton* buttonOf(const char* action) const {
-        auto* a = child<QAction>(action);
-        for (QToolButton* b : window->findChildren<QToolButton*>())
-            if (b->defaultAction() == a || b->objectName() == QStringLiteral("btn_") + QLatin1String(action))
-                return b;
-        ADD_FAILURE() << "no button for " << action;
-        return nullptr;
+        QToolButton* b = actionButton(window.get(), QLatin1String(action));
+        if (!b)
+            ADD_FAILURE() << "no button for " << action;
+        return b;
     }
     void press(const char* action) {
         QToolButton* b = buttonOf(action);

@@ -367,12 +367,8 @@ TEST_F(Orders, RealPricesOfTheLinesAreFetchedFromTheCurrentSuppliersServer) {
     addLine(1, 1, QStringLiteral("000001"), 2);
     chooseCurrentSupplier(1);
     openWindow();
-    auto* action = window->findChild<QAction*>(QStringLiteral("acOsveziCeneNaNarocilu"));
-    ASSERT_NE(action, nullptr);
-    QToolButton* refresh = nullptr;
-    for (auto* b : window->findChildren<QToolButton*>())
-        if (b->defaultAction() == action)
-            refresh = b;
+    ASSERT_NE(window->findChild<QAction*>(QStringLiteral("acOsveziCeneNaNarocilu")), nullptr);
+    QToolButton* refresh = actionButton(window.get(), QStringLiteral("acOsveziCeneNaNarocilu"));
     ASSERT_NE(refresh, nullptr);
     QTest::mouseClick(refresh, Qt::LeftButton);
     settle();

@@ -388,11 +388,7 @@ TEST_F(OrderWindow, AResultTextShowsInTheStatusBarUntilItsTimerRunsOut) {
     chooseCurrentSupplier(2);
     openWindow();
     ASSERT_TRUE(boxes.shown.isEmpty());
-    auto* action = window->findChild<QAction*>(QStringLiteral("acOsveziCeneNaNarocilu"));
-    QToolButton* refresh = nullptr;
-    for (auto* b : window->findChildren<QToolButton*>())
-        if (b->defaultAction() == action)
-            refresh = b;
+    QToolButton* refresh = actionButton(window.get(), QStringLiteral("acOsveziCeneNaNarocilu"));
     ASSERT_NE(refresh, nullptr);
     QTest::mouseClick(refresh, Qt::LeftButton);
     settle();
