@@ -204,7 +204,6 @@ QWidget* TfrmNarocilo::panelWithHeader(QWidget* panel, QLabel* caption) {
 // --- creation and closing
 
 void TfrmNarocilo::FormCreate() {
-    const SupplierRowStep step(*this);
     {
         const data::ControlsDisabled quiet(memCurrDobavitelj);
         memCurrDobavitelj.open();
@@ -220,11 +219,7 @@ void TfrmNarocilo::FormCreate() {
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
     if (tDobavitelj2.hasCurrentRow())
-        QMetaObject::invokeMethod(this,
-                                  [this] {
-                                      const SupplierRowStep step(*this);
-                                      ui::guarded(this, [this] { tDobavitelj2AfterScroll(); });
-                                  },
+        QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
                                   Qt::QueuedConnection);
     openOrders();
     applyRulesWithoutOrders();
@@ -350,7 +345,6 @@ void TfrmNarocilo::DBLookupComboBox1Activated() {
     if (code == FFollowedSupplier)
         return;
     FFollowedSupplier = code;
-    const SupplierRowStep step(*this);
     memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     followCurrentSupplier();
 }
@@ -407,11 +401,8 @@ void TfrmNarocilo::tDobavitelj2AfterScroll() {
 void TfrmNarocilo::NastaviDobavitelja() {
     if (cbZaloga)
         cbZaloga->show();
-    if (const int code = currentSupplierCode(); code > 0) {
-        if (FSupplierRowStep == 0 || FSupplierRowRead != code || dmMain->Dobavitelj() != code) {
-            dmMain->setDobavitelj(code);
-            FSupplierRowRead = FSupplierRowStep > 0 ? code : 0;
-        }
+    if (currentSupplierCode() > 0) {
+        dmMain->setDobavitelj(currentSupplierCode());
         FFreeColumnColour = narocilo::freeColumnColour(dmMain->Prosto_C1_Color());
     }
     const bool hasRecord = tDobavitelj2.hasCurrentRow();

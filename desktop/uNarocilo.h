@@ -124,25 +124,6 @@ private:
     // A memory table, kept whole in the current-supplier file.
     data::DataSet memCurrDobavitelj;
     int FFollowedSupplier = 0; // the code the window last followed
-    // While one step runs (the window's creation, a supplier switch, the work of the supplier
-    // record's new row), NastaviDobavitelja reads the supplier's row into dmMain once: nothing the
-    // step does writes that row, so its later calls reuse what was read. 0 outside such a step.
-    int FSupplierRowStep = 0;  // >0 while a step runs
-    int FSupplierRowRead = 0;  // the code whose row the running step read; 0 before it read one
-    // Marks one such step for as long as it lives (steps nest; the outermost one ends it).
-    class SupplierRowStep {
-    public:
-        explicit SupplierRowStep(TfrmNarocilo& w) : m_w(w) { ++m_w.FSupplierRowStep; }
-        ~SupplierRowStep() {
-            if (--m_w.FSupplierRowStep == 0)
-                m_w.FSupplierRowRead = 0;
-        }
-        SupplierRowStep(const SupplierRowStep&) = delete;
-        SupplierRowStep& operator=(const SupplierRowStep&) = delete;
-
-    private:
-        TfrmNarocilo& m_w;
-    };
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
     data::DataSource dsCurrPartner{&memCurrDobavitelj};
