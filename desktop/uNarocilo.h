@@ -32,7 +32,6 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolButton;
-class QTreeView;
 
 namespace ui {
 class DataGrid;
@@ -216,8 +215,6 @@ private:
     class RichTextField* edtOpombaField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    // The lines' article lookup source: qArtZaloga2 (section 4).
-    data::DataSet* lineArticles = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
     // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp

@@ -29,7 +29,6 @@ void TfrmNarocilo::createLineDataSets() {
     // The lines look their articles up in the supplier's article list of the article region
     // (created before this step); a row of it re-read alone after the article's real price was
     // fetched recomputes only the lines that show that article.
-    lineArticles = qArtZaloga2;
     basket::setUpLines(*qryNarocilo_postavke, *qArtZaloga2);
     connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
     connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
