@@ -170,11 +170,17 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
         PrikaziSporocilo(rez, 3000);
         return;
     }
-    if (codes.size() == 1 && qArtZaloga->hasCurrentRow())
+    // The tree's row re-read takes the article's lookup row with it; the other articles' lookup
+    // rows are re-read alone.
+    QString reReadWithTree;
+    if (codes.size() == 1 && qArtZaloga->hasCurrentRow()) {
         rereadArticle(qArtZaloga->recNo());
+        reReadWithTree = qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString();
+    }
     const QHash<QString, int> lookupRows = qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
     for (const QString& code : codes)
-        reReadLookupRow(lookupRows.value(code, -1));
+        if (code != reReadWithTree)
+            reReadLookupRow(lookupRows.value(code, -1));
 }
 
 void TfrmNarocilo::acDodajVNarociloExecute() {
