@@ -15,6 +15,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "serverlink/uDMSync.h"
 
+#include <QPixmap>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QTabWidget>
@@ -231,7 +232,10 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
 TEST_F(SettingsWalk, MainAndDocumentWindowsShowTheProgramsIcon) {
     const QImage expected = pixelsOf(program::icon(), 32);
     ASSERT_FALSE(expected.isNull());
-    EXPECT_EQ(expected, QImage(QStringLiteral(":/desktop/images/program-32.png")).convertToFormat(QImage::Format_ARGB32));
+    // Both sides go through a pixmap: how a pixmap premultiplies alpha depends on the processor's vector unit.
+    EXPECT_EQ(expected, QPixmap::fromImage(QImage(QStringLiteral(":/desktop/images/program-32.png")))
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32));
     TFormMain main;
     main.show();
     EXPECT_EQ(pixelsOf(main.windowIcon(), 32), expected);
