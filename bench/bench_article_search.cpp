@@ -1,17 +1,21 @@
 // Times the order window's article search over one supplier's large catalogue, beside the raw
-// select of the same statement fetched into memory in the same run: from the start of the search
+// select of the same statement fetched into memory in the same run (through the query layer, and
+// the engine driven directly: the statement prepared once, every row's message kept in memory): from the start of the search
 // until the tree has laid out and painted, with the limit to the first 10,000 articles, without it,
 // and with a search text. Also the window's memory with the whole catalogue in the tree, expanding
 // and collapsing every group, and re-reading one row (the tree's alone, and with the basket's
-// article list) on a small and on the whole tree.
+// article list) on a small and on the whole tree. Last, the window from its creation until it is
+// idle (its first search done), with the limit box stored ticked and unticked.
 //
 //   bench_article_search [articles] [groups]     (defaults: 100000 articles in 300 groups)
 //
 // Runs on Qt's offscreen platform unless another is asked for.
 
 #include "bench/BenchDatabase.h"
+#include "bench/EngineReference.h"
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
+#include "desktop/narocilo/FormOptions.h"
 #include "desktop/uNarocilo.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataTreeView.h"
@@ -19,6 +23,7 @@
 #include "store/uDMMain.h"
 #include "tests/ModalAnswerer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +32,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -113,6 +120,54 @@ Cost rawSelect(data::Connection& c, bool limitRows, const QString& pattern, int*
     if (rows)
         *rows = q.recordCount();
     return cost;
+}
+
+// The same select as the engine runs it, prepared once: execute and every row fetched into memory.
+double engineSelect(data::Connection& c, bool limitRows, const QString& pattern) {
+    return bench::engineSelectMs(c, narocilo::articleTreeSql(narocilo::ArticleGrouping::Groups, limitRows),
+                                 {{QStringLiteral("SIFRA_DOBAVITELJ"), 1},
+                                  {QStringLiteral("SEARCH_TEXT"), pattern},
+                                  {QStringLiteral("ZALOGA"), -999}},
+                                 1);
+}
+
+// Runs the event loop until the window has done its delayed search and nothing waits; returns the
+// milliseconds spent, less the waits for the search's timer.
+double untilIdle(TfrmNarocilo& w, const QElapsedTimer& since) {
+    auto* search = w.findChild<QTimer*>(QStringLiteral("TimerSearchArt"));
+    qint64 waited = 0;
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        const bool worked = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        if (search && search->isActive()) {
+            QElapsedTimer wait;
+            wait.start();
+            QThread::usleep(static_cast<unsigned long>(qMax(0, search->remainingTime()) * 1000 + 200));
+            waited += wait.nsecsElapsed();
+            continue;
+        }
+        if (!worked && !w.isBusy())
+            return (since.nsecsElapsed() - waited) / 1e6;
+    }
+}
+
+// The window made, shown and idle, with the limit box stored as given; the window is then closed.
+double startToIdle(bool limitRows) {
+    narocilo::FormOptions options;
+    options.limitRows = limitRows;
+    QFile file(QStringLiteral("nastavitev_form.vsf"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(narocilo::formatFormOptions(options));
+    file.close();
+    QElapsedTimer t;
+    t.start();
+    auto* w = new TfrmNarocilo;
+    w->resize(1184, 700);
+    w->show();
+    const double took = untilIdle(*w, t);
+    delete w;
+    QCoreApplication::processEvents();
+    return took;
 }
 
 class Bench {
@@ -241,13 +296,15 @@ int main(int argc, char** argv) {
     const int runs = 5;
     // The fastest of five runs of each (the least disturbed by other work on the machine), by the
     // wall clock and by the processor time of the whole process.
-    std::printf("\n%-26s %8s | %-27s | %-27s\n", "", "", "wall clock (fastest of 5)", "processor time (least of 5)");
-    std::printf("%-26s %8s | %8s %8s %7s | %8s %8s %7s\n", "search", "rows", "raw SQL", "search", "ratio", "raw SQL",
-                "search", "ratio");
+    std::printf("\n%-26s %8s | %-27s | %-27s | %-17s\n", "", "", "wall clock (fastest of 5)",
+                "processor time (least of 5)", "engine (fastest)");
+    std::printf("%-26s %8s | %8s %8s %7s | %8s %8s %7s | %8s %7s\n", "search", "rows", "raw SQL", "search", "ratio",
+                "raw SQL", "search", "ratio", "engine", "ratio");
     for (const Case& c : cases) {
-        std::vector<double> rawWall, rawCpu, wholeWall, wholeCpu;
+        std::vector<double> rawWall, rawCpu, wholeWall, wholeCpu, engine;
         int rows = 0;
         for (int i = 0; i < runs; ++i) {
+            engine.push_back(engineSelect(dm.ADConnection, c.limitRows, c.pattern));
             const Cost raw = rawSelect(dm.ADConnection, c.limitRows, c.pattern, &rows);
             const Cost whole = b.searchOnce(c.text, c.limitRows);
             rawWall.push_back(raw.wall);
@@ -256,9 +313,9 @@ int main(int argc, char** argv) {
             wholeCpu.push_back(whole.cpu);
         }
         const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-        std::printf("%-26s %8d | %8.1f %8.1f %6.2fx | %8.1f %8.1f %6.2fx\n", c.name, rows, least(rawWall),
-                    least(wholeWall), least(wholeWall) / least(rawWall), least(rawCpu), least(wholeCpu),
-                    least(wholeCpu) / least(rawCpu));
+        std::printf("%-26s %8d | %8.1f %8.1f %6.2fx | %8.1f %8.1f %6.2fx | %8.1f %6.2fx\n", c.name, rows,
+                    least(rawWall), least(wholeWall), least(wholeWall) / least(rawWall), least(rawCpu),
+                    least(wholeCpu), least(wholeCpu) / least(rawCpu), least(engine), least(wholeWall) / least(engine));
     }
 
     // The whole catalogue in the tree.
@@ -288,7 +345,25 @@ int main(int argc, char** argv) {
                 smallRows, smallAlone, articleCount + groupCount, fullAlone, b.list->recordCount(), smallBoth,
                 fullBoth);
 
+    // The search alone, without the limit, for the start-up figures below.
+    std::vector<double> unlimited;
+    for (int i = 0; i < runs; ++i)
+        unlimited.push_back(b.searchOnce(QString(), false).wall);
     delete w;
+    QCoreApplication::processEvents();
+
+    // From creation to an idle window, the limit box stored ticked and unticked, alternately.
+    std::vector<double> ticked, unticked;
+    for (int i = 0; i < 3; ++i) {
+        ticked.push_back(startToIdle(true));
+        unticked.push_back(startToIdle(false));
+    }
+    const double tickedBest = *std::min_element(ticked.begin(), ticked.end());
+    const double untickedBest = *std::min_element(unticked.begin(), unticked.end());
+    const double searchBest = *std::min_element(unlimited.begin(), unlimited.end());
+    std::printf("\nstart to an idle window (fastest of 3, waits for the search's timer left out): limit ticked %.1f ms, "
+                "unticked %.1f ms; one search without the limit %.1f ms: unticked is %.2f x (ticked + one search)\n",
+                tickedBest, untickedBest, searchBest, untickedBest / (tickedBest + searchBest));
     dmMain = nullptr;
     QDir::setCurrent(QDir::tempPath());
     return 0;

@@ -1,11 +1,13 @@
 // Times the order lines with their looked-up and calculated fields over a large article list, beside
-// the raw select of the same rows in the same run: opening the articles, opening the lines (the
+// the raw select of the same rows in the same run (through the query layer, and the engine driven
+// directly: the statement prepared once, every row's message fetched into memory): opening the articles, opening the lines (the
 // first time, which builds the index from article code to row, and again), one article row
 // re-read, which recomputes the lines that show it, and the lines re-read as a whole.
 //
 //   bench_lookup [articles] [lines]     (defaults: 100000 articles, 1000 lines)
 
 #include "bench/BenchDatabase.h"
+#include "bench/EngineReference.h"
 #include "platform/data/DataSet.h"
 
 #include <QCoreApplication>
@@ -123,23 +125,27 @@ int main(int argc, char** argv) {
     articles.setQuery(kArticles);
     articles.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), 1);
     const double rawArticles = best(runs, [&] { rawSelect(c, kArticles, QStringLiteral("SIFRA_DOBAVITELJ"), 1); });
+    const double engineArticles =
+        bench::engineSelectMs(c, kArticles, {{QStringLiteral("SIFRA_DOBAVITELJ"), 1}}, runs);
     const double openArticles = best(runs, [&] { articles.open(); });
-    std::printf("articles: raw select %.1f ms, dataset open %.1f ms (%.2f x)\n", rawArticles, openArticles,
-                openArticles / rawArticles);
+    std::printf("articles: raw select %.1f ms, dataset open %.1f ms (%.2f x); the engine's fetch into memory %.1f ms: "
+                "dataset open %.2f x the engine\n",
+                rawArticles, openArticles, openArticles / rawArticles, engineArticles, openArticles / engineArticles);
 
     data::DataSet lines(c);
     lines.setQuery(kLines, QStringLiteral("ZJ_NAR_KUPCI_KNJ"), {QStringLiteral("AUTO_ID")});
     lines.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), 1);
     declareLines(lines, &articles);
     const double rawLines = best(runs, [&] { rawSelect(c, kLines, QStringLiteral("ID_ZJ_NAR_KUPCI"), 1); });
+    const double engineLines = bench::engineSelectMs(c, kLines, {{QStringLiteral("ID_ZJ_NAR_KUPCI"), 1}}, runs);
     QElapsedTimer t;
     t.start();
     lines.open();
     const double firstOpen = ms(t);
     const double openLines = best(runs, [&] { lines.open(); });
-    std::printf("lines: raw select %.2f ms; open with lookups and calculated fields %.2f ms (%.2f x the raw select); "
-                "first open, building the index over the articles, %.1f ms\n",
-                rawLines, openLines, openLines / rawLines, firstOpen);
+    std::printf("lines: raw select %.2f ms; open with lookups and calculated fields %.2f ms (%.2f x the raw select, "
+                "%.2f x the engine's %.2f ms); first open, building the index over the articles, %.1f ms\n",
+                rawLines, openLines, openLines / rawLines, openLines / engineLines, engineLines, firstOpen);
 
     // One article that a line shows is re-read after its price changed in the table; the lines
     // showing it follow.

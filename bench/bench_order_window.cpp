@@ -6,12 +6,16 @@
 //
 // Beside each, in the same run, the time of the statements the window ran: measured around each
 // statement as the window ran it (prepare, execute, rows fetched into memory), and the window's
-// SELECTs run again alone afterwards with the same parameters. The statements are seen through the
+// SELECTs run again alone afterwards with the same parameters; and the engine's own time for the
+// window's distinct statements, each counted once (the Firebird API driven directly: one
+// transaction, each statement prepared, executed and its rows fetched into memory, then rolled back;
+// the fastest of three). The statements are seen through the
 // linker (--wrap of data::Query::open and execSQL, and of TdmSync::ExecuteFunc for the remote
 // calls), so nothing in the program is changed for the benchmark.
 //
 //   bench_order_window [orders] [lines per order] [runs]     (defaults: 2000, 10, 5)
 
+#include "bench/EngineReference.h"
 #include "bench/LocalStore.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
@@ -160,7 +164,8 @@ void untilIdle(TfrmNarocilo& w, qint64& waited) {
 struct Measure {
     std::vector<Statement> statementList;
     qint64 wall = 0, waited = 0, statementsNs = 0, replayNs = 0, remoteNs = 0, syncNs = 0;
-    int statements = 0, selects = 0, remoteCalls = 0, syncs = 0;
+    double engineMs = 0;
+    int statements = 0, selects = 0, remoteCalls = 0, syncs = 0, distinct = 0;
     qint64 busy() const { return wall - waited; }
 };
 
@@ -179,6 +184,12 @@ template <class Step> Measure measure(data::Connection& c, Step step) {
     m.syncNs = recorder.syncNs;
     m.syncs = recorder.syncs;
     m.statementList = recorder.statements;
+    std::vector<std::pair<QString, QVariantMap>> distinct;
+    for (const Statement& s : recorder.statements)
+        if (std::find(distinct.begin(), distinct.end(), std::pair(s.sql, s.params)) == distinct.end())
+            distinct.emplace_back(s.sql, s.params);
+    m.distinct = int(distinct.size());
+    m.engineMs = bench::engineMs(c, distinct, 3);
     for (const Statement& s : recorder.statements) {
         m.statementsNs += s.ns;
         ++m.statements;
@@ -262,12 +273,21 @@ double ratio(const Measure& m) {
 double ratioWithoutSyncs(const Measure& m) {
     return double(m.busy() - m.remoteNs - m.syncNs) / m.statementsNs;
 }
+// The window's time over the engine's for its distinct statements: with the file syncs, and without.
+double engineRatio(const Measure& m) {
+    return ms(m.busy() - m.remoteNs) / m.engineMs;
+}
+double engineRatioWithoutSyncs(const Measure& m) {
+    return ms(m.busy() - m.remoteNs - m.syncNs) / m.engineMs;
+}
 
 void print(const char* what, const Measure& m) {
     const qint64 own = m.busy() - m.statementsNs - m.remoteNs - m.syncNs;
-    std::printf("%-26s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f | %5.2f %5.2f  (%d statements, %d remote calls, %d syncs)\n",
-                what, ms(m.busy()), ms(m.statementsNs), ms(m.replayNs), ms(m.remoteNs), ms(m.syncNs), ms(own), ratio(m),
-                ratioWithoutSyncs(m), m.statements, m.remoteCalls, m.syncs);
+    std::printf("%-26s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f | %5.2f %5.2f | %5.2f %5.2f  (%d statements, %d "
+                "distinct, %d remote calls, %d syncs)\n",
+                what, ms(m.busy()), ms(m.statementsNs), ms(m.replayNs), m.engineMs, ms(m.remoteNs), ms(m.syncNs),
+                ms(own), ratio(m), ratioWithoutSyncs(m), engineRatio(m), engineRatioWithoutSyncs(m), m.statements,
+                m.distinct, m.remoteCalls, m.syncs);
 }
 
 // Best and median of a figure over the runs.
@@ -330,10 +350,13 @@ int main(int argc, char** argv) {
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
     const ModalAnswerer answerer([](QWidget*) { ++modalBoxes; }, 200);
 
-    std::printf("ms                            busy   stmts   alone  remote   syncs     own | ratio  r/ns\n");
+    std::printf("ms                            busy   stmts   alone  engine  remote   syncs     own | ratio  r/ns | "
+                "engine e/ns\n");
     std::printf("(busy: until idle, the wait for the delayed search left out; stmts: the window's statements as\n"
-                " they ran; alone: its selects run again alone; remote: calls to the server; syncs: its files\n"
-                " forced to the disk; own: the rest; ratio: busy less remote over stmts; r/ns: the same less syncs)\n");
+                " they ran; alone: its selects run again alone; engine: its distinct statements, each once, on the\n"
+                " engine driven directly; remote: calls to the server; syncs: its files forced to the disk; own:\n"
+                " the rest; ratio: busy less remote over stmts; r/ns: the same less syncs; engine: busy less remote\n"
+                " over the engine's time; e/ns: the same less syncs)\n");
     const char* const steps[] = {"open on supplier 1", "switch to supplier 2", "switch back to supplier 1"};
     std::vector<Measure> measured[3];
     for (int run = 1; run <= runs; ++run) {
@@ -366,14 +389,19 @@ int main(int argc, char** argv) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
     }
-    std::printf("\nover %d runs (best / median)      busy ms        stmts ms       ratio       r/ns\n", runs);
+    std::printf("\nover %d runs (best / median)      busy ms        stmts ms       ratio       r/ns     engine       "
+                "e/ns\n",
+                runs);
     for (int step = 0; step < 3; ++step) {
         const auto busy = bestAndMedian(measured[step], [](const Measure& m) { return ms(m.busy()); });
         const auto stmts = bestAndMedian(measured[step], [](const Measure& m) { return ms(m.statementsNs); });
         const auto r = bestAndMedian(measured[step], ratio);
         const auto rns = bestAndMedian(measured[step], ratioWithoutSyncs);
-        std::printf("%-26s %7.1f / %5.1f  %6.1f / %5.1f  %4.2f / %4.2f  %4.2f / %4.2f\n", steps[step], busy.first,
-                    busy.second, stmts.first, stmts.second, r.first, r.second, rns.first, rns.second);
+        const auto e = bestAndMedian(measured[step], engineRatio);
+        const auto ens = bestAndMedian(measured[step], engineRatioWithoutSyncs);
+        std::printf("%-26s %7.1f / %5.1f  %6.1f / %5.1f  %4.2f / %4.2f  %4.2f / %4.2f  %4.2f / %4.2f  %4.2f / %4.2f\n",
+                    steps[step], busy.first, busy.second, stmts.first, stmts.second, r.first, r.second, rns.first,
+                    rns.second, e.first, e.second, ens.first, ens.second);
     }
     if (modalBoxes)
         std::printf("\n%d message boxes were shown and closed\n", modalBoxes);

@@ -1,9 +1,11 @@
 // Times the code-list refresh of a large catalogue from the supplier test server on loopback and
-// sets it beside the limit: inserting the same rows into the local database in one transaction with
-// a prepared statement, in the same run. Then times the status refresh over many sent orders.
+// sets its local part beside the engine's own time for the same rows, in the same run: the Firebird
+// API driven directly, one transaction, one prepared statement, plain message buffers. Then times
+// the status refresh over many sent orders.
 //
 //   bench_refresh [articles] [orders]     (defaults: 100000 articles, 200 orders)
 
+#include "bench/EngineReference.h"
 #include "bench/LocalStore.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -124,40 +127,35 @@ int main(int argc, char** argv) {
                 "in: %.0f ms\n",
                 progress.turns, progress.longestGap / 1e6);
 
-    // The limit: the same article rows, read back from the table, into the table in
-    // one transaction with one prepared statement. The table is emptied first and its deleted rows
-    // are swept (a full read does that), so that it is as the refresh found it.
-    data::Query copy(dm.ADConnection, QStringLiteral("SELECT * FROM ZJ_ARTIKEL"));
-    copy.open();
+    // The engine's own time for the same work: the same article rows, read back from the table,
+    // inserted again in one transaction with one prepared statement, each row's message as the
+    // select gave it. The table is emptied first and its deleted rows are swept (a full read does
+    // that), so that it is as the refresh found it.
+    const QString columns = QStringLiteral("SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, BLAGOVNA_SKUPINA, "
+                                           "STOPNJA_DDV, KOLICINA, PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP, PROSTO_C1");
+    bench::EngineRows copy;
+    std::unique_ptr<bench::EngineTransaction> reading = std::make_unique<bench::EngineTransaction>(dm.ADConnection);
+    bench::EngineStatement select(*reading, QStringLiteral("SELECT %1 FROM ZJ_ARTIKEL").arg(columns));
+    select.run(&copy);
+    reading->commit();
     data::Query(dm.ADConnection, QStringLiteral("DELETE FROM ZJ_ARTIKEL")).execSQL();
     count(dm, "ZJ_ARTIKEL");
-    data::Query ins(dm.ADConnection, QStringLiteral(
-        "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, GRUPA, BLAGOVNA_SKUPINA, STOPNJA_DDV, "
-        "KOLICINA, PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP, PROSTO_C1) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV, "
-        ":NAZIV2, :ENOTA, :GRUPA, :BLAGOVNA_SKUPINA, :STOPNJA_DDV, :KOLICINA, :PRODAJNA_CENA, :ZALOGA, :RABAT, "
-        ":RABAT_ART_KUP, :PROSTO_C1)"));
-    ins.prepare();
-    // Each parameter with its column, looked up once.
-    std::vector<std::pair<QString, int>> columns;
-    for (const QString& name : ins.paramNames())
-        columns.emplace_back(name, copy.fieldIndex(name));
     t.restart();
     {
-        data::SeparateTransaction tx(dm.ADConnection);
-        for (int row = 0; row < copy.recordCount(); ++row) {
-            for (const auto& [name, column] : columns)
-                ins.setParam(name, copy.value(row, column));
-            ins.execSQL(tx);
-        }
+        bench::EngineTransaction tx(dm.ADConnection);
+        bench::EngineStatement ins(tx, QStringLiteral("INSERT INTO ZJ_ARTIKEL (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                      "?, ?, ?, ?)")
+                                           .arg(columns));
+        ins.runForEach(copy, select.outputLayout());
         tx.commit();
     }
     const double raw = seconds(t);
-    std::printf("raw insert of %d article rows in one transaction: %.2f s: %.0f rows/s\n", copy.recordCount(), raw,
-                copy.recordCount() / raw);
-    const double rawRate = copy.recordCount() / raw;
-    std::printf("the whole refresh reaches %.2f of the raw insert rate; its local part (articles into the database) "
-                "%.2f\n",
-                (rows / refresh) / rawRate, (articleRows / articleLocal) / rawRate);
+    std::printf("the engine driven directly: %d article rows inserted in one transaction with one prepared statement "
+                "and committed: %.2f s: %.0f rows/s\n",
+                copy.count, raw, copy.count / raw);
+    std::printf("the refresh's local part (articles into the database) takes %.2f x the engine's time; the whole "
+                "refresh %.2f x\n",
+                articleLocal / raw * copy.count / articleRows, refresh / raw * copy.count / rows);
 
     // The status refresh over many sent orders.
     data::Query h(dm.ADConnection, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) "
