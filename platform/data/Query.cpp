@@ -71,22 +71,18 @@ QByteArray readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
 
 bool isText(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 
-// What the engine is told about a parameter value, given the parameter's own type.
-void describeInput(ThrowStatusWrapper* st, IMetadataBuilder* b, unsigned i, unsigned target, const QVariant& v) {
+// How a parameter value is described to the engine, given the parameter's own type: as that type
+// (Native: NULL, a truth value for a BOOLEAN, anything for a BLOB, which is written as a blob), or
+// as one of the types below. A text's capacity is its bytes in the message.
+enum class InKind : quint8 { Native, Int64, Double, Timestamp, Date, Time, Text };
+
+InKind kindOf(unsigned target, const QVariant& v) {
     if (v.isNull() || target == SQL_BLOB)
-        return;  // NULL keeps the statement's type; BLOB values are written as blobs
-    auto setText = [&](int bytes, unsigned charset) {
-        b->setType(st, i, SQL_VARYING);
-        b->setLength(st, i, unsigned(qMax(bytes, 1)));
-        if (!isText(target))
-            b->setCharSet(st, i, charset);
-    };
+        return InKind::Native;
     switch (v.typeId()) {
     case QMetaType::Bool:
-        if (target == SQL_BOOLEAN) {
-            b->setLength(st, i, 1);
-            break;
-        }
+        if (target == SQL_BOOLEAN)
+            return InKind::Native;
         [[fallthrough]];
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -94,33 +90,55 @@ void describeInput(ThrowStatusWrapper* st, IMetadataBuilder* b, unsigned i, unsi
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:
+        return InKind::Int64;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return InKind::Double;
+    case QMetaType::QDateTime:
+        return InKind::Timestamp;
+    case QMetaType::QDate:
+        return InKind::Date;
+    case QMetaType::QTime:
+        return InKind::Time;
+    default:
+        return InKind::Text;
+    }
+}
+
+void describeInput(ThrowStatusWrapper* st, IMetadataBuilder* b, unsigned i, unsigned target, InKind kind,
+                   unsigned capacity) {
+    switch (kind) {
+    case InKind::Native:
+        if (target == SQL_BOOLEAN)
+            b->setLength(st, i, 1);
+        break;
+    case InKind::Int64:
         b->setType(st, i, SQL_INT64);
         b->setLength(st, i, sizeof(ISC_INT64));
         b->setScale(st, i, 0);
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case InKind::Double:
         b->setType(st, i, SQL_DOUBLE);
         b->setLength(st, i, sizeof(double));
         b->setScale(st, i, 0);
         break;
-    case QMetaType::QDateTime:
+    case InKind::Timestamp:
         b->setType(st, i, SQL_TIMESTAMP);
         b->setLength(st, i, sizeof(ISC_TIMESTAMP));
         break;
-    case QMetaType::QDate:
+    case InKind::Date:
         b->setType(st, i, SQL_TYPE_DATE);
         b->setLength(st, i, sizeof(ISC_DATE));
         break;
-    case QMetaType::QTime:
+    case InKind::Time:
         b->setType(st, i, SQL_TYPE_TIME);
         b->setLength(st, i, sizeof(ISC_TIME));
         break;
-    case QMetaType::QByteArray:
-        setText(int(v.toByteArray().size()), kCharsetNone);
-        break;
-    default:
-        setText(int(encodeText(v.toString()).size()), kCharsetNone);
+    case InKind::Text:
+        b->setType(st, i, SQL_VARYING);
+        b->setLength(st, i, qMax(capacity, 1u));
+        if (!isText(target))
+            b->setCharSet(st, i, kCharsetNone);
         break;
     }
 }
@@ -133,22 +151,21 @@ ISC_DATE encodeDate(IUtil* util, const QDate& d) {
     return util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
 
-void writeInput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITransaction* tra, IMessageMetadata* meta,
-                unsigned i, const QVariant& v, unsigned char* buffer) {
-    *reinterpret_cast<short*>(buffer + meta->getNullOffset(st, i)) = v.isNull() ? -1 : 0;
-    if (v.isNull())
-        return;
-    unsigned char* p = buffer + meta->getOffset(st, i);
-    const unsigned type = meta->getType(st, i);
+// The bytes of a value that travels as text or as a blob.
+QByteArray bytesOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : encodeText(v.toString());
+}
+
+// Writes v at p as the described type; text and blob bytes come already encoded.
+void writeInput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITransaction* tra, unsigned type,
+                const QVariant& v, const QByteArray& bytes, unsigned char* p) {
     switch (type) {
     case SQL_BLOB: {
-        const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : encodeText(v.toString());
         ISC_QUAD id = writeBlob(st, att, tra, bytes);
         std::memcpy(p, &id, sizeof id);
         break;
     }
     case SQL_VARYING: {
-        const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : encodeText(v.toString());
         const auto n = static_cast<unsigned short>(bytes.size());
         std::memcpy(p, &n, sizeof n);
         std::memcpy(p + sizeof n, bytes.constData(), size_t(n));
@@ -207,79 +224,13 @@ QDate decodeDate(IUtil* util, ISC_DATE d) {
     return QDate(int(y), int(m), int(day));
 }
 
-QVariant readOutput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITransaction* tra, const Column& c,
-                    unsigned charset, const unsigned char* p) {
-    switch (c.sqlType) {
-    case SQL_TEXT: {
-        QByteArray bytes(reinterpret_cast<const char*>(p), c.length);
-        if (charset == kCharsetOctets)
-            return bytes;
-        qsizetype n = bytes.size();
-        while (n > 0 && bytes[n - 1] == ' ')
-            --n;
-        bytes.truncate(n);
-        return text::decodeCp1250(bytes);
-    }
-    case SQL_VARYING: {
-        unsigned short n;
-        std::memcpy(&n, p, sizeof n);
-        QByteArray bytes(reinterpret_cast<const char*>(p + sizeof n), n);
-        if (charset == kCharsetOctets)
-            return bytes;
-        return text::decodeCp1250(bytes);
-    }
-    case SQL_SHORT: {
-        short x;
-        std::memcpy(&x, p, sizeof x);
-        return c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
-    }
-    case SQL_LONG: {
-        ISC_LONG x;
-        std::memcpy(&x, p, sizeof x);
-        return c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
-    }
-    case SQL_INT64: {
-        qint64 x;
-        std::memcpy(&x, p, sizeof x);
-        return c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(x);
-    }
-    case SQL_FLOAT: {
-        float x;
-        std::memcpy(&x, p, sizeof x);
-        return double(x);
-    }
-    case SQL_DOUBLE: {
-        double x;
-        std::memcpy(&x, p, sizeof x);
-        return x;
-    }
-    case SQL_BOOLEAN:
-        return *p != FB_FALSE;
-    case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts;
-        std::memcpy(&ts, p, sizeof ts);
-        return var::wallClock(decodeDate(util, ts.timestamp_date), decodeTime(util, ts.timestamp_time));
-    }
-    case SQL_TYPE_DATE: {
-        ISC_DATE d;
-        std::memcpy(&d, p, sizeof d);
-        return decodeDate(util, d);
-    }
-    case SQL_TYPE_TIME: {
-        ISC_TIME t;
-        std::memcpy(&t, p, sizeof t);
-        return decodeTime(util, t);
-    }
-    case SQL_BLOB: {
-        ISC_QUAD id;
-        std::memcpy(&id, p, sizeof id);
-        const QByteArray bytes = readBlob(st, att, tra, id);
-        return c.subType == 1 ? QVariant(text::decodeCp1250(bytes)) : QVariant(bytes);
-    }
-    default:
-        throw DbError(QStringLiteral("Stolpec %1 ima nepodprt tip %2.").arg(c.name).arg(c.sqlType));
-    }
+template <class T> T load(const unsigned char* p) {
+    T x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
 }
+
+constexpr quint32 kNullCell = std::numeric_limits<quint32>::max();
 
 bool toNumber(const QVariant& v, double* out) {
     if (v.isNull()) {
@@ -364,41 +315,64 @@ Query::Query(Connection& connection, const QString& sql) : m_connection(connecti
     setSQL(sql);
 }
 
-Query::~Query() {
-    unprepare();
-    m_connection.detach(this);
-}
-
 void Query::setSQL(const QString& sql) {
     close();
     unprepare();
     m_sql = sql;
     const ParsedSql parsed = parseNamedParams(sql);
     m_engineSql = parsed.sql;
-    m_paramOrder = parsed.names;
-    m_params.clear();
-    for (const QString& n : m_paramOrder)
-        m_params.insert(n, QVariant());
+    m_paramNames.clear();
+    m_paramSlots.clear();
+    for (const QString& n : parsed.names) {
+        int at = int(m_paramNames.indexOf(n));
+        if (at < 0) {
+            at = int(m_paramNames.size());
+            m_paramNames << n;
+        }
+        m_paramSlots.push_back(at);
+    }
+    m_paramValues.assign(size_t(m_paramNames.size()), QVariant());
 }
 
-QStringList Query::paramNames() const {
-    QStringList out;
-    for (const QString& n : m_paramOrder)
-        if (!out.contains(n))
-            out << n;
-    return out;
-}
+int Query::paramIndex(const QString& name) const { return int(m_paramNames.indexOf(name.toUpper())); }
 
 void Query::setParam(const QString& name, const QVariant& value) {
-    auto it = m_params.find(name.toUpper());
-    if (it == m_params.end())
+    const int i = paramIndex(name);
+    if (i < 0)
         throw DbError(QStringLiteral("Parameter '%1' ne obstaja.").arg(name));
-    *it = value;
+    m_paramValues[size_t(i)] = value;
 }
 
-QVariant Query::param(const QString& name) const { return m_params.value(name.toUpper()); }
+QVariant Query::param(const QString& name) const {
+    const int i = paramIndex(name);
+    return i < 0 ? QVariant() : m_paramValues[size_t(i)];
+}
+
+// The layouts of the prepared statement's messages. The input is described by the values it
+// carries; the description is kept while later values fit it (the same kinds, texts no longer).
+struct Query::Layouts {
+    EngineRef<IMessageMetadata> statementIn; // the parameters' own types
+    std::vector<unsigned> targets;           // each parameter's own type
+    EngineRef<IMessageMetadata> in;          // as described for the values; empty until needed
+    std::vector<InKind> kinds;
+    std::vector<unsigned> capacities;        // bytes of a text kind
+    std::vector<unsigned> inTypes, inOffsets, inNullOffsets;
+    std::vector<unsigned char> inBuffer;
+    std::vector<QByteArray> bytes;           // the values' encoded text, for this execute
+
+    EngineRef<IMessageMetadata> out;
+    std::vector<Column> columns;
+    std::vector<unsigned> offsets, nullOffsets;
+    std::vector<unsigned char> outBuffer;
+};
+
+Query::~Query() {
+    unprepare();
+    m_connection.detach(this);
+}
 
 void Query::unprepare() {
+    m_layouts.reset();
     if (!m_statement)
         return;
     CheckStatusWrapper st(m_connection.client().master()->getStatus());
@@ -418,6 +392,29 @@ void Query::prepare() {
         m_statement = m_connection.attachment()->prepare(st, tra, unsigned(sql.size()), sql.constData(), kDialect,
                                                          IStatement::PREPARE_PREFETCH_METADATA);
         m_statementType = m_statement->getType(st);
+        auto l = std::make_unique<Layouts>();
+        l->statementIn = EngineRef<IMessageMetadata>(m_statement->getInputMetadata(st));
+        const unsigned inCount = l->statementIn->getCount(st);
+        for (unsigned i = 0; i < inCount; ++i)
+            l->targets.push_back(l->statementIn->getType(st, i));
+        l->bytes.resize(inCount);
+        l->out = EngineRef<IMessageMetadata>(m_statement->getOutputMetadata(st));
+        const unsigned outCount = l->out->getCount(st);
+        for (unsigned i = 0; i < outCount; ++i) {
+            Column c;
+            c.name = text::decodeCp1250(l->out->getAlias(st, i));
+            c.sqlType = int(l->out->getType(st, i));
+            c.subType = l->out->getSubType(st, i);
+            c.scale = l->out->getScale(st, i);
+            c.length = int(l->out->getLength(st, i));
+            c.nullable = l->out->isNullable(st, i);
+            c.charset = l->out->getCharSet(st, i);
+            l->offsets.push_back(l->out->getOffset(st, i));
+            l->nullOffsets.push_back(l->out->getNullOffset(st, i));
+            l->columns.push_back(c);
+        }
+        l->outBuffer.resize(l->out->getMessageLength(st));
+        m_layouts = std::move(l);
     }, nullptr, true);
 }
 
@@ -441,9 +438,112 @@ void Query::execSQL(SeparateTransaction& t) {
 
 void Query::close() {
     m_open = false;
-    m_rows.clear();
+    m_cells.clear();
+    m_cellAt.clear();
+    m_blobs.clear();
+    m_rowCount = 0;
     m_columns.clear();
     m_row = 0;
+}
+
+void Query::keepRow(ThrowStatusWrapper* st, ITransaction* tra, const unsigned char* message) {
+    const Layouts& l = *m_layouts;
+    const size_t count = l.columns.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (load<short>(message + l.nullOffsets[i])) {
+            m_cellAt.push_back(kNullCell);
+            continue;
+        }
+        const Column& c = l.columns[i];
+        const unsigned char* p = message + l.offsets[i];
+        m_cellAt.push_back(quint32(m_cells.size()));
+        switch (c.sqlType) {
+        case SQL_TEXT: {
+            auto n = static_cast<unsigned short>(c.length);
+            if (c.charset != kCharsetOctets)
+                while (n > 0 && p[n - 1] == ' ')
+                    --n;
+            const auto* len = reinterpret_cast<const unsigned char*>(&n);
+            m_cells.insert(m_cells.end(), len, len + sizeof n);
+            m_cells.insert(m_cells.end(), p, p + n);
+            break;
+        }
+        case SQL_VARYING:
+            m_cells.insert(m_cells.end(), p, p + sizeof(unsigned short) + load<unsigned short>(p));
+            break;
+        case SQL_BLOB: {
+            const QByteArray bytes = readBlob(st, m_connection.attachment(), tra, load<ISC_QUAD>(p));
+            const auto index = quint32(m_blobs.size());
+            m_blobs.push_back(c.subType == 1 ? QVariant(text::decodeCp1250(bytes)) : QVariant(bytes));
+            const auto* at = reinterpret_cast<const unsigned char*>(&index);
+            m_cells.insert(m_cells.end(), at, at + sizeof index);
+            break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_BOOLEAN:
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+            m_cells.insert(m_cells.end(), p, p + c.length);
+            break;
+        default:
+            throw DbError(QStringLiteral("Stolpec %1 ima nepodprt tip %2.").arg(c.name).arg(c.sqlType));
+        }
+    }
+    ++m_rowCount;
+}
+
+QVariant Query::value(int row, int column) const {
+    const quint32 at = m_cellAt[size_t(row) * m_columns.size() + size_t(column)];
+    if (at == kNullCell)
+        return QVariant();
+    const Column& c = m_columns[size_t(column)];
+    const unsigned char* p = m_cells.data() + at;
+    switch (c.sqlType) {
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const unsigned short n = load<unsigned short>(p);
+        const char* bytes = reinterpret_cast<const char*>(p + sizeof n);
+        if (c.charset == kCharsetOctets)
+            return QByteArray(bytes, n);
+        return text::decodeCp1250(bytes, n);
+    }
+    case SQL_SHORT: {
+        const short x = load<short>(p);
+        return c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
+    }
+    case SQL_LONG: {
+        const ISC_LONG x = load<ISC_LONG>(p);
+        return c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
+    }
+    case SQL_INT64: {
+        const qint64 x = load<qint64>(p);
+        return c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(x);
+    }
+    case SQL_FLOAT:
+        return double(load<float>(p));
+    case SQL_DOUBLE:
+        return load<double>(p);
+    case SQL_BOOLEAN:
+        return *p != FB_FALSE;
+    case SQL_TIMESTAMP: {
+        const auto ts = load<ISC_TIMESTAMP>(p);
+        IUtil* util = m_connection.client().util();
+        return var::wallClock(decodeDate(util, ts.timestamp_date), decodeTime(util, ts.timestamp_time));
+    }
+    case SQL_TYPE_DATE:
+        return decodeDate(m_connection.client().util(), load<ISC_DATE>(p));
+    case SQL_TYPE_TIME:
+        return decodeTime(m_connection.client().util(), load<ISC_TIME>(p));
+    case SQL_BLOB:
+        return m_blobs[load<quint32>(p)];
+    default:
+        return QVariant();
+    }
 }
 
 void Query::run(ITransaction* own) {
@@ -451,65 +551,76 @@ void Query::run(ITransaction* own) {
     m_rowsAffected = 0;
     IAttachment* att = m_connection.attachment();
     IUtil* util = m_connection.client().util();
+    Layouts& l = *m_layouts;
     const auto work = [&](ThrowStatusWrapper* st, ITransaction* tra) {
-        m_rows.clear();
-        m_columns.clear();
-        // Input: the statement's parameters, each described by the value the caller gave.
-        EngineRef<IMessageMetadata> inMeta(m_statement->getInputMetadata(st));
-        EngineRef<IMetadataBuilder> builder(inMeta->getBuilder(st));
-        const unsigned inCount = inMeta->getCount(st);
-        for (unsigned i = 0; i < inCount; ++i)
-            describeInput(st, builder.get(), i, inMeta->getType(st, i), m_params.value(m_paramOrder.value(int(i))));
-        EngineRef<IMessageMetadata> inMsg(builder->getMetadata(st));
-        builder.reset();
-        inMeta.reset();
-        std::vector<unsigned char> inBuffer(inMsg->getMessageLength(st));
-        for (unsigned i = 0; i < inCount; ++i)
-            writeInput(st, util, att, tra, inMsg.get(), i, m_params.value(m_paramOrder.value(int(i))),
-                       inBuffer.data());
-
-        EngineRef<IMessageMetadata> outMeta(m_statement->getOutputMetadata(st));
-        const unsigned outCount = outMeta->getCount(st);
-        std::vector<unsigned> charsets(outCount), offsets(outCount), nullOffsets(outCount);
-        m_columns.clear();
-        for (unsigned i = 0; i < outCount; ++i) {
-            Column c;
-            c.name = text::decodeCp1250(outMeta->getAlias(st, i));
-            c.sqlType = int(outMeta->getType(st, i));
-            c.subType = outMeta->getSubType(st, i);
-            c.scale = outMeta->getScale(st, i);
-            c.length = int(outMeta->getLength(st, i));
-            c.nullable = outMeta->isNullable(st, i);
-            charsets[i] = outMeta->getCharSet(st, i);
-            offsets[i] = outMeta->getOffset(st, i);
-            nullOffsets[i] = outMeta->getNullOffset(st, i);
-            m_columns.push_back(c);
+        m_cells.clear();
+        m_cellAt.clear();
+        m_blobs.clear();
+        m_rowCount = 0;
+        m_columns = l.columns;
+        // Input: the values' kinds, and the description again only when they do not fit the last one.
+        const unsigned inCount = unsigned(l.targets.size());
+        bool fits = bool(l.in);
+        for (unsigned i = 0; i < inCount; ++i) {
+            const QVariant& v = m_paramValues[size_t(m_paramSlots[i])];
+            const InKind kind = kindOf(l.targets[i], v);
+            const bool asBytes = kind == InKind::Text || (l.targets[i] == SQL_BLOB && !v.isNull());
+            l.bytes[i] = asBytes ? bytesOf(v) : QByteArray();
+            if (fits && !v.isNull() &&
+                (kind != l.kinds[i] || (kind == InKind::Text && unsigned(l.bytes[i].size()) > l.capacities[i])))
+                fits = false;
         }
-        std::vector<unsigned char> outBuffer(outMeta->getMessageLength(st));
-        auto takeRow = [&] {
-            QVariantList row;
-            row.reserve(int(outCount));
-            for (unsigned i = 0; i < outCount; ++i) {
-                if (*reinterpret_cast<const short*>(outBuffer.data() + nullOffsets[i]))
-                    row << QVariant();
-                else
-                    row << readOutput(st, util, att, tra, m_columns[i], charsets[i], outBuffer.data() + offsets[i]);
+        if (!fits) {
+            std::vector<InKind> kinds(inCount);
+            std::vector<unsigned> capacities(inCount, 0);
+            EngineRef<IMetadataBuilder> builder(l.statementIn->getBuilder(st));
+            for (unsigned i = 0; i < inCount; ++i) {
+                const QVariant& v = m_paramValues[size_t(m_paramSlots[i])];
+                // A NULL fits any description: it keeps the one it had.
+                kinds[i] = v.isNull() && l.in ? l.kinds[i] : kindOf(l.targets[i], v);
+                if (kinds[i] == InKind::Text) {
+                    const bool wasText = l.in && l.kinds[i] == InKind::Text;
+                    capacities[i] = qMax(unsigned(l.bytes[i].size()), wasText ? l.capacities[i] : 0u);
+                    if (isText(l.targets[i]))
+                        capacities[i] = qMax(capacities[i], l.statementIn->getLength(st, i));
+                }
+                describeInput(st, builder.get(), i, l.targets[i], kinds[i], capacities[i]);
             }
-            m_rows.push_back(std::move(row));
-        };
+            EngineRef<IMessageMetadata> in(builder->getMetadata(st));
+            builder.reset();
+            l.inTypes.resize(inCount);
+            l.inOffsets.resize(inCount);
+            l.inNullOffsets.resize(inCount);
+            for (unsigned i = 0; i < inCount; ++i) {
+                l.inTypes[i] = in->getType(st, i);
+                l.inOffsets[i] = in->getOffset(st, i);
+                l.inNullOffsets[i] = in->getNullOffset(st, i);
+            }
+            l.inBuffer.assign(in->getMessageLength(st), 0);
+            l.in = std::move(in);
+            l.kinds = std::move(kinds);
+            l.capacities = std::move(capacities);
+        }
+        unsigned char* inBuffer = l.inBuffer.data();
+        for (unsigned i = 0; i < inCount; ++i) {
+            const QVariant& v = m_paramValues[size_t(m_paramSlots[i])];
+            *reinterpret_cast<short*>(inBuffer + l.inNullOffsets[i]) = v.isNull() ? -1 : 0;
+            if (!v.isNull())
+                writeInput(st, util, att, tra, l.inTypes[i], v, l.bytes[i], inBuffer + l.inOffsets[i]);
+        }
 
+        const bool withOutput = !l.columns.empty();
         if (returnsCursor(m_statementType)) {
-            EngineRef<IResultSet> cursor(
-                m_statement->openCursor(st, tra, inMsg.get(), inBuffer.data(), outMeta.get(), 0));
-            while (cursor->fetchNext(st, outBuffer.data()) == IStatus::RESULT_OK)
-                takeRow();
+            EngineRef<IResultSet> cursor(m_statement->openCursor(st, tra, l.in.get(), inBuffer, l.out.get(), 0));
+            while (cursor->fetchNext(st, l.outBuffer.data()) == IStatus::RESULT_OK)
+                keepRow(st, tra, l.outBuffer.data());
             cursor->close(st);
             cursor.consumed();
         } else {
-            m_statement->execute(st, tra, inMsg.get(), inBuffer.data(), outCount ? outMeta.get() : nullptr,
-                                 outCount ? outBuffer.data() : nullptr);
-            if (outCount)
-                takeRow();
+            m_statement->execute(st, tra, l.in.get(), inBuffer, withOutput ? l.out.get() : nullptr,
+                                 withOutput ? l.outBuffer.data() : nullptr);
+            if (withOutput)
+                keepRow(st, tra, l.outBuffer.data());
             m_rowsAffected = int(m_statement->getAffectedRecords(st));
         }
     };
@@ -539,7 +650,7 @@ Field Query::fieldByName(const QString& name) const {
         throw DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(name));
     if (eof())
         throw DbError(QStringLiteral("Ni tekoče vrstice za polje '%1'.").arg(name));
-    return Field(m_columns[size_t(i)].name, m_rows[size_t(m_row)][int(i)]);
+    return Field(m_columns[size_t(i)].name, value(m_row, i));
 }
 
 } // namespace data

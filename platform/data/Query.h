@@ -4,12 +4,18 @@
 // open() runs a SELECT and fetches all its rows into memory; the cursor then steps through them.
 // Fields are read by name; NULL reads as 0, 0.0, empty text or an invalid date-time. Fixed-length
 // text (CHAR) comes without its trailing blanks; text BLOBs come as text.
+//
+// Cost: the message layouts are described once per prepared statement (the input's again only
+// when a value needs a wider or another type than the last one described); rows are kept in the
+// engine's own form and a value becomes a QVariant when it is read. Hot loops bind parameters by
+// position (paramIndex once, then setParam(int, value)).
 
 #include "platform/data/Connection.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -27,6 +33,7 @@ struct Column {
     int scale = 0;
     int length = 0;  // bytes in the message (characters for WIN1250 text)
     bool nullable = true;
+    unsigned charset = 0; // the engine's character set of text (1: octets, read as bytes)
 };
 
 // A read-only view of one value of the current row.
@@ -61,10 +68,14 @@ public:
     void setSQL(const QString& sql);
     const QString& sql() const { return m_sql; }
 
-    QStringList paramNames() const;  // distinct names, in order of first appearance
+    QStringList paramNames() const { return m_paramNames; } // distinct names, in order of first appearance
     // Throws DbError for a name the text does not have. A null QVariant is SQL NULL.
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
+    // The position of a name among paramNames(); -1 when the text does not have it.
+    int paramIndex(const QString& name) const;
+    // The parameter at a position of paramNames() (0-based).
+    void setParam(int index, const QVariant& value) { m_paramValues[size_t(index)] = value; }
 
     void prepare();
     void open();     // runs the statement and keeps its rows
@@ -74,9 +85,9 @@ public:
     bool isOpen() const { return m_open; }
     int rowsAffected() const { return m_rowsAffected; }
 
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
-    bool eof() const { return m_row >= int(m_rows.size()); }
+    int recordCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
+    bool eof() const { return m_row >= m_rowCount; }
     int recNo() const { return m_row; }  // 0-based
     void first() { m_row = 0; }
     void next() {
@@ -88,23 +99,33 @@ public:
     const std::vector<Column>& columns() const { return m_columns; }
     int fieldIndex(const QString& name) const;  // -1 when the result has no such column
     Field fieldByName(const QString& name) const;  // throws DbError for an unknown name or no current row
-    const QVariant& value(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
+    QVariant value(int row, int column) const; // decoded from the row as fetched
 
     // Drops the prepared statement (the connection calls this before it closes).
     void unprepare();
 
 private:
+    struct Layouts; // the prepared statement's message layouts (Query.cpp)
     void run(Firebird::ITransaction* own = nullptr);
+    void keepRow(Firebird::ThrowStatusWrapper* st, Firebird::ITransaction* tra, const unsigned char* message);
 
     Connection& m_connection;
     QString m_sql;
     QString m_engineSql;
-    QStringList m_paramOrder;          // name of each "?" in order
-    QVariantMap m_params;
+    QStringList m_paramNames;          // distinct names, in order of first appearance
+    std::vector<int> m_paramSlots;     // for each "?" in order, its name's position
+    std::vector<QVariant> m_paramValues;
     Firebird::IStatement* m_statement = nullptr;
     unsigned m_statementType = 0;
+    std::unique_ptr<Layouts> m_layouts;
     std::vector<Column> m_columns;
-    std::vector<QVariantList> m_rows;
+    // The rows as fetched: each cell's bytes in the engine's form (text as a 16-bit length and its
+    // bytes, CHAR without its trailing blanks), found through m_cellAt (row * columns + column);
+    // BLOB cells hold an index into m_blobs, read while the transaction was open.
+    std::vector<unsigned char> m_cells;
+    std::vector<quint32> m_cellAt;
+    std::vector<QVariant> m_blobs;
+    int m_rowCount = 0;
     int m_row = 0;
     bool m_open = false;
     int m_rowsAffected = 0;

@@ -151,11 +151,14 @@ QByteArray encodeCp1250BestFit(const QString& typed) {
     return out;
 }
 
-QString decodeCp1250(const QByteArray& bytes) {
+QString decodeCp1250(const QByteArray& bytes) { return decodeCp1250(bytes.constData(), bytes.size()); }
+
+QString decodeCp1250(const char* bytes, qsizetype size) {
     const Table& t = table();
-    QString out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(t.toUnicode[static_cast<unsigned char>(bytes[i])]);
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = QChar(t.toUnicode[static_cast<unsigned char>(bytes[i])]);
     return out;
 }
 

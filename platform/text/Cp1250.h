@@ -34,5 +34,6 @@ QByteArray encodeCp1250BestFit(const QString& s);
 
 // Every byte has a character in WIN1250 except five unassigned ones, which decode to U+FFFD.
 QString decodeCp1250(const QByteArray& bytes);
+QString decodeCp1250(const char* bytes, qsizetype size);
 
 } // namespace text
