@@ -5,6 +5,8 @@
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
 
+#include "platform/data/Aside.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -25,6 +27,39 @@ QString articleQuery(int kupec, const QString& skladisceZaloga, const QString& f
            QStringLiteral(",'") + skladisceZaloga + QStringLiteral("',  current_timestamp, '") + QuoteSqlText(art) +
            QStringLiteral("') dszc ") + QStringLiteral("  left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA");
 }
+
+// A packet's column and the insert's parameter of a refresh, found by name at the first row and
+// by position in every row after it. A name the packet lacks fails as reading it by name does.
+class Binding {
+public:
+    Binding(const char* column, const char* param) : m_column(QLatin1String(column)), m_param(QLatin1String(param)) {}
+    Binding(const char* name) : Binding(name, name) {}
+
+    data::Field read(const data::MemTable& row) {
+        if (m_columnAt < 0) {
+            m_columnAt = row.fieldIndex(m_column);
+            if (m_columnAt < 0)
+                throw data::DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(m_column));
+        }
+        if (row.eof())
+            throw data::DbError(QStringLiteral("Ni tekoče vrstice za polje '%1'.").arg(m_column));
+        return data::Field(row.fieldDefs()[size_t(m_columnAt)].name, row.value(row.recNo(), m_columnAt));
+    }
+    void set(data::Query& q, const QVariant& value) {
+        if (m_paramAt < 0) {
+            m_paramAt = q.paramIndex(m_param);
+            if (m_paramAt < 0)
+                throw data::DbError(QStringLiteral("Parameter '%1' ne obstaja.").arg(m_param));
+        }
+        q.setParam(m_paramAt, value);
+    }
+    // The column's value as it comes into the parameter.
+    void copy(data::Query& q, const data::MemTable& row) { set(q, read(row).value()); }
+
+private:
+    QString m_column, m_param;
+    int m_columnAt = -1, m_paramAt = -1;
+};
 
 } // namespace
 
@@ -65,15 +100,18 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
     // The old rows go and the new ones come in one transaction of their own, committed only when
     // the table holds every row of the packet: an error or a shortfall leaves the supplier's rows as
     // they were. Statements that run while the event loop turns are not part of it.
+    // The statements over the supplier's whole table (the delete, the counts) and the commit run
+    // aside while the event loop turns: each of them alone can take longer than a window may wait.
+    const auto turn = [&] { progress.processEvents(); };
     data::SeparateTransaction t(ADConnection);
     data::Query remove(ADConnection, deleteSql);
     for (auto it = deleteParams.cbegin(); it != deleteParams.cend(); ++it)
         remove.setParam(it.key(), it.value());
-    remove.execSQL(t);
+    data::runAside([&] { remove.execSQL(t); }, turn);
     data::Query count(ADConnection,
                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ").arg(table));
     count.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), deleteParams.value(QStringLiteral("SIFRA_DOBAVITELJ")));
-    count.execSQL(t);
+    data::runAside([&] { count.execSQL(t); }, turn);
     const int kept = count.value(0, 0).toInt();
 
     int inserted = 0;
@@ -101,7 +139,7 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
         progress.stepBarBy(inserted - shown);
     }
 
-    count.execSQL(t);
+    data::runAside([&] { count.execSQL(t); }, turn);
     const int now = count.value(0, 0).toInt();
     if (now != kept + rows.recordCount())
         return QStringLiteral("Prenos %1 ni popoln: dobavitelj bi imel %2 vrstic namesto %3. Ostali so prejšnji "
@@ -109,7 +147,7 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
             .arg(what)
             .arg(now)
             .arg(kept + rows.recordCount());
-    t.commit();
+    data::runAside([&] { t.commit(); }, turn);
     return kOK;
 }
 
@@ -185,16 +223,17 @@ QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skl
                        "PROSTO_C1) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV, :NAZIV2, :ENOTA, :GRUPA, "
                        ":BLAGOVNA_SKUPINA, :STOPNJA_DDV, :KOLICINA, :PRODAJNA_CENA, :ZALOGA, :RABAT, "
                        ":RABAT_ART_KUP, :PROSTO_C1) "),
-        packet, progress, [&](data::Query& q, const data::MemTable& row) {
-            auto asItComes = [&](const char* name) { return row.fieldByName(QLatin1String(name)).value(); };
-            q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj);
-            for (const char* name : {"SIFRA", "NAZIV", "NAZIV2", "ENOTA", "GRUPA", "BLAGOVNA_SKUPINA", "STOPNJA_DDV",
-                                     "KOLICINA", "RABAT", "RABAT_ART_KUP"})
-                q.setParam(QLatin1String(name), asItComes(name));
-            q.setParam(QStringLiteral("PRODAJNA_CENA"), asItComes("CENA"));
-            q.setParam(QStringLiteral("ZALOGA"),
-                       ZaokroziZalogo(row.fieldByName(QStringLiteral("TOTAL_ZALOGA")).asFloat()));
-            q.setParam(QStringLiteral("PROSTO_C1"), row.fieldByName(QStringLiteral("PROSTO_C1")).asString());
+        packet, progress, [&, supplier = Binding("SIFRA_DOBAVITELJ"),
+                           asTheyCome = std::vector<Binding>{{"SIFRA"}, {"NAZIV"}, {"NAZIV2"}, {"ENOTA"}, {"GRUPA"},
+                                                             {"BLAGOVNA_SKUPINA"}, {"STOPNJA_DDV"}, {"KOLICINA"},
+                                                             {"RABAT"}, {"RABAT_ART_KUP"}, {"CENA", "PRODAJNA_CENA"}},
+                           stock = Binding("TOTAL_ZALOGA", "ZALOGA"),
+                           free = Binding("PROSTO_C1")](data::Query& q, const data::MemTable& row) mutable {
+            supplier.set(q, racun.dobavitelj);
+            for (Binding& b : asTheyCome)
+                b.copy(q, row);
+            stock.set(q, ZaokroziZalogo(stock.read(row).asFloat()));
+            free.set(q, free.read(row).asString());
         });
 }
 
@@ -214,11 +253,12 @@ QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool 
         {{QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj}},
         QStringLiteral("INSERT INTO %1%2(SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV)")
             .arg(table, gap),
-        packet, progress, [&](data::Query& q, const data::MemTable& row) {
-            q.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj);
-            const data::Field code = row.fieldByName(QStringLiteral("SIFRA"));
-            q.setParam(QStringLiteral("SIFRA"), integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
-            q.setParam(QStringLiteral("NAZIV"), row.fieldByName(QStringLiteral("NAZIV")).asString());
+        packet, progress, [&, supplier = Binding("SIFRA_DOBAVITELJ"), sifra = Binding("SIFRA"),
+                           naziv = Binding("NAZIV")](data::Query& q, const data::MemTable& row) mutable {
+            supplier.set(q, racun.dobavitelj);
+            const data::Field code = sifra.read(row);
+            sifra.set(q, integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
+            naziv.set(q, naziv.read(row).asString());
         });
 }
 

@@ -2,13 +2,16 @@
 
 #include "CaseName.h"
 #include "Resident.h"
+#include "platform/data/Aside.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/SqlParams.h"
 #include "platform/data/SqlScript.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <limits>
 #include <optional>
 
@@ -388,6 +391,113 @@ TEST_F(DataLayer, GeneratorAdvancesInASelectOfItsOwn) {
     Query(conn, QStringLiteral("CREATE SEQUENCE G_BRANJE")).execSQL();
     const qint64 first = scalar(QStringLiteral("SELECT GEN_ID(G_BRANJE, 1) FROM RDB$DATABASE")).toLongLong();
     EXPECT_EQ(scalar(QStringLiteral("SELECT GEN_ID(G_BRANJE, 1) FROM RDB$DATABASE")).toLongLong(), first + 1);
+}
+
+// ---- one prepared statement, many executions: each takes its own values
+
+TEST_F(DataLayer, OnePreparedStatementTakesValuesOfChangingKindsAndLengths) {
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:D, :S, :N)"));
+    const int d = ins.paramIndex(QStringLiteral("d")), s = ins.paramIndex(QStringLiteral("S")),
+              n = ins.paramIndex(QStringLiteral("N"));
+    ASSERT_EQ(ins.paramIndex(QStringLiteral("X")), -1);
+    const QString longName = QString::fromUtf8("Žično pletivo in mreže za ograje").leftJustified(40, u'.');
+    struct Row {
+        QVariant d, s, n;
+    };
+    const Row rows[] = {
+        {1, QStringLiteral("A"), QStringLiteral("kratko")},
+        {1, QStringLiteral("B"), longName},                       // longer than any text before
+        {qint64(1), 5, QVariant()},                              // a number for a text, NULL for a text
+        {QStringLiteral("2"), QStringLiteral("C"), qint64(125)}, // text for an integer, a number for a text
+        {true, QStringLiteral("Č"), QStringLiteral("zadnje")},   // a truth value for an integer
+    };
+    for (const Row& r : rows) {
+        ins.setParam(d, r.d);
+        ins.setParam(s, r.s);
+        ins.setParam(n, r.n);
+        ins.execSQL();
+        EXPECT_EQ(ins.rowsAffected(), 1);
+    }
+    // A text the column cannot hold is the engine's error; the next row goes in as given.
+    ins.setParam(s, QStringLiteral("D"));
+    ins.setParam(n, longName + QStringLiteral("!"));
+    EXPECT_THROW(ins.execSQL(), DbError);
+    ins.setParam(QStringLiteral("N"), QStringLiteral("e"));
+    ins.execSQL();
+
+    Query q(conn, QStringLiteral("SELECT SIFRA_DOBAVITELJ, SIFRA, NAZIV FROM ZJ_GRUPA ORDER BY SIFRA"));
+    q.open();
+    QStringList got;
+    for (q.first(); !q.eof(); q.next())
+        got << QStringLiteral("%1/%2/%3")
+                   .arg(q.fieldByName("SIFRA_DOBAVITELJ").asInteger())
+                   .arg(q.fieldByName("SIFRA").asString(),
+                        q.fieldByName("NAZIV").isNull() ? QStringLiteral("NULL") : q.fieldByName("NAZIV").asString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("1/5/NULL"), QStringLiteral("1/A/kratko"), QStringLiteral("1/B/") + longName,
+                                QStringLiteral("2/C/125"), QStringLiteral("1/D/e"),
+                                QString::fromUtf8("1/Č/zadnje")}));
+}
+
+TEST_F(DataLayer, RowsStayReadableAfterTheConnectionCloses) {
+    const QString note = QString::fromUtf8("Opomba čšž");
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI (SIFRA_DOBAVITELJ, BESEDILO, DATUM) VALUES (1, :B, :D)"));
+    ins.setParam("B", note);
+    ins.setParam("D", QDate(2026, 12, 12));
+    ins.execSQL();
+    Query q(conn, QStringLiteral("SELECT SIFRA_DOBAVITELJ, BESEDILO, DATUM FROM ZJ_NAR_KUPCI"));
+    q.open();
+    conn.close(); // the statement is given back; its rows are the query's own
+    EXPECT_EQ(q.fieldByName("SIFRA_DOBAVITELJ").asInteger(), 1);
+    EXPECT_EQ(q.fieldByName("BESEDILO").asString(), note);
+    EXPECT_EQ(q.fieldByName("DATUM").asDate(), QDate(2026, 12, 12));
+}
+
+// ---- a long engine call aside while the event loop turns
+
+TEST_F(DataLayer, ACommitAsideEndsBeforeRunAsideReturnsAndTheCallerTurnsMeanwhile) {
+    Query ins(conn, QStringLiteral("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, :S, 'x')"));
+    data::SeparateTransaction t(conn);
+    for (int i = 0; i < 200; ++i) {
+        ins.setParam(QStringLiteral("S"), QString::number(i));
+        ins.execSQL(t);
+    }
+    int turns = 0;
+    data::runAside(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60)); // a call that takes a while
+            t.commit();
+        },
+        [&] { ++turns; }, 5);
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZJ_GRUPA")).toInt(), 200);
+}
+
+TEST(RunAside, WhatTheWorkThrowsReachesTheCallerAfterItEnded) {
+    bool ended = false;
+    EXPECT_THROW(data::runAside(
+                     [&] {
+                         ended = true;
+                         throw DbError(QStringLiteral("napaka"));
+                     },
+                     [] {}),
+                 DbError);
+    EXPECT_TRUE(ended);
+    // A turn that throws stops the turns; the work still ends before the throw comes back.
+    int turns = 0;
+    bool workEnded = false;
+    EXPECT_THROW(data::runAside(
+                     [&] {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                         workEnded = true;
+                     },
+                     [&] {
+                         ++turns;
+                         throw std::runtime_error("turn");
+                     },
+                     1),
+                 std::runtime_error);
+    EXPECT_TRUE(workEnded);
+    EXPECT_EQ(turns, 1);
 }
 
 } // namespace
