@@ -238,8 +238,10 @@ void TfrmNarocilo::FormCreate() {
     ui::guarded(this, [this] { storeLayouts(); });
     restoreFormOptions();
     NastaviDobavitelja();
-    if (cbPrikaziPo && cbPrikaziPo->currentIndex() < 0)
+    if (cbPrikaziPo && cbPrikaziPo->currentIndex() < 0) {
+        const QSignalBlocker restoring(cbPrikaziPo);
         cbPrikaziPo->setCurrentIndex(0);
+    }
 }
 
 void TfrmNarocilo::loadCurrentSupplierFile() {
@@ -276,6 +278,10 @@ void TfrmNarocilo::restoreFormOptions() {
     }
     if (o.zaloga && cbZaloga)
         cbZaloga->setChecked(*o.zaloga);
+    // Restored options are no change of the user's: the search that follows them is the one the
+    // window makes once it is up.
+    const QSignalBlocker quietGrouping(cbPrikaziPo);
+    const QSignalBlocker quietLimit(cbLimitRows);
     if (o.prikaziPo && cbPrikaziPo)
         cbPrikaziPo->setCurrentIndex(*o.prikaziPo < cbPrikaziPo->count() ? *o.prikaziPo : -1);
     if (o.limitRows && cbLimitRows)

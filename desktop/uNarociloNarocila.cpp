@@ -471,17 +471,19 @@ bool TfrmNarocilo::OsveziStatuse() {
     const int key = tNarocilo.hasCurrentRow() ? currentOrderKey() : 0;
     QString rez;
     std::exception_ptr failure;
+    bool changed = true;
     {
         const Busy busy(*this);
         WidgetProgress progress(nullptr, ProgressBarStatus);
         try {
-            rez = dmMain->getStatusNarocila(tDobaviteljSIFRA(), progress);
+            rez = dmMain->getStatusNarocila(tDobaviteljSIFRA(), progress, &changed);
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    // The lists show what the refresh wrote before any box about it, whether it ended or failed.
-    {
+    // The lists show what the refresh wrote before any box about it, whether it ended or failed; a
+    // refresh that had no order to bring wrote nothing, and the lists stand as they are.
+    if (changed) {
         const data::ControlsDisabled quiet(tNarocilo);
         if (qryNarocilo_postavke)
             qryNarocilo_postavke->close();

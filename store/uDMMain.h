@@ -102,8 +102,9 @@ public:
     // Sends the supplier's orders in status 1 (only forsiraj_id when it is above 0).
     QString SyncData(int _dobavitelj, int forsiraj_id);
     // Brings confirmations, notes, delivered quantities and dates into sent orders, each order in a
-    // transaction of its own.
-    QString getStatusNarocila(int _dobavitelj, Progress& progress);
+    // transaction of its own. changed, when given, tells whether the refresh had any order to
+    // bring (false: it wrote nothing, so nothing need be read again).
+    QString getStatusNarocila(int _dobavitelj, Progress& progress, bool* changed = nullptr);
     QString GetOdprtePostavke(int sifra_partnerja, QString& Rez);
     var::Variant GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez);
 

@@ -101,7 +101,9 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
     return rez;
 }
 
-QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
+QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* changed) {
+    if (changed)
+        *changed = false;
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
@@ -116,6 +118,8 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
         "SELECT * FROM ZJ_NAR_KUPCI WHERE STATUS IN (10, 20) and SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ"));
     orders.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), Dobavitelj());
     orders.open();
+    if (changed)
+        *changed = !orders.isEmpty();
     progress.setBarRange(0, orders.recordCount());
     progress.setBarVisible(true);
 

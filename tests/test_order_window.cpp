@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -130,6 +131,41 @@ TEST_F(OrderWindow, OpeningOnTheFilesSupplierShowsItAndItsOrders) {
     EXPECT_GT(server().executions(), 0) << "the open lines were asked for";
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
+
+// The opening reads the order list once; the status refresh that follows reads it again only when
+// it had a sent order to bring.
+struct ReadOnceCase {
+    const char* name;
+    int status;     // of the supplier's one order
+    bool readAgain; // the list read again after the status refresh
+};
+
+class OrderListOnOpening : public OrderWindow, public ::testing::WithParamInterface<ReadOnceCase> {};
+
+TEST_P(OrderListOnOpening, IsReadAgainOnlyWhenTheStatusRefreshHadAnOrderToBring) {
+    addDemoSuppliers();
+    addOrder(11, 1, GetParam().status, QStringLiteral("150"));
+    addLine(1, 11, QStringLiteral("000001"), 2);
+    chooseCurrentSupplier(1);
+    window = std::make_unique<TfrmNarocilo>(); // the orders are read as it is made
+    int orderReads = 0, lineReads = 0;
+    QObject::connect(&orders(), &data::DataSet::afterOpen, [&] { ++orderReads; });
+    QObject::connect(&lines(), &data::DataSet::afterOpen, [&] { ++lineReads; });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+    boxes.clear(); // the server may not know the sent order
+    EXPECT_EQ(orderReads > 0, GetParam().readAgain);
+    EXPECT_EQ(lineReads > 0, GetParam().readAgain);
+    if (GetParam().status < 10)
+        EXPECT_EQ(orderKeys(), QList<int>{11}); // the list's filter shows the orders not yet sent
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OrderListOnOpening,
+                         ::testing::Values(ReadOnceCase{"InPreparation", 0, false},
+                                           ReadOnceCase{"MarkedForSending", 1, false},
+                                           ReadOnceCase{"Sent", 10, true}),
+                         testsupport::CaseName());
 
 TEST_F(OrderWindow, ADamagedCurrentSupplierFileIsShownOnceAndSetAside) {
     addDemoSuppliers();
@@ -324,6 +360,45 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"GroupingBeyondTheItems", "300\r\n0\r\n400\r\n0\r\n7\r\n-1\r\n0\r\n", 300, 400, false, true, false, 0},
                       OptionsCase{"NotANumber", "300\r\n0\r\n400\r\nne\r\n1\r\n0\r\n-1\r\n", 300, 400, false, true, false, 0},
                       OptionsCase{"Garbage", QByteArray("\x00\xff\x13 nesmisel", 13), 315, 389, false, true, false, 0}),
+    testsupport::CaseName());
+
+struct OneSearchCase {
+    const char* name;
+    QByteArray file; // empty: no options file
+    bool limitRows;
+    int grouping;
+};
+
+class SearchOnOpening : public OrderWindow, public ::testing::WithParamInterface<OneSearchCase> {};
+
+// Restored options are no change of the user's: the article tree is searched once, when the
+// window's delayed search runs, with the options as restored.
+TEST_P(SearchOnOpening, RunsOnceWithTheRestoredOptions) {
+    const OneSearchCase& c = GetParam();
+    if (!c.file.isEmpty())
+        writeFile(QStringLiteral("nastavitev_form.vsf"), c.file);
+    window = std::make_unique<TfrmNarocilo>();
+    auto* tree = window->findChild<data::DataSet*>(QStringLiteral("qArtZaloga"));
+    ASSERT_NE(tree, nullptr);
+    int searches = 0;
+    QObject::connect(tree, &data::DataSet::afterOpen, [&] { ++searches; });
+    window->resize(1184, 613);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* timer = child<QTimer>("TimerSearchArt");
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive() && !window->isBusy(), 10000);
+    settle();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(check("cbLimitRows")->isChecked(), c.limitRows);
+    EXPECT_EQ(grouping()->currentIndex(), c.grouping);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchOnOpening,
+    ::testing::Values(OneSearchCase{"NoFile", {}, true, 0},
+                      OneSearchCase{"LimitAndGroupingChanged", "300\r\n0\r\n400\r\n0\r\n1\r\n0\r\n0\r\n", false, 1},
+                      OneSearchCase{"NoGrouping", "300\r\n0\r\n400\r\n0\r\n-1\r\n-1\r\n0\r\n", true, 0}),
     testsupport::CaseName());
 
 TEST_F(OrderWindow, DamagedLayoutFilesLeaveTheDesignedLayoutAndAreWrittenAnew) {
