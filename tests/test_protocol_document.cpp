@@ -438,23 +438,35 @@ TEST_F(ProtocolDocumentOrders, TheOrderStreamsHaveTheDocumentedColumns) {
 }
 
 // An answer lost after the server kept the orders: the client shows them unsent, and the next
-// sending delivers them again with the same keys.
-TEST_F(ProtocolDocumentOrders, AnOrderWhoseAnswerIsLostGoesAgainWithTheSameKey) {
-    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (7, 1, 1, CURRENT_DATE)");
+// sending delivers them again with the same keys; the server recognises the resend, keeps the order
+// once and answers the number it gave it the first time.
+TEST_F(ProtocolDocumentOrders, AnOrderWhoseAnswerIsLostIsKeptOnceAndKeepsItsFirstNumber) {
+    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM, BESEDILO) "
+         "VALUES (7, 1, 1, CURRENT_DATE, 'Dostava zjutraj')");
+    exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (70, 7, '000001', 2)");
     testserver::Control lost;
     lost.dropConnection = true;
     steer(lost);
     EXPECT_THROW(dm.SyncData(1, -1), remote::RemoteError);
     EXPECT_EQ(scalar("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), 1);
-    ASSERT_EQ(server().receivedOrders().size(), 1u);
+    const auto first = server().receivedOrders();
+    ASSERT_EQ(first.size(), 1u);
 
     steer({});
     ASSERT_EQ(dm.SyncData(1, -1), QStringLiteral("OK"));
     EXPECT_EQ(scalar("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT TRIM(STEVILKA) FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toString(), first[0].stevilka);
+    EXPECT_EQ(scalar("SELECT LETO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), first[0].leto);
     const auto received = server().receivedOrders();
-    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].idZjNarKupci, 7);
-    EXPECT_EQ(received[1].idZjNarKupci, 7);
+
+    // The same key with other content is another order (another computer of the partner).
+    exec("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA = 3 WHERE AUTO_ID = 70");
+    exec("UPDATE ZJ_NAR_KUPCI SET STATUS = 1 WHERE ID_ZJ_NAR_KUPCI = 7");
+    ASSERT_EQ(dm.SyncData(1, -1), QStringLiteral("OK"));
+    EXPECT_NE(scalar("SELECT TRIM(STEVILKA) FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toString(), first[0].stevilka);
+    EXPECT_EQ(server().receivedOrders().size(), 2u);
 }
 
 } // namespace
