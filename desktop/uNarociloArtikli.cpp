@@ -144,7 +144,7 @@ void TfrmNarocilo::buildArticlePanel(QWidget* content) {
     TimerSearchArt = new QTimer(this);
     TimerSearchArt->setObjectName(QStringLiteral("TimerSearchArt"));
     TimerSearchArt->setInterval(600);
-    connect(TimerSearchArt, &QTimer::timeout, this, &TfrmNarocilo::TimerSearchArtTimer);
+    connect(TimerSearchArt, &QTimer::timeout, this, [this] { ui::guarded(this, [this] { TimerSearchArtTimer(); }); });
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
