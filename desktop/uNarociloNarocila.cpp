@@ -482,7 +482,10 @@ bool TfrmNarocilo::OsveziStatuse() {
         }
     }
     // The lists show what the refresh wrote before any box about it, whether it ended or failed; a
-    // refresh that had no order to bring wrote nothing, and the lists stand as they are.
+    // refresh that had no order to bring wrote nothing, and the lists stand as they are, a note
+    // being typed stored as a reading would store it.
+    if (!changed && tNarocilo.isActive())
+        tNarocilo.checkBrowseMode();
     if (changed) {
         const data::ControlsDisabled quiet(tNarocilo);
         if (qryNarocilo_postavke)
