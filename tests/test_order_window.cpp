@@ -51,17 +51,6 @@ protected:
         ADD_FAILURE() << "no tree column " << caption;
         return false;
     }
-    QHeaderView* lineHeader() const { return child<ui::DataGrid>("cxViewPostavke")->horizontalHeader(); }
-    QHeaderView* treeHeader() const { return child<ui::DataTreeView>("cxDBTreeList1")->header(); }
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 TEST_F(OrderWindow, ThreePanelsBetweenTwoSplittersWithTheirHeaders) {
