@@ -1,5 +1,6 @@
 #include "platform/ui/ColumnLayout.h"
 
+#include "platform/ui/DesignScale.h"
 #include "platform/ui/ScreenRange.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ void storeColumnLayout(const QHeaderView* header, const QString& file) {
     for (int logical = 0; logical < header->count() && logical < names.size(); ++logical) {
         ini.beginGroup(names[logical]);
         ini.setValue(QStringLiteral("Index"), header->visualIndex(logical));
-        ini.setValue(QStringLiteral("Width"), header->sectionSize(logical));
+        ini.setValue(QStringLiteral("Width"), designedX(header->sectionSize(logical)));
         ini.setValue(QStringLiteral("Visible"), header->isSectionHidden(logical) ? 0 : 1);
         ini.endGroup();
     }
@@ -104,7 +105,7 @@ QString restoreColumnLayout(QHeaderView* header, const QString& file) {
     for (int logical = 0; logical < header->count() && logical < names.size(); ++logical) {
         const StoredColumn& c = layout.columns[size_t(logical)];
         if (c.width)
-            header->resizeSection(logical, *c.width);
+            header->resizeSection(logical, scaledX(*c.width));
         if (c.visible)
             header->setSectionHidden(logical, !*c.visible);
         if (c.index)

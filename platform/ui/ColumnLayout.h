@@ -4,7 +4,8 @@
 // ignores what does not fit (a missing or damaged file, names of columns the view does not have,
 // values that are not numbers, a width of 0, a position beyond the columns), so the designed
 // layout stands where the file says nothing usable. A width that no screen shows (below 0 or above
-// kMaxScreenPixels) refuses the file whole: nothing of it is applied.
+// kMaxScreenPixels) refuses the file whole: nothing of it is applied. Widths are kept in designed
+// pixels (see DesignScale.h).
 
 #include <QString>
 #include <QStringList>
