@@ -33,6 +33,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 constexpr int kLeftWidth = 315;
@@ -219,7 +221,13 @@ void TfrmNarocilo::FormCreate() {
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
     if (tDobavitelj2.hasCurrentRow())
-        QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
+        QMetaObject::invokeMethod(this,
+                                  [this] {
+                                      ui::guarded(this, [this] {
+                                          if (!tDobavitelj2AfterScroll())
+                                              FFollowedSupplier = kNotFollowed;
+                                      });
+                                  },
                                   Qt::QueuedConnection);
     openOrders();
     applyRulesWithoutOrders();
@@ -320,7 +328,8 @@ void TfrmNarocilo::FormClose() {
     o.autoUpdatePrice = cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked();
     QSaveFile file(kFormOptionsFile);
     const QByteArray bytes = narocilo::formatFormOptions(o);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Flushed before the commit, which does not report a write that fails only when flushed.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(kFormOptionsFile, file.errorString()));
 }
 
@@ -333,7 +342,10 @@ int TfrmNarocilo::currentSupplierCode() const {
 }
 
 int TfrmNarocilo::tDobaviteljSIFRA() const {
-    return tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
+    // The picker's list stays on its last row when no row has the current code: that row's
+    // supplier is not the one shown, and no remote operation may serve it.
+    const int code = tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
+    return code == currentSupplierCode() ? code : 0;
 }
 
 void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
@@ -342,37 +354,49 @@ void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
 
 void TfrmNarocilo::DBLookupComboBox1Activated() {
     const int code = currentSupplierCode();
+    // A supplier followed to its end is not followed again; one whose follow failed part-way is.
     if (code == FFollowedSupplier)
         return;
-    FFollowedSupplier = code;
-    memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
-    followCurrentSupplier();
+    FFollowedSupplier = kNotFollowed;
+    bool done = memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
+    if (tDobavitelj2.hasCurrentRow())
+        done = tDobavitelj2AfterScroll() && done;
+    if (done)
+        FFollowedSupplier = code;
 }
 
-void TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
-    OdpriArtikleDobavitelja();
-    NastaviDobavitelja();
+bool TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
+    // The window moves to the new supplier as one step before anything can fail or ask: a box
+    // shown later stands over the new supplier's record, orders, lines and articles.
+    followCurrentSupplier();
     if (edtSearch)
         edtSearch->clear();
     if (TimerSearchArt) {
         TimerSearchArt->stop();
         TimerSearchArt->start();
     }
-    if (code > 0) {
+    if (code <= 0)
+        return true;
+    try {
         io::MemoryStream stream;
         memCurrDobavitelj.saveToStream(stream);
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, stream.data());
+    } catch (const std::exception& e) {
+        ui::showError(this, ui::errorText(e));
+        return false;
     }
+    return true;
 }
 
 void TfrmNarocilo::followCurrentSupplier() {
-    FOrdersOpened = false;
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
-    if (tDobavitelj2.hasCurrentRow())
-        tDobavitelj2AfterScroll();
-    if (!FOrdersOpened)
-        openOrders();
+    OdpriArtikleDobavitelja();
+    // The tree shows nothing of the previous supplier until the delayed search fills it.
+    qArtZaloga->close();
+    cxRecCount->clear();
+    NastaviDobavitelja();
+    openOrders();
     applyRulesWithoutOrders();
 }
 
@@ -384,18 +408,26 @@ void TfrmNarocilo::applyRulesWithoutOrders() {
         NastaviUrejanje();
 }
 
-void TfrmNarocilo::tDobavitelj2AfterScroll() {
+bool TfrmNarocilo::tDobavitelj2AfterScroll() {
     NastaviDobavitelja();
-    QString rez;
-    QString odprte;
-    {
-        const Busy busy(*this);
-        odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+    bool done = false;
+    try {
+        QString rez;
+        QString odprte;
+        {
+            const Busy busy(*this);
+            odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+        }
+        if (rez == QStringLiteral("OK") && !TrimBlanks(odprte).isEmpty())
+            PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
+        done = OsveziStatuse();
+    } catch (const std::exception& e) {
+        // The window already stands on the supplier: the error is shown once, and the steps after
+        // the failed one do not run.
+        ui::showError(this, ui::errorText(e));
     }
-    if (rez == QStringLiteral("OK") && !TrimBlanks(odprte).isEmpty())
-        PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
-    acOsveziStatuseExecute();
     emit supplierFollowed();
+    return done;
 }
 
 void TfrmNarocilo::NastaviDobavitelja() {

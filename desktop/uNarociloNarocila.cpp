@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 using namespace narocilo;
 
 namespace {
@@ -219,7 +221,6 @@ void TfrmNarocilo::openOrders() {
         tNarocilo.checkBrowseMode();
     tNarocilo.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), currentSupplierCode());
     tNarocilo.open();
-    FOrdersOpened = true;
 }
 
 void TfrmNarocilo::applyOrderFilter() {
@@ -450,18 +451,35 @@ void TfrmNarocilo::acSpremeniStatusZakljucenoExecute() {
 }
 
 void TfrmNarocilo::acOsveziStatuseExecute() {
+    OsveziStatuse();
+}
+
+bool TfrmNarocilo::OsveziStatuse() {
     const int key = tNarocilo.hasCurrentRow() ? currentOrderKey() : 0;
     QString rez;
+    std::exception_ptr failure;
     {
         const Busy busy(*this);
         WidgetProgress progress(nullptr, ProgressBarStatus);
-        rez = dmMain->getStatusNarocila(tDobaviteljSIFRA(), progress);
+        try {
+            rez = dmMain->getStatusNarocila(tDobaviteljSIFRA(), progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    if (rez != kOK)
+    // The lists show what the refresh wrote before any box about it, whether it ended or failed.
+    {
+        const data::ControlsDisabled quiet(tNarocilo);
+        if (qryNarocilo_postavke)
+            qryNarocilo_postavke->close();
+        openOrders();
+        locateOrder(key);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (rez != kOK) {
         ui::showError(this, rez);
-    const data::ControlsDisabled quiet(tNarocilo);
-    if (qryNarocilo_postavke)
-        qryNarocilo_postavke->close();
-    openOrders();
-    locateOrder(key);
+        return false;
+    }
+    return true;
 }

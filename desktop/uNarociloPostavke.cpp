@@ -42,14 +42,19 @@ void TfrmNarocilo::createLineDataSets() {
 }
 
 void TfrmNarocilo::followCurrentOrder() {
-    const QVariant key = tNarocilo.isActive() && tNarocilo.hasCurrentRow()
-                             ? tNarocilo.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).value()
-                             : QVariant();
-    if (qryNarocilo_postavke->isActive() && key == linesOrderKey)
-        return;
-    linesOrderKey = key;
-    qryNarocilo_postavke->setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), key);
-    qryNarocilo_postavke->open();
+    // Runs inside the order list's signals: an error is shown once the event is over, so that the
+    // list's other receivers (its grid, the note) still follow the order. Lines that failed to open
+    // stay closed and are selected again at the next change.
+    ui::guardedLater(this, [this] {
+        const QVariant key = tNarocilo.isActive() && tNarocilo.hasCurrentRow()
+                                 ? tNarocilo.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).value()
+                                 : QVariant();
+        if (qryNarocilo_postavke->isActive() && key == linesOrderKey)
+            return;
+        linesOrderKey = key;
+        qryNarocilo_postavke->setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), key);
+        qryNarocilo_postavke->open();
+    });
 }
 
 void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {

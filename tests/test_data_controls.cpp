@@ -2,6 +2,8 @@
 
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/data/AfterEvent.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldBindings.h"
 #include "platform/ui/GuardedConnect.h"
@@ -767,6 +769,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"TooLarge", QStringLiteral("16777216"), std::nullopt},
                       ColorCase{"Negative", QStringLiteral("-1"), std::nullopt}),
     testsupport::CaseName());
+
+TEST_F(Controls, ADetailThatFailsToFollowStopsNeitherTheMastersControlsNorItsOwnFollowing) {
+    exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (3, 'Tretji')");
+    ds.open();
+    // The detail's select fails for supplier 2 only: the engine divides by zero.
+    DataSet detail(conn);
+    detail.setQuery(QStringLiteral("SELECT 10 / (SIFRA - 2) AS X FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    detail.setMasterSource(&source, {"SIFRA"}, {"SIFRA"});
+    detail.open();
+    // Bound after the detail: it hears the master's signals later.
+    QLabel naziv;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&naziv, QStringLiteral("NAZIV"));
+    ui::showDataErrorsInBoxes();
+    ModalAnswerer answerer;
+
+    ds.next();
+    EXPECT_EQ(naziv.text(), QStringLiteral("Drugi"));
+    EXPECT_FALSE(detail.isActive()); // nothing of the previous supplier stays
+    EXPECT_TRUE(answerer.texts.isEmpty()) << "no box inside the master's signal";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive))
+        << answerer.texts.first().toStdString();
+
+    ds.next();
+    EXPECT_EQ(naziv.text(), QStringLiteral("Tretji"));
+    ASSERT_TRUE(detail.isActive());
+    EXPECT_EQ(detail.fieldByName(QStringLiteral("X")).asInteger(), 10);
+    data::setAfterEventHandler({});
+}
 
 TEST(ColorChoice, ShowsTheConstantsBySlovenianNamesAndKeepsTheirText) {
     ui::ColorChoice c;

@@ -170,6 +170,7 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
     for (QAction* item : main.menuBar()->actions())
         if (item->text() == QStringLiteral("Nastavitve"))
             item->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the menu's handler runs after the choice
     auto* area = main.findChild<QMdiArea*>(QStringLiteral("Image1"));
     ASSERT_EQ(area->subWindowList().size(), 1);
     QMdiSubWindow* document = area->subWindowList().first();
@@ -243,6 +244,7 @@ TEST_F(SettingsWalk, MainAndDocumentWindowsShowTheProgramsIcon) {
     for (QAction* item : main.menuBar()->actions())
         if (item->text() == QStringLiteral("Nastavitve"))
             item->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the menu's handler runs after the choice
     const QList<QMdiSubWindow*> documents = main.findChild<QMdiArea*>(QStringLiteral("Image1"))->subWindowList();
     ASSERT_EQ(documents.size(), 1);
     EXPECT_EQ(pixelsOf(documents.first()->windowIcon(), 32), expected);
