@@ -22,38 +22,45 @@ namespace {
 // A run of text with its look, as a test compares it.
 struct Run {
     Run(const char* t, bool b = false, bool i = false, bool u = false, qreal p = 0, QColor c = {})
-        : text(QString::fromUtf8(t)), bold(b), italic(i), underline(u), points(p), colour(c) {}
+        : text(QString::fromUtf8(t)), bold(b), italic(i), underline(u), pixels(qRound(p * 4 / 3)), colour(c) {}
     Run(const QString& t, bool b, bool i, bool u) : text(t), bold(b), italic(i), underline(u) {}
     QString text;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    qreal points = 0; // 0: the document's default size
+    int pixels = 0; // the pixels it shows in at 96 pixels an inch; 0: the document's default size
     QColor colour;    // invalid: the default colour
 
     bool operator==(const Run& o) const {
         return text == o.text && bold == o.bold && italic == o.italic && underline == o.underline &&
-               points == o.points && colour == o.colour;
+               pixels == o.pixels && colour == o.colour;
     }
     friend void PrintTo(const Run& r, std::ostream* os) {
         *os << '"' << r.text.toStdString() << '"' << (r.bold ? " bold" : "") << (r.italic ? " italic" : "")
-            << (r.underline ? " underline" : "") << " " << r.points << "pt "
+            << (r.underline ? " underline" : "") << " " << r.pixels << "px "
             << (r.colour.isValid() ? r.colour.name().toStdString() : "default");
     }
 };
 
 using Paragraphs = std::vector<std::vector<Run>>;
 
-// The runs of each paragraph; a size equal to the default counts as the default.
+// The pixels a run shows in at 96 pixels an inch, whether its size is set in points or pixels.
+int pixelsOf(const QTextCharFormat& f) {
+    if (f.hasProperty(QTextFormat::FontPixelSize))
+        return f.intProperty(QTextFormat::FontPixelSize);
+    return qRound(f.fontPointSize() * 4 / 3);
+}
+
+// The runs of each paragraph; a size that shows as the default does counts as the default.
 Paragraphs runsOf(const QTextDocument& document) {
     Paragraphs out;
-    const qreal defaultPoints = document.defaultFont().pointSizeF();
+    const int defaultPixels = qRound(document.defaultFont().pointSizeF() * 4 / 3);
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         std::vector<Run> runs;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             Run r{it.fragment().text(), f.fontWeight() > QFont::Medium, f.fontItalic(), f.fontUnderline()};
-            r.points = f.fontPointSize() == defaultPoints ? 0 : f.fontPointSize();
+            r.pixels = pixelsOf(f) == defaultPixels ? 0 : pixelsOf(f);
             if (f.hasProperty(QTextFormat::ForegroundBrush))
                 r.colour = f.foreground().color();
             runs.push_back(r);
@@ -138,6 +145,61 @@ TEST(RtfWriter, SlovenianTextRoundTripsWithItsFormatting) {
     EXPECT_EQ(back.toPlainText(), d.toPlainText());
     EXPECT_EQ(toRtf(back), rtf);
 }
+
+TEST(RtfWriter, AnEditorsPixelFontKeepsItsSizeThroughTheStoredNote) {
+    QFont editorFont(QStringLiteral("Tahoma"));
+    editorFont.setPixelSize(11);
+    QTextDocument d;
+    d.setDefaultFont(editorFont);
+    QTextCursor c(&d);
+    add(c, QStringLiteral("Navadno "));
+    QTextCharFormat big;
+    big.setProperty(QTextFormat::FontPixelSize, 19);
+    c.insertText(QStringLiteral("veliko"), big);
+    const QString rtf = toRtf(d);
+    EXPECT_TRUE(rtf.contains(QLatin1String("\\pard\\f0\\fs16 Navadno \\fs28 veliko"))) << rtf.toStdString();
+
+    QTextDocument back;
+    back.setDefaultFont(editorFont);
+    setStoredText(back, rtf);
+    QTextCursor at(&back);
+    at.setPosition(3);
+    EXPECT_EQ(pixelsOf(at.charFormat()), 11) << "the editor's own size";
+    at.setPosition(10);
+    EXPECT_EQ(pixelsOf(at.charFormat()), 19);
+    EXPECT_EQ(toRtf(back), rtf) << "written again, the same sizes";
+}
+
+struct SizeCase {
+    const char* name;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+    const char* size; // the control word
+    int pixels;       // what it shows in
+};
+
+class WrittenSize : public testing::TestWithParam<SizeCase> {};
+
+// Notes written by other editors and by older versions show at the size they were written in, as
+// a screen of 96 pixels an inch shows it, and keep that size when written again.
+TEST_P(WrittenSize, ShowsAsWrittenAndIsWrittenBackTheSame) {
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\pard\\f0%1 Besedilo\\par}")
+                            .arg(QLatin1String(GetParam().size));
+    QTextDocument d;
+    prepare(d);
+    setStoredText(d, rtf);
+    QTextCursor at(&d);
+    at.setPosition(2);
+    EXPECT_EQ(pixelsOf(at.charFormat()), GetParam().pixels);
+    EXPECT_TRUE(toRtf(d).contains(QLatin1String(GetParam().size) + QLatin1String(" Besedilo"))) << toRtf(d).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, WrittenSize,
+                         testing::Values(SizeCase{"OlderVersionsEightPoints", "\\fs16", 11},
+                                         SizeCase{"EightAndAHalfPoints", "\\fs17", 11},
+                                         SizeCase{"TenPoints", "\\fs20", 13},
+                                         SizeCase{"TwelvePoints", "\\fs24", 16},
+                                         SizeCase{"SmallestSize", "\\fs2", 1}),
+                         CaseName());
 
 TEST(RtfReader, ReadsTheFormattingOfARichTextEditor) {
     const QString rtf = QStringLiteral(

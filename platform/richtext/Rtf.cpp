@@ -25,10 +25,17 @@ struct RunFormat {
 
 int halfPointsOf(qreal points) { return points > 0 ? int(std::lround(points * 2)) : 0; }
 
+// The size of a font in half points: from its points, else from its pixels; 0 when it has neither.
+int halfPointsOf(const QFont& font) {
+    if (font.pointSizeF() > 0)
+        return halfPointsOf(font.pointSizeF());
+    return font.pixelSize() > 0 ? halfPointsOfPixels(font.pixelSize()) : 0;
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& document) : m_document(document) {
-        m_defaultHalfPoints = halfPointsOf(document.defaultFont().pointSizeF());
+        m_defaultHalfPoints = halfPointsOf(document.defaultFont());
         if (m_defaultHalfPoints == 0)
             m_defaultHalfPoints = 20;
     }
@@ -76,8 +83,15 @@ private:
         r.bold = f.fontWeight() > QFont::Medium;
         r.italic = f.fontItalic();
         r.underline = f.fontUnderline();
-        r.halfPoints = halfPointsOf(f.fontPointSize());
-        if (r.halfPoints == 0)
+        if (f.hasProperty(QTextFormat::FontPixelSize)) {
+            // A size read from RTF keeps the half points it was written with.
+            const int pixels = f.intProperty(QTextFormat::FontPixelSize);
+            const int written = f.intProperty(HalfPointsProperty);
+            r.halfPoints = written > 0 && pixelsOfHalfPoints(written) == pixels ? written : halfPointsOfPixels(pixels);
+        } else {
+            r.halfPoints = halfPointsOf(f.fontPointSize());
+        }
+        if (r.halfPoints <= 0)
             r.halfPoints = m_defaultHalfPoints;
         if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush) {
             const QColor c = f.foreground().color().toRgb();
@@ -186,8 +200,12 @@ QStringList plainLines(const QTextDocument& document) {
 }
 
 QString plainTextOf(const QString& stored) {
-    if (!isRtf(stored))
-        return stored;
+    if (!isRtf(stored)) {
+        QString plain = stored;
+        plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return plain.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    }
     QTextDocument document;
     readRtf(document, stored);
     return plainLines(document).join(QLatin1String("\r\n"));

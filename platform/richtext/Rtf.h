@@ -32,7 +32,7 @@ void setStoredText(QTextDocument& document, const QString& stored);
 QStringList plainLines(const QTextDocument& document);
 
 // The text of a stored note without formatting, lines joined by CR LF: for RTF what the reader
-// makes of it, for anything else the text itself.
+// makes of it, for anything else the text itself with its line ends made CR LF.
 QString plainTextOf(const QString& stored);
 
 // The text of a stored note on one line, for a list of orders: its non-empty lines without

@@ -353,8 +353,10 @@ private:
             f.setFontItalic(true);
         if (m_state.underline)
             f.setFontUnderline(true);
-        if (m_state.halfPoints > 0)
-            f.setFontPointSize(m_state.halfPoints / 2.0);
+        if (m_state.halfPoints > 0) {
+            f.setProperty(QTextFormat::FontPixelSize, pixelsOfHalfPoints(m_state.halfPoints));
+            f.setProperty(HalfPointsProperty, m_state.halfPoints);
+        }
         // Entry 0 of the table is the default colour; \cf1 names the first entry after it.
         if (m_state.colour > 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
             f.setForeground(m_colours.at(m_state.colour));
