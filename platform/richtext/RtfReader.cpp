@@ -1,6 +1,6 @@
 #include "platform/richtext/RtfReader.h"
 
-#include "platform/text/Cp1250.h"
+#include "platform/richtext/CodePages.h"
 
 #include <QColor>
 #include <QHash>
@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <climits>
 #include <vector>
 
 namespace richtext {
@@ -18,8 +19,12 @@ constexpr int MaxDepth = 64;          // nested groups; deeper ones are skipped 
 constexpr int MaxColours = 256;       // entries of the colour table
 constexpr int MaxWordLength = 32;     // letters of a control word; longer words are ignored
 constexpr int MaxParameterDigits = 9; // digits of a control word's number; more are ignored
+constexpr int MaxFonts = 1024;        // entries of the font table
 
-enum class Destination { Text, ColourTable, Skip };
+// The code page of \'hh bytes when the note declares none: the one the database keeps text in.
+constexpr int DefaultCodePage = 1250;
+
+enum class Destination { Text, ColourTable, FontTable, Skip };
 
 struct State {
     bool bold = false;
@@ -28,13 +33,14 @@ struct State {
     int halfPoints = 0; // 0: the document's default size
     int colour = 0;     // 0: the default colour
     int fallbackLength = 1; // \uc: characters that stand in for a \u character
+    int font = -1;          // \f: the font, -1 for the document's default font
     Destination destination = Destination::Text;
 };
 
 // Groups whose content is never text. Any group that starts with \* is skipped too.
 const QSet<QString>& skippedDestinations() {
     static const QSet<QString> names = {
-        QStringLiteral("fonttbl"),    QStringLiteral("stylesheet"),   QStringLiteral("info"),
+        QStringLiteral("stylesheet"),   QStringLiteral("info"),
         QStringLiteral("pict"),       QStringLiteral("object"),       QStringLiteral("header"),
         QStringLiteral("headerl"),    QStringLiteral("headerr"),      QStringLiteral("headerf"),
         QStringLiteral("footer"),     QStringLiteral("footerl"),      QStringLiteral("footerr"),
@@ -115,8 +121,10 @@ public:
                 i = control(i);
             } else {
                 ++i;
-                if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+                    resolveStar();
                     character(c, true);
+                }
             }
         }
         flush();
@@ -130,7 +138,9 @@ private:
     bool skipping() const { return m_overflow > 0 || m_state.destination == Destination::Skip; }
 
     void openGroup() {
+        resolveStar();
         m_fallbackLeft = 0;
+        m_lead = 0;
         if (m_overflow > 0 || int(m_stack.size()) >= MaxDepth) {
             ++m_overflow;
             return;
@@ -139,7 +149,9 @@ private:
     }
 
     void closeGroup() {
+        m_starPending = false;
         m_fallbackLeft = 0;
+        m_lead = 0;
         if (m_overflow > 0) {
             --m_overflow;
             return;
@@ -187,19 +199,22 @@ private:
                 j = controlWord(word, hasParameter, parameter, j);
             return j;
         }
+        if (d != QLatin1Char('*'))
+            resolveStar();
         switch (d.unicode()) {
         case u'\'': {
             const int hi = i + 2 < n ? hexValue(m_in.at(i + 2)) : -1;
             const int lo = i + 3 < n ? hexValue(m_in.at(i + 3)) : -1;
             if (hi < 0 || lo < 0)
                 return qMin(n, i + 2);
-            const QString decoded = text::decodeCp1250(QByteArray(1, char(hi * 16 + lo)));
-            character(decoded.at(0), true);
+            byte(static_cast<unsigned char>(hi * 16 + lo));
             return i + 4;
         }
         case u'*':
-            m_state.destination = Destination::Skip;
-            break;
+            // A destination this reader may not know: skipped unless the word that follows names
+            // one whose text shows.
+            m_starPending = true;
+            return i + 2;
         case u'\\':
         case u'{':
         case u'}':
@@ -223,10 +238,36 @@ private:
 
     // Applies a control word; j is the index after it. Returns where reading goes on.
     qsizetype controlWord(const QString& word, bool hasParameter, qint64 parameter, qsizetype j) {
-        if (word == QLatin1String("bin")) // binary data: skipped whatever the group
+        if (word == QLatin1String("bin")) { // binary data: skipped whatever the group
+            resolveStar();
             return qMin(m_in.size(), j + qMax<qint64>(0, parameter));
+        }
+        if (m_starPending) {
+            m_starPending = false;
+            // A field's result is the text it shows, also when written as an optional destination.
+            if (word != QLatin1String("fldrslt"))
+                m_state.destination = Destination::Skip;
+            return j;
+        }
         if (skipping())
             return j;
+        if (word == QLatin1String("fonttbl")) {
+            m_state.destination = Destination::FontTable;
+            return j;
+        }
+        if (m_state.destination == Destination::FontTable) {
+            fontTableWord(word, parameter);
+            return j;
+        }
+        if (word == QLatin1String("ansicpg")) {
+            if (CodePage::get(int(parameter)).isValid())
+                m_ansiCodePage = int(parameter);
+            return j;
+        }
+        if (word == QLatin1String("deff")) {
+            m_defaultFont = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
+            return j;
+        }
         if (word == QLatin1String("colortbl")) {
             m_state.destination = Destination::ColourTable;
             m_colours.clear();
@@ -281,6 +322,8 @@ private:
             const qint64 size = hasParameter ? parameter : 24;
             if (size >= 2 && size <= 3276)
                 setFormat(m_state.halfPoints, int(size));
+        } else if (word == QLatin1String("f")) {
+            m_state.font = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
         } else if (word == QLatin1String("cf")) {
             const int index = int(qBound<qint64>(qint64(0), parameter, qint64(MaxColours)));
             setFormat(m_state.colour, index);
@@ -291,6 +334,64 @@ private:
             setFormat(m_state.halfPoints, 0);
         }
         return j;
+    }
+
+    // A word of the font table: \f starts an entry, \fcharset and \cpg give its code page.
+    void fontTableWord(const QString& word, qint64 parameter) {
+        if (word == QLatin1String("f")) {
+            m_tableFont = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
+            return;
+        }
+        int codePage = 0;
+        if (word == QLatin1String("fcharset"))
+            codePage = codePageOfCharset(int(qBound<qint64>(qint64(0), parameter, qint64(255))));
+        else if (word == QLatin1String("cpg") && CodePage::get(int(parameter)).isValid())
+            codePage = int(parameter);
+        if (codePage == 0 || m_tableFont < 0)
+            return;
+        // \cpg, when an entry has it, is more exact than the character set before or after it.
+        if (word == QLatin1String("cpg") || !m_fontHasCpg.contains(m_tableFont)) {
+            if (m_fontCodePages.size() < MaxFonts || m_fontCodePages.contains(m_tableFont))
+                m_fontCodePages.insert(m_tableFont, codePage);
+            if (word == QLatin1String("cpg") && m_fontHasCpg.size() < MaxFonts)
+                m_fontHasCpg.insert(m_tableFont);
+        }
+    }
+
+    // The code page of \'hh bytes here: the current font's, else the document's.
+    int codePage() const {
+        const int font = m_state.font >= 0 ? m_state.font : m_defaultFont;
+        if (auto it = m_fontCodePages.constFind(font); it != m_fontCodePages.cend())
+            return *it;
+        return m_ansiCodePage;
+    }
+
+    // A \'hh byte of the text: a character in the current code page, or half of one in a
+    // double-byte code page.
+    void byte(unsigned char b) {
+        if (m_fallbackLeft > 0) {
+            --m_fallbackLeft;
+            m_lead = 0;
+            return;
+        }
+        const CodePage& page = CodePage::get(codePage());
+        if (m_lead != 0) {
+            const unsigned char lead = m_lead;
+            m_lead = 0;
+            character(page.character(lead, b), false);
+        } else if (page.isLeadByte(b)) {
+            m_lead = b;
+        } else {
+            character(page.isValid() ? page.character(b) : QChar(QChar::ReplacementCharacter), false);
+        }
+    }
+
+    // A \* not followed by a control word: the group is skipped.
+    void resolveStar() {
+        if (!m_starPending)
+            return;
+        m_starPending = false;
+        m_state.destination = Destination::Skip;
     }
 
     template <class T> void setFormat(T& property, T value) {
@@ -304,6 +405,7 @@ private:
     // One character of the text. A character that may stand in for a preceding \u character
     // (fromText) is dropped while such stand-ins are due.
     void character(QChar c, bool fromText) {
+        m_lead = 0;
         if (fromText && m_fallbackLeft > 0) {
             --m_fallbackLeft;
             return;
@@ -375,6 +477,13 @@ private:
     QString m_pending;      // text not yet inserted, all in the current format
     bool m_lastBlockFromPar = false;
     QList<QColor> m_colours; // the colour table as written, its default entry first
+    QHash<int, int> m_fontCodePages; // font number to the code page its character set names
+    QSet<int> m_fontHasCpg;          // fonts whose code page \cpg gave
+    int m_tableFont = -1;            // the font table's entry being read
+    int m_defaultFont = -1;          // \deff
+    int m_ansiCodePage = DefaultCodePage;
+    unsigned char m_lead = 0;        // the first byte of a double-byte character, 0 when none
+    bool m_starPending = false;      // \* was read: the next control word decides
     QColor m_entry;
     bool m_entryStarted = false;
 };
