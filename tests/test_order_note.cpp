@@ -4,6 +4,7 @@
 #include "OrderWindowTest.h"
 
 #include "desktop/uUrejanjeGlave.h"
+#include "platform/richtext/Rtf.h"
 
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -107,6 +108,27 @@ TEST_F(OrderNote, ANoteOfAnOlderVersionShowsAtItsSizeInBothEditors) {
     frmUrejanjeGlave = nullptr;
     EXPECT_EQ(small, 11);
     EXPECT_EQ(large, 16);
+}
+
+// A note of 4 MiB of line breaks (700,000 lines) took minutes to show in the editor.
+TEST_F(OrderNote, ANoteOfMegabytesOfLineBreaksShows) {
+    QString rtf = QStringLiteral("{\\rtf1 Zgoraj");
+    while (rtf.size() < 4 * 1024 * 1024)
+        rtf += QStringLiteral("\\line ");
+    rtf += QStringLiteral("Spodaj}");
+    const int breaks = int(rtf.count(QLatin1String("\\line")));
+    data::Query q(store.dm.ADConnection, QStringLiteral("UPDATE ZJ_NAR_KUPCI SET BESEDILO = :B WHERE ID_ZJ_NAR_KUPCI = 6"));
+    q.setParam(QStringLiteral("B"), rtf);
+    q.execSQL();
+    chooseFilter(0);
+    clickOrder(rowOf(6));
+    const QStringList lines = richtext::plainLines(*note->document());
+    ASSERT_EQ(lines.size(), breaks + 1);
+    EXPECT_EQ(lines.first(), QStringLiteral("Zgoraj"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Spodaj"));
+    clickOrder(rowOf(5));
+    EXPECT_EQ(note->toPlainText(), QString());
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 } // namespace

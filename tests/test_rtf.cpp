@@ -233,6 +233,7 @@ TEST_P(Reading, GivesTheTextAndNoCode) {
     prepare(d);
     setStoredText(d, GetParam().stored);
     EXPECT_EQ(plainLines(d), GetParam().lines);
+    EXPECT_EQ(plainTextOf(GetParam().stored), GetParam().lines.join(QLatin1String("\r\n"))) << "read without a document";
 }
 
 const QString deep = QStringLiteral("{\\rtf1 ") + QString(10000, QLatin1Char('{')) + QStringLiteral("x") +
@@ -277,6 +278,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ColourOutsideTheTable", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\cf7 a}", {"a"}},
         ReadCase{"BackslashAtTheEnd", "{\\rtf1 a\\", {"a"}}),
     CaseName());
+
+// The text layout slows down far beyond the number of lines in one paragraph: a paragraph takes
+// at most 1024 line breaks, and the next one starts a new paragraph, which looks the same.
+TEST(RtfReader, ManyLineBreaksAreSpreadOverParagraphsAndAllKept) {
+    for (const int breaks : {1023, 1024, 1025, 3000}) {
+        QString rtf = QStringLiteral("{\\rtf1 a");
+        for (int k = 0; k < breaks; ++k)
+            rtf += QStringLiteral("\\line ");
+        rtf += QStringLiteral("}");
+        QTextDocument d;
+        setStoredText(d, rtf);
+        EXPECT_EQ(plainLines(d).size(), breaks + 1) << breaks;
+        EXPECT_EQ(d.blockCount(), breaks / 1025 + 1) << breaks;
+        EXPECT_EQ(plainTextOf(rtf).count(QLatin1String("\r\n")), breaks) << breaks;
+        QTextDocument back;
+        setStoredText(back, toRtf(d));
+        EXPECT_EQ(plainLines(back), plainLines(d)) << breaks;
+    }
+}
+
+// A note of 4 MiB: unit repeated behind "{\rtf1 " (notes that took the reader more than 10 s when
+// fuzzed under the sanitizers).
+QString largeNote(const QString& unit) {
+    QString note = QStringLiteral("{\\rtf1 ");
+    note.reserve(4 * 1024 * 1024 + unit.size());
+    while (note.size() + unit.size() <= 4 * 1024 * 1024)
+        note += unit;
+    return note;
+}
+
+TEST(RtfReader, NotesOfMegabytesOfBreaks) {
+    const QString paragraphs = largeNote(QStringLiteral("\\par \\par \\par \\par \\par \\par \\par \\par \\par "
+                                                        "\\%ar \\par \\par \\par "));
+    const QString text = plainTextOf(paragraphs);
+    EXPECT_EQ(text.count(QLatin1String("\r\n")), paragraphs.count(QLatin1String("\\par")) - 1)
+        << "the closing mark of the last paragraph makes none";
+    EXPECT_LE(text.size(), paragraphs.size());
+
+    const QString lines = largeNote(QStringLiteral("\\e \\line \\line \\line \\line \\line \\line \\line "));
+    QTextDocument d;
+    setStoredText(d, lines);
+    EXPECT_EQ(plainLines(d).size(), lines.count(QLatin1String("\\line")) + 1);
+    EXPECT_EQ(plainTextOf(lines), plainLines(d).join(QLatin1String("\r\n")));
+}
 
 TEST(RtfReader, ColourOutsideTheTableIsTheDefault) {
     QTextDocument d;

@@ -206,9 +206,16 @@ QString plainTextOf(const QString& stored) {
         plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         return plain.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     }
-    QTextDocument document;
-    readRtf(document, stored);
-    return plainLines(document).join(QLatin1String("\r\n"));
+    const QString text = readRtfText(stored);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString oneLineTextOf(const QString& stored) {

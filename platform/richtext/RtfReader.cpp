@@ -20,6 +20,11 @@ constexpr int MaxColours = 256;       // entries of the colour table
 constexpr int MaxWordLength = 32;     // letters of a control word; longer words are ignored
 constexpr int MaxParameterDigits = 9; // digits of a control word's number; more are ignored
 constexpr int MaxFonts = 1024;        // entries of the font table
+// Line breaks in one paragraph: the text layout slows down far more than in step with a paragraph's
+// lines (a note of 700,000 line breaks in paragraphs of 4096 lines took minutes to show, in
+// paragraphs of 1024 lines under a second), so a further line break starts a new paragraph, which
+// looks the same.
+constexpr int MaxLinesInParagraph = 1024;
 
 // The code page of \'hh bytes when the note declares none: the one the database keeps text in.
 constexpr int DefaultCodePage = 1250;
@@ -103,10 +108,15 @@ int hexValue(QChar c) {
 
 class Reader {
 public:
+    // Reads into a document.
     Reader(QTextDocument& document, const QString& in) : m_in(in), m_cursor(&document) {}
+    // Reads only the text, as the document's plain text would be: paragraphs end with LF, line
+    // breaks are U+2028, no-break spaces are spaces.
+    Reader(QString& text, const QString& in) : m_in(in), m_text(&text) {}
 
     void read() {
-        m_cursor.beginEditBlock();
+        if (!m_text)
+            m_cursor.beginEditBlock();
         qsizetype i = 0;
         const qsizetype n = m_in.size();
         while (i < n && !m_finished) {
@@ -129,6 +139,11 @@ public:
         }
         flush();
         // A rich-text editor closes its last paragraph with \par too: that mark makes no paragraph.
+        if (m_text) {
+            if (m_lastBlockFromPar)
+                m_text->chop(1);
+            return;
+        }
         if (m_lastBlockFromPar && m_cursor.block().length() == 1)
             m_cursor.deletePreviousChar();
         m_cursor.endEditBlock();
@@ -424,6 +439,11 @@ private:
             return; // not text, or outside the document's group
         if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             return;
+        if (c == QChar::LineSeparator && ++m_linesInParagraph > MaxLinesInParagraph) {
+            paragraph();
+            m_lastBlockFromPar = false; // a line break, not the closing mark of the last paragraph
+            return;
+        }
         m_pending += c;
     }
 
@@ -431,8 +451,31 @@ private:
         if (skipping() || m_state.destination != Destination::Text || m_stack.empty())
             return;
         flush();
-        m_cursor.insertBlock();
+        if (m_text)
+            *m_text += QLatin1Char('\n');
+        else
+            m_cursor.insertBlock();
         m_lastBlockFromPar = true;
+        m_linesInParagraph = 0;
+    }
+
+    // The look of the text from here on.
+    QTextCharFormat format() const {
+        QTextCharFormat f;
+        if (m_state.bold)
+            f.setFontWeight(QFont::Bold);
+        if (m_state.italic)
+            f.setFontItalic(true);
+        if (m_state.underline)
+            f.setFontUnderline(true);
+        if (m_state.halfPoints > 0) {
+            f.setProperty(QTextFormat::FontPixelSize, pixelsOfHalfPoints(m_state.halfPoints));
+            f.setProperty(HalfPointsProperty, m_state.halfPoints);
+        }
+        // Entry 0 of the table is the default colour; \cf1 names the first entry after it.
+        if (m_state.colour > 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
+            f.setForeground(m_colours.at(m_state.colour));
+        return f;
     }
 
     void flush() {
@@ -448,27 +491,24 @@ private:
                      c.unicode() == 0xFDD1)
                 m_pending[k] = QChar(QChar::ReplacementCharacter);
         }
-        QTextCharFormat f;
-        if (m_state.bold)
-            f.setFontWeight(QFont::Bold);
-        if (m_state.italic)
-            f.setFontItalic(true);
-        if (m_state.underline)
-            f.setFontUnderline(true);
-        if (m_state.halfPoints > 0) {
-            f.setProperty(QTextFormat::FontPixelSize, pixelsOfHalfPoints(m_state.halfPoints));
-            f.setProperty(HalfPointsProperty, m_state.halfPoints);
+        if (m_text) {
+            for (QChar& c : m_pending)
+                if (c == QChar::Nbsp)
+                    c = QLatin1Char(' ');
+                else if (c == QChar::ParagraphSeparator)
+                    c = QLatin1Char('\n');
+            *m_text += m_pending;
+        } else {
+            m_cursor.insertText(m_pending, format());
         }
-        // Entry 0 of the table is the default colour; \cf1 names the first entry after it.
-        if (m_state.colour > 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
-            f.setForeground(m_colours.at(m_state.colour));
-        m_cursor.insertText(m_pending, f);
         m_pending.clear();
         m_lastBlockFromPar = false;
     }
 
     const QString& m_in;
     QTextCursor m_cursor;
+    QString* m_text = nullptr; // when set, the text is read into it and m_cursor is not used
+    int m_linesInParagraph = 0;
     State m_state;
     std::vector<State> m_stack;
     int m_overflow = 0;     // groups opened beyond MaxDepth and not yet closed
@@ -489,6 +529,12 @@ private:
 };
 
 } // namespace
+
+QString readRtfText(const QString& rtf) {
+    QString text;
+    Reader(text, rtf).read();
+    return text;
+}
 
 void readRtf(QTextDocument& document, const QString& rtf) {
     const bool undo = document.isUndoRedoEnabled();

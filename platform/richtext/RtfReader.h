@@ -22,4 +22,8 @@ inline int halfPointsOfPixels(int pixels) { return int(std::nearbyint(pixels * 1
 // is skipped. Never throws on malformed input: what cannot be read is left out.
 void readRtf(QTextDocument& document, const QString& rtf);
 
+// The text that readRtf puts into a document, as QTextDocument::toPlainText gives it (paragraphs
+// end with LF, line breaks are U+2028), read without building the document.
+QString readRtfText(const QString& rtf);
+
 } // namespace richtext
