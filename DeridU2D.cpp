@@ -8,12 +8,12 @@
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/data/StopSignals.h"
+#include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/MessageBoxes.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "store/uUpgradeDatabase.h"
 
-#include <QApplication>
 
 TfrmOpozorilo* frmOpozorilo = nullptr;
 
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
             FormMain->close();
         QCoreApplication::quit();
     });
-    QApplication app(argc, argv);
+    // The last error boundary: what an event handler lets through is shown, and the program goes on.
+    ui::GuardedApplication app(argc, argv);
     program::applyHabits(app);
 
     // The local store opens the database at once. A failure is shown and start-up goes on: the

@@ -6,6 +6,7 @@
 #include "desktop/WindowBoundsFile.h"
 #include "desktop/uNarocilo.h"
 #include "desktop/uNastavitve.h"
+#include "platform/ui/GuardedConnect.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -44,9 +45,14 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     Narocilo1 = addMenuItem(MainMenu1, "Narocilo1", QStringLiteral("Naročila"));
     Nastavitve1 = addMenuItem(MainMenu1, "Nastavitve1", QStringLiteral("Nastavitve"));
     Izhod1 = addMenuItem(MainMenu1, "Izhod1", QStringLiteral("Izhod"));
-    connect(Narocilo1, &QAction::triggered, this, &TFormMain::Narocilo1Click);
-    connect(Nastavitve1, &QAction::triggered, this, &TFormMain::Nastavitve1Click);
-    connect(Izhod1, &QAction::triggered, this, &TFormMain::Izhod1Click);
+    // Each runs once the menu choice is over; what it lets through is shown in the error box, and
+    // the main window stays.
+    ui::connectGuarded(Narocilo1, &QAction::triggered, this, &TFormMain::Narocilo1Click);
+    ui::connectGuarded(Nastavitve1, &QAction::triggered, this, &TFormMain::Nastavitve1Click);
+    ui::connectGuarded(Izhod1, &QAction::triggered, this, &TFormMain::Izhod1Click);
+    // The first activation's work (the upgrade, the order window) runs the same way, once the
+    // activation event is over.
+    ui::connectGuarded(this, &TFormMain::activated, this, &TFormMain::FormActivate);
 
     resize(kDesignedClientSize + QSize(0, MainMenu1->sizeHint().height()));
     FormCreate();
@@ -94,14 +100,14 @@ void TFormMain::showEvent(QShowEvent* event) {
         setWindowState(windowState() | Qt::WindowMaximized);
     // Where the window system activates no new window (an X server without a window manager),
     // the first activation's work still runs once the event loop turns after the first showing.
-    QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
+    emit activated();
 }
 
 bool TFormMain::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate) {
         fitFrameToRestoredSize();
-        FormActivate();
+        emit activated();
     } else if (event->type() == QEvent::WindowStateChange) {
         // A window maximized before it was framed gets its restored size when it is restored.
         fitFrameToRestoredSize();

@@ -26,6 +26,10 @@ public:
     // failure itself): returns "OK" or the error's text. Without one there is nothing to upgrade.
     void setSchemaUpgrade(std::function<QString()> upgrade);
 
+signals:
+    // The window was activated, or first shown where the window system activates nothing.
+    void activated();
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

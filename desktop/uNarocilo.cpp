@@ -9,6 +9,8 @@
 #include "desktop/narocilo/FormOptions.h"
 #include "desktop/narocilo/SupplierDisplay.h"
 #include "desktop/uOpozorilo.h"
+#include "desktop/basket/LineGrid.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
@@ -33,6 +35,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 constexpr int kLeftWidth = 315;
@@ -48,10 +52,7 @@ const QString kLinesLayoutFile = QStringLiteral("grid_postavke.ini");
 const QString kTreeLayoutFile = QStringLiteral("tree_art.ini");
 
 QFont boldFont(int pixels) {
-    QFont f = formFont();
-    f.setBold(true);
-    f.setPixelSize(pixels);
-    return f;
+    return formFont(pixels, true);
 }
 
 QLabel* header(const char* name, const QString& caption) {
@@ -59,7 +60,7 @@ QLabel* header(const char* name, const QString& caption) {
     label->setObjectName(QLatin1String(name));
     label->setFont(boldFont(16));
     label->setStyleSheet(QStringLiteral("color: green"));
-    label->setFixedHeight(kHeaderHeight);
+    label->setFixedHeight(ui::scaledY(kHeaderHeight));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -89,7 +90,7 @@ TfrmNarocilo::TfrmNarocilo()
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
-    resize(1184, 613);
+    resize(ui::scaled(QSize(1184, 613)));
 
     memCurrDobavitelj.setObjectName(QStringLiteral("memCurrDobavitelj"));
     memCurrDobavitelj.setMemoryFields({{narocilo::kSupplierField, data::FieldType::Integer}});
@@ -143,11 +144,13 @@ void TfrmNarocilo::buildFrame() {
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({kLeftWidth, width() - kLeftWidth - kRightWidth - 2 * kSplitterWidth, kRightWidth});
+    const int left = ui::scaledX(kLeftWidth);
+    const int right = ui::scaledX(kRightWidth);
+    splitter->setSizes({left, width() - left - right - 2 * kSplitterWidth, right});
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setFixedHeight(ui::scaledY(kStatusBarHeight));
     StatusBar1->setSizeGripEnabled(false);
     TimerStatus = new QTimer(this);
     TimerStatus->setObjectName(QStringLiteral("TimerStatus"));
@@ -165,14 +168,14 @@ void TfrmNarocilo::buildFrame() {
 QWidget* TfrmNarocilo::buildSupplierStrip() {
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("PanelDobavitelj"));
-    strip->setFixedHeight(kStripHeight);
+    strip->setFixedHeight(ui::scaledY(kStripHeight));
     auto* label = new QLabel(QStringLiteral("Dobavitelj:"));
     label->setFont(boldFont(15));
     DBLookupComboBox1 = new ui::LookupComboBox(&dsCurrPartner, narocilo::kSupplierField, &dsDobavitelj,
                                                QStringLiteral("SIFRA"), QStringLiteral("NAZIV"));
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setFont(boldFont(15));
-    DBLookupComboBox1->setFixedWidth(kPickerWidth);
+    DBLookupComboBox1->setFixedWidth(ui::scaledX(kPickerWidth));
     // The choice is handled once the picker's own event has finished and the picker has written
     // it (its own queued write was connected first): it may ask the server and show a warning.
     connect(DBLookupComboBox1, &QComboBox::activated, this,
@@ -219,7 +222,13 @@ void TfrmNarocilo::FormCreate() {
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
     if (tDobavitelj2.hasCurrentRow())
-        QMetaObject::invokeMethod(this, [this] { ui::guarded(this, [this] { tDobavitelj2AfterScroll(); }); },
+        QMetaObject::invokeMethod(this,
+                                  [this] {
+                                      ui::guarded(this, [this] {
+                                          if (!tDobavitelj2AfterScroll())
+                                              FFollowedSupplier = kNotFollowed;
+                                      });
+                                  },
                                   Qt::QueuedConnection);
     openOrders();
     applyRulesWithoutOrders();
@@ -259,10 +268,10 @@ void TfrmNarocilo::restoreFormOptions() {
         return;
     const narocilo::StoredFormOptions o = narocilo::parseFormOptions(file.read(4096));
     // The splitter is not laid out yet: the widths are set against the designed ones, and the
-    // middle panel takes the rest of the window.
+    // middle panel takes the rest of the window. The file holds designed pixels.
     if (o.leftWidth) {
-        const int left = qMax(0, *o.leftWidth);
-        const int right = qMax(0, o.rightWidth.value_or(kRightWidth));
+        const int left = ui::scaledX(qMax(0, *o.leftWidth));
+        const int right = ui::scaledX(qMax(0, o.rightWidth.value_or(kRightWidth)));
         splitter->setSizes({left, qMax(0, width() - left - right - 2 * kSplitterWidth), right});
     }
     if (o.zaloga && cbZaloga)
@@ -276,10 +285,15 @@ void TfrmNarocilo::restoreFormOptions() {
 }
 
 void TfrmNarocilo::restoreLayouts() {
-    if (cxViewPostavke)
+    // A column of dates or amounts narrower than its widest value is widened to it again.
+    if (cxViewPostavke) {
         ui::restoreColumnLayout(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
-    if (cxDBTreeList1)
+        ui::widenToFit(cxViewPostavke, cxViewPostavke->horizontalHeader(), basket::lineColumnFits(cxViewPostavke));
+    }
+    if (cxDBTreeList1) {
         ui::restoreColumnLayout(cxDBTreeList1->header(), kTreeLayoutFile);
+        fitTreeColumns();
+    }
 }
 
 void TfrmNarocilo::storeLayouts() {
@@ -311,16 +325,17 @@ void TfrmNarocilo::FormClose() {
     storeLayouts();
     const QList<int> sizes = splitter->sizes();
     narocilo::FormOptions o;
-    o.leftWidth = sizes[0];
-    o.middleWidth = sizes[1];
-    o.rightWidth = sizes[2];
+    o.leftWidth = ui::designedX(sizes[0]);
+    o.middleWidth = ui::designedX(sizes[1]);
+    o.rightWidth = ui::designedX(sizes[2]);
     o.zaloga = cbZaloga && cbZaloga->isChecked();
     o.prikaziPo = cbPrikaziPo ? cbPrikaziPo->currentIndex() : -1;
     o.limitRows = cbLimitRows && cbLimitRows->isChecked();
     o.autoUpdatePrice = cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked();
     QSaveFile file(kFormOptionsFile);
     const QByteArray bytes = narocilo::formatFormOptions(o);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Flushed before the commit, which does not report a write that fails only when flushed.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(kFormOptionsFile, file.errorString()));
 }
 
@@ -333,7 +348,10 @@ int TfrmNarocilo::currentSupplierCode() const {
 }
 
 int TfrmNarocilo::tDobaviteljSIFRA() const {
-    return tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
+    // The picker's list stays on its last row when no row has the current code: that row's
+    // supplier is not the one shown, and no remote operation may serve it.
+    const int code = tDobavitelj.hasCurrentRow() ? tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger() : 0;
+    return code == currentSupplierCode() ? code : 0;
 }
 
 void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
@@ -342,37 +360,49 @@ void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
 
 void TfrmNarocilo::DBLookupComboBox1Activated() {
     const int code = currentSupplierCode();
+    // A supplier followed to its end is not followed again; one whose follow failed part-way is.
     if (code == FFollowedSupplier)
         return;
-    FFollowedSupplier = code;
-    memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
-    followCurrentSupplier();
+    FFollowedSupplier = kNotFollowed;
+    bool done = memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
+    if (tDobavitelj2.hasCurrentRow())
+        done = tDobavitelj2AfterScroll() && done;
+    if (done)
+        FFollowedSupplier = code;
 }
 
-void TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
-    OdpriArtikleDobavitelja();
-    NastaviDobavitelja();
+bool TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
+    // The window moves to the new supplier as one step before anything can fail or ask: a box
+    // shown later stands over the new supplier's record, orders, lines and articles.
+    followCurrentSupplier();
     if (edtSearch)
         edtSearch->clear();
     if (TimerSearchArt) {
         TimerSearchArt->stop();
         TimerSearchArt->start();
     }
-    if (code > 0) {
+    if (code <= 0)
+        return true;
+    try {
         io::MemoryStream stream;
         memCurrDobavitelj.saveToStream(stream);
         narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, stream.data());
+    } catch (const std::exception& e) {
+        ui::showError(this, ui::errorText(e));
+        return false;
     }
+    return true;
 }
 
 void TfrmNarocilo::followCurrentSupplier() {
-    FOrdersOpened = false;
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
-    if (tDobavitelj2.hasCurrentRow())
-        tDobavitelj2AfterScroll();
-    if (!FOrdersOpened)
-        openOrders();
+    OdpriArtikleDobavitelja();
+    // The tree shows nothing of the previous supplier until the delayed search fills it.
+    qArtZaloga->close();
+    cxRecCount->clear();
+    NastaviDobavitelja();
+    openOrders();
     applyRulesWithoutOrders();
 }
 
@@ -384,18 +414,26 @@ void TfrmNarocilo::applyRulesWithoutOrders() {
         NastaviUrejanje();
 }
 
-void TfrmNarocilo::tDobavitelj2AfterScroll() {
+bool TfrmNarocilo::tDobavitelj2AfterScroll() {
     NastaviDobavitelja();
-    QString rez;
-    QString odprte;
-    {
-        const Busy busy(*this);
-        odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+    bool done = false;
+    try {
+        QString rez;
+        QString odprte;
+        {
+            const Busy busy(*this);
+            odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+        }
+        if (rez == QStringLiteral("OK") && !TrimBlanks(odprte).isEmpty())
+            PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
+        done = OsveziStatuse();
+    } catch (const std::exception& e) {
+        // The window already stands on the supplier: the error is shown once, and the steps after
+        // the failed one do not run.
+        ui::showError(this, ui::errorText(e));
     }
-    if (rez == QStringLiteral("OK") && !TrimBlanks(odprte).isEmpty())
-        PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
-    acOsveziStatuseExecute();
     emit supplierFollowed();
+    return done;
 }
 
 void TfrmNarocilo::NastaviDobavitelja() {

@@ -75,13 +75,18 @@ private:
     void restoreLayouts();
 
     void memCurrDobaviteljAfterOpen();
-    void memCurrDobaviteljSIFRA_DOBAVITELJChange(int code);
-    // The master link of dsCurrPartner: the supplier record and the order list re-select for the
-    // current code; the record's new row runs tDobavitelj2AfterScroll.
+    // The window follows the chosen supplier (followCurrentSupplier) and keeps the choice in the
+    // current-supplier file; false when the file could not be written (the error was shown).
+    bool memCurrDobaviteljSIFRA_DOBAVITELJChange(int code);
+    // The master links of dsCurrPartner, as one step that asks nothing and shows no box: the
+    // supplier record, the store's current supplier, the articles, the display rules, the order
+    // list and its lines follow the current code.
     void followCurrentSupplier();
     // NastaviUrejanje for a supplier whose order list has no current row.
     void applyRulesWithoutOrders();
-    void tDobavitelj2AfterScroll();
+    // The current supplier's record became current: display rules, open lines, status refresh.
+    // False when one of them failed; its error was shown once.
+    bool tDobavitelj2AfterScroll();
     // A supplier was chosen in the picker (after the picker has written it).
     void DBLookupComboBox1Activated();
 
@@ -122,7 +127,10 @@ private:
     // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
     // A memory table, kept whole in the current-supplier file.
     data::DataSet memCurrDobavitelj;
-    int FFollowedSupplier = 0; // the code the window last followed
+    // The code the window last followed to its end; kNotFollowed after a follow that failed
+    // part-way, so that choosing the same supplier again follows it again.
+    static constexpr int kNotFollowed = -1;
+    int FFollowedSupplier = 0;
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
     data::DataSource dsCurrPartner{&memCurrDobavitelj};
@@ -169,12 +177,16 @@ private:
     void acSpremeniStatusZaPosiljanjeExecute();
     void acSpremeniStatusZakljucenoExecute();
     void acOsveziStatuseExecute();
+    // The status refresh with the lists read again afterwards, also when it failed part-way;
+    // false when its result text was not "OK" (shown in the error box). An exception goes on to
+    // the caller once the lists are read again.
+    bool OsveziStatuse();
     void acOsveziNarocilaExecute();
     void PosljiNarocila(int key);
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;
-    bool FOrdersOpened = false;   // the order list was opened since the supplier last changed
+
 
     // The current supplier's orders, newest first.
     data::DataSet tNarocilo;
@@ -230,6 +242,7 @@ private:
     void OdpriArtikleDobavitelja();
     void ZakasniIskanje();
     void applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour);
+    void fitTreeColumns(); // widens the price columns to the largest price
 
     QWidget* buildSearchArea();
     QWidget* buildTreeArea();

@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 // Answers every modal window that comes up: message boxes with the next scripted answer (closing
@@ -56,12 +57,17 @@ public:
     void clear() { shown.clear(); }
 
     QList<Shown> shown;
+    // Runs when a modal window has come up, before it is answered: a test looks at what stands
+    // behind it.
+    std::function<void()> onShown;
 
 private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
+        if (onShown)
+            onShown();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             shown.append({box->text(), box->icon(), false});
             if (!answers_.isEmpty() && box->standardButtons().testFlag(answers_.first())) {

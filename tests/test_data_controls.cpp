@@ -2,6 +2,8 @@
 
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/data/AfterEvent.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldBindings.h"
 #include "platform/ui/GuardedConnect.h"
@@ -766,6 +768,76 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"NotAColour", QStringLiteral("modra"), std::nullopt},
                       ColorCase{"TooLarge", QStringLiteral("16777216"), std::nullopt},
                       ColorCase{"Negative", QStringLiteral("-1"), std::nullopt}),
+    testsupport::CaseName());
+
+TEST_F(Controls, ADetailThatFailsToFollowStopsNeitherTheMastersControlsNorItsOwnFollowing) {
+    exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (3, 'Tretji')");
+    ds.open();
+    // The detail's select fails for supplier 2 only: the engine divides by zero.
+    DataSet detail(conn);
+    detail.setQuery(QStringLiteral("SELECT 10 / (SIFRA - 2) AS X FROM DOBAVITELJ WHERE SIFRA = :SIFRA"));
+    detail.setMasterSource(&source, {"SIFRA"}, {"SIFRA"});
+    detail.open();
+    // Bound after the detail: it hears the master's signals later.
+    QLabel naziv;
+    ui::FieldBindings bindings(&source);
+    bindings.bind(&naziv, QStringLiteral("NAZIV"));
+    ui::showDataErrorsInBoxes();
+    ModalAnswerer answerer;
+
+    ds.next();
+    EXPECT_EQ(naziv.text(), QStringLiteral("Drugi"));
+    EXPECT_FALSE(detail.isActive()); // nothing of the previous supplier stays
+    EXPECT_TRUE(answerer.texts.isEmpty()) << "no box inside the master's signal";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive))
+        << answerer.texts.first().toStdString();
+
+    ds.next();
+    EXPECT_EQ(naziv.text(), QStringLiteral("Tretji"));
+    ASSERT_TRUE(detail.isActive());
+    EXPECT_EQ(detail.fieldByName(QStringLiteral("X")).asInteger(), 10);
+    data::setAfterEventHandler({});
+}
+
+// The system colour names stand for the palette's colours of the same parts, as the palette is now.
+struct SystemColorCase {
+    const char* name;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+class SystemColorTexts : public ::testing::TestWithParam<SystemColorCase> {};
+
+TEST_P(SystemColorTexts, ArePaletteColours) {
+    const QPalette before = QApplication::palette();
+    QPalette p = before;
+    p.setColor(GetParam().group, GetParam().role, QColor(1, 2, 3));
+    QApplication::setPalette(p);
+    EXPECT_EQ(ui::colorFromText(QLatin1String(GetParam().name)), QColor(1, 2, 3));
+    EXPECT_EQ(ui::colorFromText(QString::fromLatin1(GetParam().name).toUpper()), QColor(1, 2, 3));
+    QApplication::setPalette(before);
+    EXPECT_EQ(ui::colorFromText(QLatin1String(GetParam().name)), before.color(GetParam().group, GetParam().role));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SystemColorTexts,
+    ::testing::Values(SystemColorCase{"clBtnFace", QPalette::Active, QPalette::Button},
+                      SystemColorCase{"clWindow", QPalette::Active, QPalette::Base},
+                      SystemColorCase{"clWindowText", QPalette::Active, QPalette::Text},
+                      SystemColorCase{"clInfoBk", QPalette::Active, QPalette::ToolTipBase},
+                      SystemColorCase{"clInfoText", QPalette::Active, QPalette::ToolTipText},
+                      SystemColorCase{"clHighlight", QPalette::Active, QPalette::Highlight},
+                      SystemColorCase{"clHighlightText", QPalette::Active, QPalette::HighlightedText},
+                      SystemColorCase{"cl3DLight", QPalette::Active, QPalette::Midlight},
+                      SystemColorCase{"cl3DDkShadow", QPalette::Active, QPalette::Shadow},
+                      SystemColorCase{"clBtnShadow", QPalette::Active, QPalette::Dark},
+                      SystemColorCase{"clBtnHighlight", QPalette::Active, QPalette::Light},
+                      SystemColorCase{"clBtnText", QPalette::Active, QPalette::ButtonText},
+                      SystemColorCase{"clGrayText", QPalette::Disabled, QPalette::Text},
+                      SystemColorCase{"clMenu", QPalette::Active, QPalette::Window},
+                      SystemColorCase{"clInactiveCaption", QPalette::Inactive, QPalette::Highlight}),
     testsupport::CaseName());
 
 TEST(ColorChoice, ShowsTheConstantsBySlovenianNamesAndKeepsTheirText) {

@@ -79,6 +79,7 @@ QAction* menuItem(TFormMain& w, const QString& caption) {
 // afterwards.
 QWidget* choose(TFormMain& w, const QString& caption) {
     menuItem(w, caption)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the menu's handler runs after the choice
     return onlyDocument<QWidget>(w);
 }
 
@@ -309,6 +310,7 @@ TEST_F(MainWindow, IzhodWritesTheBoundsAndClosesTheDocumentWindow) {
     ASSERT_FALSE(settings.isNull());
     CloseCounter counter(settings);
     menuItem(w, "Izhod")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(counter.closes, 1);
     EXPECT_TRUE(waitFor([&] { return settings.isNull(); }));

@@ -1,5 +1,6 @@
 #include "platform/data/DataSet.h"
 
+#include "platform/data/AfterEvent.h"
 #include "platform/data/DataSource.h"
 
 #include <QRegularExpression>
@@ -97,10 +98,18 @@ QVariantList DataSet::masterValues() const {
 }
 
 void DataSet::masterChanged() {
-    if (!isActive() || m_memory || masterValues() == m_masterValuesApplied)
+    // A detail whose last re-selection failed is closed but still follows: the next move tries again.
+    if ((!isActive() && !m_followFailed) || m_memory || (isActive() && masterValues() == m_masterValuesApplied))
         return;
-    checkBrowseMode(); // a row being edited is stored first, as when leaving it
-    open();
+    // Runs inside the master's signal: an error is reported after the event instead of going back
+    // through the emission, so the master's other receivers (its controls) still follow it.
+    try {
+        checkBrowseMode(); // a row being edited is stored first, as when leaving it
+        open();
+    } catch (const std::exception& e) {
+        m_followFailed = true;
+        reportAfterEvent(errorMessage(e));
+    }
 }
 
 void DataSet::applyMasterValues() {
@@ -211,6 +220,7 @@ QString DataSet::selectSql() const {
 }
 
 void DataSet::open() {
+    m_followFailed = false;
     // A reopening tells the controls once, when the new rows are there (or the opening failed).
     const bool wasActive = isActive();
     m_rows.clear();
@@ -311,6 +321,7 @@ void DataSet::takeRows(std::vector<FieldDef> fields, std::vector<QVariantList> r
 }
 
 void DataSet::close() {
+    m_followFailed = false;
     if (m_state == DataSetState::Inactive)
         return;
     m_rows.clear();

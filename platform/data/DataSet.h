@@ -89,7 +89,9 @@ public:
     // value written, the master opened, closed or reloaded) an open detail re-selects at once;
     // while the master's controls are disabled it follows when they are enabled. Without a current
     // master row the values are NULL and the detail has no rows. A new row takes the master's values
-    // in its detail fields before newRecord. A null master removes the link.
+    // in its detail fields before newRecord. A null master removes the link. A re-selection that
+    // fails leaves the detail closed, is reported after the event (AfterEvent.h) and does not stop
+    // the master's signal; the detail tries again when the master moves next.
     void setMasterSource(DataSource* master, const QStringList& masterFields, const QStringList& detailFields);
 
     // Derived fields, listed after the data fields and never written to the database; declared
@@ -290,6 +292,7 @@ private:
     QPointer<DataSource> m_master;
     QStringList m_masterFields, m_detailFields;
     QVariantList m_masterValuesApplied;
+    bool m_followFailed = false; // the last re-selection for the master failed: the next one tries again
     std::vector<std::pair<QString, QVariant>> m_masterRange; // detail field, value: kept on fetch
     bool m_memory = false;
     std::vector<FieldDef> m_memoryFields;
