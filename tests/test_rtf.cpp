@@ -245,6 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PlainNoteFromTheServer", "Potrjeno, dobava v februarju.", {"Potrjeno, dobava v februarju."}},
         ReadCase{"PlainNoteWithLines", "Prva\r\nDruga\nTretja\rČetrta", {"Prva", "Druga", "Tretja", "Četrta"}},
         ReadCase{"PlainNoteThatLooksLikeCode", "\\b ni RTF {x}", {"\\b ni RTF {x}"}},
+        // Found by fuzzing: the text read alone kept the no-break spaces that a document shows as
+        // spaces.
+        ReadCase{"PlainNoteWithNoBreakSpacesAndSeparators", QStringLiteral("{ns a\u00A0b\u2028c\u2029d"),
+                 {"{ns a b", "c", "d"}},
         ReadCase{"Empty", "", {""}},
         ReadCase{"LeadingWhiteSpace", "  \r\n{\\rtf1 a}", {"a"}},
         ReadCase{"UnknownGroupsSkipped",

@@ -200,18 +200,24 @@ QStringList plainLines(const QTextDocument& document) {
 }
 
 QString plainTextOf(const QString& stored) {
-    if (!isRtf(stored)) {
-        QString plain = stored;
-        plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return plain.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // The text as a document shows it, without building one: for plain text the marks a document
+    // turns into line breaks or spaces are turned so here too.
+    QString text;
+    if (isRtf(stored)) {
+        text = readRtfText(stored);
+    } else {
+        text = stored;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    const QString text = readRtfText(stored);
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
-        if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
             out += QLatin1String("\r\n");
+        else if (u == QChar::Nbsp)
+            out += QLatin1Char(' ');
         else
             out += c;
     }

@@ -32,8 +32,8 @@ void setStoredText(QTextDocument& document, const QString& stored);
 // The lines of the document's text without formatting: one per paragraph and per line break.
 QStringList plainLines(const QTextDocument& document);
 
-// The text of a stored note without formatting, lines joined by CR LF: for RTF what the reader
-// makes of it, for anything else the text itself with its line ends made CR LF.
+// The text of a stored note without formatting, lines joined by CR LF, as plainLines gives it for
+// the document setStoredText makes (no-break spaces are spaces), read without building one.
 QString plainTextOf(const QString& stored);
 
 // The text of a stored note on one line, for a list of orders: its non-empty lines without
