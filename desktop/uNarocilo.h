@@ -183,6 +183,8 @@ private:
     bool OsveziStatuse();
     void acOsveziNarocilaExecute();
     void PosljiNarocila(int key);
+    // Whether the stored order has been sent: a status of 10 or above and a number.
+    bool sentWithNumber(int key) const;
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;

@@ -5,6 +5,7 @@
 #include "desktop/uNarocilo.h"
 
 #include "desktop/WidgetProgress.h"
+#include "platform/data/Query.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
@@ -402,7 +403,12 @@ void TfrmNarocilo::PosljiNarocila(int key) {
         rez = dmMain->SyncData(tDobaviteljSIFRA(), key);
     }
     if (rez == kOK) {
-        ui::showInformation(this, QStringLiteral("Vsa naročila uspešno poslana!"));
+        // The server's "OK" says only that the call went through: the order is sent when its
+        // answer numbered it. One it left out stays marked for sending.
+        if (sentWithNumber(key))
+            ui::showInformation(this, QStringLiteral("Vsa naročila uspešno poslana!"));
+        else
+            ui::showMessage(this, kNiSprejeto);
     } else {
         writeStatus(VPripravi);
         ui::showMessage(this, rez);
@@ -412,6 +418,15 @@ void TfrmNarocilo::PosljiNarocila(int key) {
         openOrders();
         locateOrder(key);
     }
+}
+
+bool TfrmNarocilo::sentWithNumber(int key) const {
+    data::Query q(dmMain->ADConnection,
+                  QStringLiteral("SELECT STATUS, STEVILKA FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI"));
+    q.setParam(kKey, key);
+    q.open();
+    return !q.isEmpty() && intOrZero(q.fieldByName(kStatus).value()) >= Poslano &&
+           !q.fieldByName(QStringLiteral("STEVILKA")).asString().trimmed().isEmpty();
 }
 
 void TfrmNarocilo::Vpripravi1Click() {

@@ -145,6 +145,35 @@ TEST_F(Orders, ARefusingServerPutsTheOrderBackIntoPreparationAndItsTextIsShownUn
     EXPECT_FALSE(orders().isReadOnly());
 }
 
+TEST_F(Orders, AnOkThatNumbersNoOrderIsNotSuccessAndTheOrderStaysMarkedForSending) {
+    chooseCurrentSupplier(1);
+    openWindow();
+    const int key = newOrderWith({{QStringLiteral("A1"), 1}});
+    testserver::Control c;
+    c.orderYear = year;
+    c.numberNoOrders = true;
+    steer(c);
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{kSendQuestion, narocilo::kNiSprejeto}));
+    EXPECT_EQ(boxes.shown.last().icon, QMB::NoIcon) << "a plain message";
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 1);
+    EXPECT_TRUE(stored(key, "STEVILKA").isNull());
+    EXPECT_EQ(currentKey(), key);
+    EXPECT_EQ(current("STATUS").toInt(), 1);
+
+    // Sent again to a server that numbers it: now it is sent, and said so.
+    c.numberNoOrders = false;
+    steer(c);
+    boxes.clear();
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{kSendQuestion, QStringLiteral("Vsa naročila uspešno poslana!")}));
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 10);
+    EXPECT_FALSE(stored(key, "STEVILKA").toString().trimmed().isEmpty());
+    EXPECT_EQ(sentOrders(), 1);
+}
+
 TEST_F(Orders, WithTheOpenFilterASentOrderLeavesTheListAndTheFirstRowIsCurrent) {
     addOrder(3, 1, 0);
     chooseCurrentSupplier(1);

@@ -70,6 +70,8 @@ using OrderInfos = std::map<OrderKey, OrderInfo>;
 // Every header with a key gets the next free number of the range in the year, and is kept with its
 // lines. The answer is a saved dataset in a byte array: ID_ZJ_NAR_KUPCI, STATUS 10, STEVILKA, LETO
 // per order. On any refusal nothing is kept, the answer is Null and rez says why.
+// The answer of DBSYNCDATA that numbers no order: its columns without rows.
+var::Variant unnumberedAnswer();
 var::Variant syncOrders(Statements& db, qint32 partner, int year, const var::Variant& params, QString& rez);
 
 // "DBGETNAROCILOINFO": params is [0] the number and [1] the year as texts. The answer is the info a
