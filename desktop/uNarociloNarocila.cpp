@@ -35,7 +35,9 @@ const QString kStatus = QStringLiteral("STATUS");
 const QString kOK = QStringLiteral("OK");
 
 constexpr int kStatusColumn = 4;
-constexpr int kNoteColumn = 6;
+// The order's note on one line, as the list shows it: computed once when the row is read or its
+// note changes, never when it is painted (a supplier's note may be megabytes of rich text).
+const QString kNoteLine = QStringLiteral("OpombaVrstica");
 const QColor kNotActive(0xE3, 0xE3, 0xE3); // cl3DLight
 const QColor kSelection(0xA6, 0xCA, 0xF0); // clSkyBlue
 
@@ -72,8 +74,7 @@ QToolButton* actionButton(QWidget* parent, QAction* a, const QString& caption, c
     return b;
 }
 
-// The order list's cells: the status as its text with its picture, the note (rich text) as its
-// text on one line, orders above status 0 greyed.
+// The order list's cells: the status as its text with its picture, orders above status 0 greyed.
 class OrderListDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -88,8 +89,6 @@ protected:
             option->features |= QStyleOptionViewItem::HasDecoration;
             option->decorationSize = QSize(16, 16);
         }
-        if (index.column() == kNoteColumn)
-            option->text = richtext::oneLineTextOf(index.data().toString());
         if (status > 0)
             option->backgroundBrush = kNotActive;
     }
@@ -101,6 +100,10 @@ protected:
 
 void TfrmNarocilo::buildOrderActions() {
     tNarocilo.setQuery(orderListSql(), QStringLiteral("ZJ_NAR_KUPCI"), {kKey, QStringLiteral("SIFRA_DOBAVITELJ")});
+    tNarocilo.addCalculatedField({kNoteLine, data::FieldType::Memo, 0});
+    tNarocilo.setCalcFields([](data::CalcRow& row) {
+        row.setValue(kNoteLine, richtext::oneLineTextOf(row.fieldByName(QStringLiteral("BESEDILO")).asString()));
+    });
     acDodajNarocilo = action(this, "acDodajNarocilo", QStringLiteral("Novo naročilo (F2)"), QStringLiteral("dodaj-narocilo"), Qt::Key_F2);
     acBrisiNarocilo = action(this, "acBrisiNarocilo", QStringLiteral("Briši naročilo (F7)"), QStringLiteral("brisi-narocilo"), Qt::Key_F7);
     acPosljiNarocilo = action(this, "acPosljiNarocilo", QStringLiteral("Pošlji naročilo"), QStringLiteral("poslji-narocilo"));
@@ -169,7 +172,7 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
                                                         {QStringLiteral("Datum vnosa"), QStringLiteral("DATUM"), 68},
                                                         {QString(), kStatus, 70},
                                                         {QStringLiteral("Poslano"), QStringLiteral("DATUM_POSLANO"), 58},
-                                                        {QStringLiteral("Opomba"), QStringLiteral("BESEDILO"), 120}});
+                                                        {QStringLiteral("Opomba"), kNoteLine, 120}});
     cxGrid2DBTableView1->setObjectName(QStringLiteral("cxGrid2DBTableView1"));
     QFont gridFont = font();
     gridFont.setPixelSize(13);

@@ -389,6 +389,38 @@ TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
+// The list hands out the note's text on one line, read with the row, so that painting a cell never
+// reads rich text; a note being typed and a note the status refresh brings follow.
+TEST_F(Orders, TheListsNoteIsTheNotesTextOnOneLineReadWithItsRow) {
+    addOrder(1, 1, 10, QStringLiteral("160"));
+    addOrder(2, 1, 0);
+    exec(QStringLiteral("UPDATE ZJ_NAR_KUPCI SET BESEDILO = '{\\rtf1\\ansi {\\b Prva} vrstica\\par Druga\\par}' "
+                        "WHERE ID_ZJ_NAR_KUPCI = 2"));
+    server().setOrderInfo(QStringLiteral("160"), QString::number(year),
+                          {1, QStringLiteral("Dobava v torek\r\nob 8h"), QString(), QString()});
+    chooseCurrentSupplier(1);
+    openWindow();
+    chooseFilter(0);
+    ASSERT_EQ(orderKeys(), (QList<int>{2, 1}));
+    const auto noteCell = [this](int row) {
+        QAbstractItemModel* model = orderGrid()->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Opomba"))
+                return model->index(row, c).data().toString();
+        ADD_FAILURE() << "no note column";
+        return QString();
+    };
+    EXPECT_EQ(noteCell(0), QStringLiteral("Prva vrstica Druga"));
+    EXPECT_EQ(noteCell(1), QStringLiteral("Dobava v torek ob 8h"));
+
+    auto* note = child<QTextEdit>("edtOpomba");
+    note->setFocus();
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, QStringLiteral(" Tretja"));
+    settle();
+    EXPECT_EQ(noteCell(0), QStringLiteral("Prva vrstica Druga Tretja"));
+}
+
 // The line actions take the current supplier from the window's current-supplier data source.
 TEST_F(Orders, RealPricesOfTheLinesAreFetchedFromTheCurrentSuppliersServer) {
     addArticle(1, QStringLiteral("000001"), 5, 1);
