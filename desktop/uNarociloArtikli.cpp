@@ -538,7 +538,18 @@ void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
     place();
     frmShowPicture->show();
     place();
-    *frmShowPicture->J = picture::decodeJpeg(stream->data());
+    try {
+        *frmShowPicture->J = picture::decodeJpeg(stream->data());
+    } catch (const picture::PictureError&) {
+        // Not the last article's picture under this one's error.
+        frmShowPicture->J.reset();
+        frmShowPicture->AssignPicture();
+        throw;
+    }
+    const bool incomplete = frmShowPicture->J->incomplete;
     frmShowPicture->AssignPicture();
     frmShowPicture->J.reset();
+    if (incomplete)
+        ui::showMessage(this, QStringLiteral("Slika je nepopolna: datoteka se konča pred koncem slike, zato je "
+                                             "prikazan le del, ki ga je bilo mogoče prebrati."));
 }

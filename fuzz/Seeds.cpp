@@ -8,6 +8,7 @@
 #include "platform/richtext/Rtf.h"
 #include "platform/stream/ByteCodec.h"
 #include "serverlink/q_enkripcija.h"
+#include "tests/JpegSamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,11 @@ void delivery() {
     put("fuzz_delivery", inputs);
 }
 
+// Small pictures of every kind libjpeg decodes differently, written by libjpeg itself: baseline and
+// progressive, full and subsampled chroma, grey, CMYK and YCCK, restart markers, EXIF orientations,
+// a file cut short and one of more scans than the decoder takes.
 void pictures() {
+    using jpegsamples::Colours;
     QList<QByteArray> inputs;
     for (const auto& [w, h, q] : {std::tuple{8, 8, 85}, std::tuple{17, 5, 30}, std::tuple{1, 1, 100}}) {
         picture::Picture p{w, h, QByteArray(w * h * 3, '\0')};
@@ -199,6 +204,32 @@ void pictures() {
             p.rgb[i] = char(i * 13);
         inputs << picture::encodeJpeg(p, q);
     }
+    const picture::Picture photo = jpegsamples::photo(24, 16);
+    const auto sample = [&](Colours colours, bool progressive, int restartRows = 0, bool fullChroma = false,
+                            int orientation = 0, bool bigEndian = false) {
+        jpegsamples::Options o;
+        o.colours = colours;
+        o.quality = 75;
+        o.progressive = progressive;
+        o.restartRows = restartRows;
+        o.fullChroma = fullChroma;
+        o.orientation = orientation;
+        o.exifBigEndian = bigEndian;
+        return jpegsamples::write(photo, o);
+    };
+    for (const Colours c : {Colours::YCbCr, Colours::Grey, Colours::AdobeCmyk, Colours::AdobeYcck, Colours::PlainCmyk})
+        inputs << sample(c, false) << sample(c, true);
+    inputs << sample(Colours::YCbCr, false, 1) << sample(Colours::YCbCr, true, 1) << sample(Colours::AdobeCmyk, true, 1)
+           << sample(Colours::YCbCr, false, 0, true) << sample(Colours::YCbCr, true, 0, true)
+           << sample(Colours::YCbCr, false, 0, false, 6) << sample(Colours::YCbCr, true, 0, false, 3, true)
+           << sample(Colours::Grey, false, 0, false, 8);
+    const QByteArray whole = sample(Colours::YCbCr, true);
+    inputs << whole.left(whole.size() * 2 / 3)
+           << jpegsamples::withRepeatedLastScan(jpegsamples::write(jpegsamples::quadrants(16, 16), [] {
+                  jpegsamples::Options o;
+                  o.progressive = true;
+                  return o;
+              }()), picture::kMaxScans + 5);
     put("fuzz_jpeg", inputs);
 }
 

@@ -3,6 +3,7 @@
 
 #include "ArticlePanelFixture.h"
 #include "CaseName.h"
+#include "JpegSamples.h"
 
 #include <QProgressBar>
 #include <QScreen>
@@ -137,6 +138,7 @@ struct PictureCase {
     QString sifra;                         // the node whose picture is asked for
     QString box;                           // the start of the box's text; empty for none
     bool viewerShown;
+    QSize shown; // the picture in the viewer; empty for none
 };
 
 class Picture : public ArticleServer, public testing::WithParamInterface<PictureCase> {};
@@ -167,26 +169,73 @@ TEST_P(Picture, IsShownInTheViewerOrItsFailureInABox) {
                                        (screen.height() - viewer.frameGeometry().height()) / 2));
         EXPECT_FALSE(viewer.isModal());
     }
-    if (c.box.isEmpty())
-        EXPECT_EQ(viewer.cxImage1->picture().size(), QSize(320, 240));
-    else
+    if (c.shown.isEmpty())
         EXPECT_TRUE(viewer.cxImage1->picture().isNull());
+    else
+        EXPECT_EQ(viewer.cxImage1->picture().size(), c.shown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+QByteArray sample(jpegsamples::Options o) { return jpegsamples::write(jpegsamples::quadrants(64, 48), o); }
+
+jpegsamples::Options sideways() {
+    jpegsamples::Options o;
+    o.orientation = 6;
+    return o;
+}
+
+jpegsamples::Options cmyk() {
+    jpegsamples::Options o;
+    o.colours = jpegsamples::Colours::AdobeCmyk;
+    return o;
+}
+
+QByteArray bomb() {
+    jpegsamples::Options o;
+    o.progressive = true;
+    return jpegsamples::withRepeatedLastScan(sample(o), 100'000);
+}
+
+QByteArray cutShort() {
+    const QByteArray whole = jpegsamples::write(jpegsamples::photo(64, 48));
+    return whole.left(whole.size() * 3 / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Picture,
     testing::Values(
-        PictureCase{"ArticlePicture", std::nullopt, std::nullopt, "000005", QString(), true},
+        PictureCase{"ArticlePicture", std::nullopt, std::nullopt, "000005", QString(), true, {320, 240}},
         PictureCase{"NotAJpegFile", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), std::nullopt, "000005",
-                    QStringLiteral("Slike ni mogoče prebrati: Not a JPEG file: starts with 0x89 0x50"), true},
+                    QStringLiteral("Slike ni mogoče prebrati: Not a JPEG file: starts with 0x89 0x50"), true, {}},
         PictureCase{"EmptyAnswer", QByteArray(), std::nullopt, "000005", QStringLiteral("Slike ni mogoče prebrati: "),
-                    true},
+                    true, {}},
         PictureCase{"GroupCodeTheServerDoesNotKnow", std::nullopt, std::nullopt, "G03",
-                    QStringLiteral("Slika artikla G03 ne obstaja."), false},
+                    QStringLiteral("Slika artikla G03 ne obstaja."), false, {}},
         PictureCase{"ServerResultText", std::nullopt, QStringLiteral("Slike ni na strežniku."), "000005",
-                    QStringLiteral("Slike ni na strežniku."), false}),
+                    QStringLiteral("Slike ni na strežniku."), false, {}},
+        PictureCase{"PhonePhotoSideways", sample(sideways()), std::nullopt, "000005", QString(), true, {48, 64}},
+        PictureCase{"Cmyk", sample(cmyk()), std::nullopt, "000005", QString(), true, {64, 48}},
+        PictureCase{"DecompressionBomb", bomb(), std::nullopt, "000005",
+                    QStringLiteral("Slike ni mogoče prikazati: zapisana je v več kot 100 prehodih"), true, {}},
+        PictureCase{"CutShort", cutShort(), std::nullopt, "000005",
+                    QStringLiteral("Slika je nepopolna: datoteka se konča pred koncem slike"), true, {64, 48}}),
     testsupport::CaseName());
+
+// A picture that cannot be shown does not leave the one before it in the viewer.
+TEST_F(ArticleServer, ARefusedPictureReplacesTheOneShownBefore) {
+    fillFromServer();
+    openWindow(1);
+    search("0000");
+    choose(popupOn("000005"), QString::fromUtf8("Pokaži sliko"));
+    ASSERT_EQ(viewer.cxImage1->picture().size(), QSize(320, 240));
+    testserver::Control control;
+    control.pictureBytes = bomb();
+    steer(control);
+    choose(popupOn("000006"), QString::fromUtf8("Pokaži sliko"));
+    ASSERT_EQ(boxes->texts.size(), 1);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(viewer.cxImage1->picture().isNull());
+}
 
 TEST_F(ArticleServer, AnUnreachableServerGivesTheConnectFailureForThePicture) {
     exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (2, 'L', 'Lokalna')");

@@ -3,6 +3,7 @@
 #include "platform/picture/Jpeg.h"
 
 #include "tests/CaseName.h"
+#include "tests/JpegSamples.h"
 #include "tests/QStringPrinter.h"
 
 #include <QBuffer>
@@ -15,20 +16,7 @@ using picture::PictureError;
 
 namespace {
 
-// Four flat quadrants: red, green, blue and white, so that colours and their places can be checked.
-Picture quadrants(int width, int height) {
-    const QRgb colours[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)}, {qRgb(0, 0, 255), qRgb(255, 255, 255)}};
-    Picture p{width, height, QByteArray(qsizetype(width) * height * 3, '\0')};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = colours[y >= height / 2][x >= width / 2];
-            char* px = p.rgb.data() + (qsizetype(y) * width + x) * 3;
-            px[0] = char(qRed(c));
-            px[1] = char(qGreen(c));
-            px[2] = char(qBlue(c));
-        }
-    return p;
-}
+using jpegsamples::quadrants;
 
 QImage decode(const QByteArray& file) { return QImage::fromData(file, "JPEG").convertToFormat(QImage::Format_RGB888); }
 
@@ -181,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Text", QByteArray("Ni slike"), "Slike ni mogoče prebrati: Not a JPEG file: starts with 0x4e 0x69"},
         BadFileCase{"Empty", QByteArray(), "Slike ni mogoče prebrati: Empty input file"},
         BadFileCase{"OnlyTheStartMarker", QByteArray("\xFF\xD8", 2),
-                    "Slike ni mogoče prebrati: JPEG datastream contains no image"},
+                    "Slike ni mogoče prebrati, ker je datoteka nepopolna: JPEG datastream contains no image"},
         BadFileCase{"ClaimsTooManyPixels", withClaimedSize(encodeJpeg(quadrants(16, 16)), 60000, 60000),
                     "Slika 60000 × 60000 je prevelika za prikaz."}),
     CaseName());
@@ -191,24 +179,37 @@ TEST(JpegDecoding, ACutFileGivesThePartThereIs) {
     const Picture p = decodeJpeg(whole.left(whole.size() - 40));
     EXPECT_EQ(p.width, 64);
     EXPECT_EQ(p.rgb.size(), 64 * 64 * 3);
+    EXPECT_TRUE(p.incomplete);
 }
 
+// Damage in every kind of file the decoder reads: baseline, progressive, grey, CMYK, YCCK, with
+// restart markers and an EXIF block.
 TEST(JpegDecoding, DamagedBytesNeverEndTheProgram) {
-    const QByteArray whole = encodeJpeg(quadrants(32, 32), 90);
-    quint32 s = 777;
-    for (int round = 0; round < 300; ++round) {
-        QByteArray file = whole;
-        for (int k = 0; k < 8; ++k) {
-            s = s * 1103515245u + 12345u;
-            file[qsizetype(2 + (s >> 8) % quint32(file.size() - 2))] = char(s >> 24);
-        }
-        try {
-            const Picture p = decodeJpeg(file);
-            EXPECT_EQ(p.rgb.size(), qsizetype(p.width) * p.height * 3);
-            EXPECT_LE(qint64(p.width) * p.height, picture::kMaxDecodedPixels);
-        } catch (const PictureError&) {
-        }
+    using jpegsamples::Colours;
+    QList<QByteArray> files{encodeJpeg(quadrants(32, 32), 90)};
+    for (const Colours c : {Colours::YCbCr, Colours::Grey, Colours::AdobeCmyk, Colours::AdobeYcck}) {
+        jpegsamples::Options o;
+        o.colours = c;
+        o.progressive = true;
+        o.restartRows = 1;
+        o.orientation = 6;
+        files << jpegsamples::write(quadrants(24, 16), o);
     }
+    quint32 s = 777;
+    for (const QByteArray& whole : files)
+        for (int round = 0; round < 300; ++round) {
+            QByteArray file = whole;
+            for (int k = 0; k < 8; ++k) {
+                s = s * 1103515245u + 12345u;
+                file[qsizetype(2 + (s >> 8) % quint32(file.size() - 2))] = char(s >> 24);
+            }
+            try {
+                const Picture p = decodeJpeg(file);
+                EXPECT_EQ(p.rgb.size(), qsizetype(p.width) * p.height * 3);
+                EXPECT_LE(qint64(p.width) * p.height, picture::kMaxDecodedPixels);
+            } catch (const PictureError&) {
+            }
+        }
 }
 
 } // namespace

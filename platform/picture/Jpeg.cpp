@@ -1,7 +1,12 @@
 #include "platform/picture/Jpeg.h"
 
+#include "platform/picture/Orientation.h"
+
+#include <QLocale>
 #include <QString>
+#include <chrono>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +30,7 @@ struct ErrorJump {
     std::longjmp(e->jump, 1);
 }
 
-// Warnings (corrupt data that libjpeg works around) are of no use to a caller that gets the
-// whole file or an error.
+// libjpeg's text output of warnings and traces goes nowhere: a caller gets a picture or an error.
 void keepQuiet(j_common_ptr) {}
 
 // The compressed bytes go into a buffer that grows with malloc and realloc, so that the error path
@@ -113,75 +117,176 @@ bool compress(Job* job, const unsigned char* rgb, int width, int height, int qua
     return true;
 }
 
-// The decoding counterpart of Job.
+// Why a decoding stopped before libjpeg had a reason to.
+enum class Refusal { None, TooLarge, TooManyScans, TooSlow };
+
+// The decoding counterpart of Job. info comes first: libjpeg's callbacks get a pointer to it and
+// reach the rest of the job through it.
 struct ReadJob {
     jpeg_decompress_struct info;
     ErrorJump error;
-    unsigned char* pixels; // malloc'ed RGB, width * height * 3
+    jpeg_progress_mgr progress;
+    int maxScans;
+    int maxMilliseconds;
+    std::int64_t startNs;
+    std::int64_t elapsedNs; // when refused as too slow
+    unsigned char* pixels;  // malloc'ed RGB, width * height * 3
+    unsigned char* cmykRow; // malloc'ed, width * 4, for a CMYK or YCCK file
     int width;
     int height;
-    bool tooLarge;
+    int scans;       // when refused for its scans
+    int orientation; // EXIF, 1 to 8
+    bool cutShort;
+    Refusal refusal;
 };
 
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+[[noreturn]] void refuse(ReadJob* job, Refusal why) {
+    job->refusal = why;
+    std::longjmp(job->error.jump, 1);
+}
+
+// libjpeg calls this at every row of every scan it reads and of the picture it writes out, so a
+// file of many scans, or one that takes long, stops soon after it passes a limit.
+void watch(j_common_ptr common) {
+    auto* job = reinterpret_cast<ReadJob*>(common);
+    if (job->info.input_scan_number > job->maxScans) {
+        job->scans = job->info.input_scan_number;
+        refuse(job, Refusal::TooManyScans);
+    }
+    const std::int64_t elapsed = nowNs() - job->startNs;
+    if (elapsed >= std::int64_t(job->maxMilliseconds) * 1'000'000) {
+        job->elapsedNs = elapsed;
+        refuse(job, Refusal::TooSlow);
+    }
+}
+
+// Warnings are corrupt data that libjpeg works around; of them only the early end of the file is
+// told to the user, as an incomplete picture.
+void noteWarning(j_common_ptr common, int level) {
+    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ReadJob*>(common)->cutShort = true;
+}
+
+void readOrientation(ReadJob* job) {
+    for (jpeg_saved_marker_ptr m = job->info.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) {
+            const int o = exifOrientation(QByteArray::fromRawData(reinterpret_cast<const char*>(m->data),
+                                                                  qsizetype(m->data_length)));
+            if (o != 1) {
+                job->orientation = o;
+                return;
+            }
+        }
+}
+
+// One row of CMYK as libjpeg gives it (YCCK comes converted to CMYK) into RGB. Files with an Adobe
+// marker, which is what Photoshop, ImageMagick and Pillow write, store the inks inverted (0 is full
+// ink); a file without one stores them as they are.
+void cmykToRgb(const unsigned char* cmyk, unsigned char* rgb, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        for (int i = 0; i < 3; ++i) {
+            const unsigned c = inverted ? cmyk[i] : 255u - cmyk[i];
+            rgb[i] = static_cast<unsigned char>((c * k + 127) / 255);
+        }
+    }
+}
+
 // Plain C as compress(). True with the pixels in job->pixels (the caller frees them with free());
-// false with the message in job->error, or with job->tooLarge set.
-bool decompress(ReadJob* job, const unsigned char* data, unsigned long size) {
+// false with the message in job->error, or with job->refusal set.
+bool decompress(ReadJob* job, const unsigned char* data, unsigned long size, const DecodeLimits& limits) {
     std::memset(job, 0, sizeof *job);
+    job->maxScans = limits.maxScans;
+    job->maxMilliseconds = limits.maxMilliseconds;
+    job->startNs = nowNs();
+    job->orientation = 1;
     job->info.err = jpeg_std_error(&job->error.manager);
     job->error.manager.error_exit = jumpBack;
     job->error.manager.output_message = keepQuiet;
+    job->error.manager.emit_message = noteWarning;
     if (setjmp(job->error.jump)) {
         jpeg_destroy_decompress(&job->info);
         std::free(job->pixels);
+        std::free(job->cmykRow);
         job->pixels = nullptr;
+        job->cmykRow = nullptr;
         return false;
     }
     jpeg_create_decompress(&job->info);
+    job->progress.progress_monitor = watch;
+    job->info.progress = &job->progress;
     jpeg_mem_src(&job->info, data, size);
+    jpeg_save_markers(&job->info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&job->info, TRUE);
-    job->info.out_color_space = JCS_RGB; // a CMYK file is refused by libjpeg with its message
+    readOrientation(job);
+    const bool cmyk = job->info.jpeg_color_space == JCS_CMYK || job->info.jpeg_color_space == JCS_YCCK;
+    job->info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB; // libjpeg converts neither to RGB
     jpeg_calc_output_dimensions(&job->info);
-    if (qint64(job->info.output_width) * job->info.output_height > kMaxDecodedPixels) {
-        job->width = int(job->info.output_width);
-        job->height = int(job->info.output_height);
-        job->tooLarge = true;
-        jpeg_destroy_decompress(&job->info);
-        return false;
-    }
-    jpeg_start_decompress(&job->info);
     job->width = int(job->info.output_width);
     job->height = int(job->info.output_height);
+    if (qint64(job->info.output_width) * job->info.output_height > kMaxDecodedPixels)
+        refuse(job, Refusal::TooLarge);
+    jpeg_start_decompress(&job->info);
     const size_t stride = size_t(job->width) * 3;
     job->pixels = static_cast<unsigned char*>(std::malloc(stride * size_t(job->height) + 1));
-    if (!job->pixels)
+    if (cmyk)
+        job->cmykRow = static_cast<unsigned char*>(std::malloc(size_t(job->width) * 4 + 1));
+    if (!job->pixels || (cmyk && !job->cmykRow))
         ERREXIT1(&job->info, JERR_OUT_OF_MEMORY, 3);
     while (job->info.output_scanline < job->info.output_height) {
-        JSAMPROW target = job->pixels + stride * job->info.output_scanline;
-        jpeg_read_scanlines(&job->info, &target, 1);
+        unsigned char* row = job->pixels + stride * job->info.output_scanline;
+        JSAMPROW target = cmyk ? job->cmykRow : row;
+        if (jpeg_read_scanlines(&job->info, &target, 1) == 1 && cmyk)
+            cmykToRgb(job->cmykRow, row, job->width, job->info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&job->info);
     jpeg_destroy_decompress(&job->info);
+    std::free(job->cmykRow);
+    job->cmykRow = nullptr;
     return true;
 }
 
 } // namespace
 
-Picture decodeJpeg(const QByteArray& file) {
+Picture decodeJpeg(const QByteArray& file, const DecodeLimits& limits) {
     ReadJob job;
-    if (!decompress(&job, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()))) {
-        if (job.tooLarge)
+    if (!decompress(&job, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()),
+                    limits)) {
+        switch (job.refusal) {
+        case Refusal::TooLarge:
             throw PictureError(QStringLiteral("Slika %1 × %2 je prevelika za prikaz.")
                                    .arg(job.width)
                                    .arg(job.height)
                                    .toStdString());
-        throw PictureError(QStringLiteral("Slike ni mogoče prebrati: %1")
+        case Refusal::TooManyScans:
+            throw PictureError(QStringLiteral("Slike ni mogoče prikazati: zapisana je v več kot %1 prehodih, toliko "
+                                              "pa jih ne zapiše noben fotoaparat ali program za slike.")
+                                   .arg(job.maxScans)
+                                   .toStdString());
+        case Refusal::TooSlow:
+            throw PictureError(QStringLiteral("Slike ni mogoče prikazati: branje je bilo ustavljeno po %1 s, ker traja "
+                                              "veliko dlje kot pri običajni sliki.")
+                                   .arg(QLocale().toString(double(job.elapsedNs) / 1e9, 'f', 1))
+                                   .toStdString());
+        case Refusal::None:
+            break;
+        }
+        // A file that ended early fails on whatever stood where its end was: say the cause first.
+        throw PictureError((job.cutShort ? QStringLiteral("Slike ni mogoče prebrati, ker je datoteka nepopolna: %1")
+                                         : QStringLiteral("Slike ni mogoče prebrati: %1"))
                                .arg(QString::fromLocal8Bit(job.error.message))
                                .toStdString());
     }
     Picture picture{job.width, job.height,
-                    QByteArray(reinterpret_cast<const char*>(job.pixels), qsizetype(job.width) * job.height * 3)};
+                    QByteArray(reinterpret_cast<const char*>(job.pixels), qsizetype(job.width) * job.height * 3),
+                    job.cutShort};
     std::free(job.pixels);
-    return picture;
+    return upright(std::move(picture), job.orientation);
 }
 
 QByteArray encodeJpeg(const Picture& picture, int quality) {
