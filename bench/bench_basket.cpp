@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     QObject::connect(&lines, &data::DataSet::beforeRefresh, [&] { articles.refresh(); });
     data::DataSource source(&lines);
     ui::DataGrid grid(&source, basket::lineColumns());
-    basket::styleLineGrid(&grid, [] { return 0; });
+    basket::styleLineGrid(&grid, grid.font(), [] { return 0; });
     basket::LineGridFooter footer(&grid);
     grid.resize(1200, 600);
     grid.show();

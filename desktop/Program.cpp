@@ -1,5 +1,7 @@
 #include "desktop/Program.h"
 
+#include "desktop/FormFont.h"
+
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/WheelGuard.h"
 
@@ -61,6 +63,7 @@ bool installQtTranslations(QCoreApplication& app) {
 
 void applyHabits(QApplication& app) {
     installQtTranslations(app);
+    installFormFace();
     QApplication::setWindowIcon(icon());
     ui::setProgramCaption(caption());
     ui::guardWheelOnEditors(app);

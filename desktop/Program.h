@@ -21,8 +21,8 @@ QIcon icon();
 bool installQtTranslations(QCoreApplication& app);
 
 // Everything above on the application, at start-up before any window: Qt's Slovenian texts, the
-// icon, the caption on plain message boxes, and number and choice editors that change by the
-// mouse wheel only when focused.
+// windows' face (FormFont.h), the icon, the caption on plain message boxes, and number and choice
+// editors that change by the mouse wheel only when focused.
 void applyHabits(QApplication& app);
 
 } // namespace program

@@ -9,6 +9,8 @@
 #include "desktop/narocilo/FormOptions.h"
 #include "desktop/narocilo/SupplierDisplay.h"
 #include "desktop/uOpozorilo.h"
+#include "desktop/basket/LineGrid.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
@@ -50,10 +52,7 @@ const QString kLinesLayoutFile = QStringLiteral("grid_postavke.ini");
 const QString kTreeLayoutFile = QStringLiteral("tree_art.ini");
 
 QFont boldFont(int pixels) {
-    QFont f = formFont();
-    f.setBold(true);
-    f.setPixelSize(pixels);
-    return f;
+    return formFont(pixels, true);
 }
 
 QLabel* header(const char* name, const QString& caption) {
@@ -61,7 +60,7 @@ QLabel* header(const char* name, const QString& caption) {
     label->setObjectName(QLatin1String(name));
     label->setFont(boldFont(16));
     label->setStyleSheet(QStringLiteral("color: green"));
-    label->setFixedHeight(kHeaderHeight);
+    label->setFixedHeight(ui::scaledY(kHeaderHeight));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -91,7 +90,7 @@ TfrmNarocilo::TfrmNarocilo()
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
-    resize(1184, 613);
+    resize(ui::scaled(QSize(1184, 613)));
 
     memCurrDobavitelj.setObjectName(QStringLiteral("memCurrDobavitelj"));
     memCurrDobavitelj.setMemoryFields({{narocilo::kSupplierField, data::FieldType::Integer}});
@@ -145,11 +144,13 @@ void TfrmNarocilo::buildFrame() {
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({kLeftWidth, width() - kLeftWidth - kRightWidth - 2 * kSplitterWidth, kRightWidth});
+    const int left = ui::scaledX(kLeftWidth);
+    const int right = ui::scaledX(kRightWidth);
+    splitter->setSizes({left, width() - left - right - 2 * kSplitterWidth, right});
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setFixedHeight(ui::scaledY(kStatusBarHeight));
     StatusBar1->setSizeGripEnabled(false);
     TimerStatus = new QTimer(this);
     TimerStatus->setObjectName(QStringLiteral("TimerStatus"));
@@ -167,14 +168,14 @@ void TfrmNarocilo::buildFrame() {
 QWidget* TfrmNarocilo::buildSupplierStrip() {
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("PanelDobavitelj"));
-    strip->setFixedHeight(kStripHeight);
+    strip->setFixedHeight(ui::scaledY(kStripHeight));
     auto* label = new QLabel(QStringLiteral("Dobavitelj:"));
     label->setFont(boldFont(15));
     DBLookupComboBox1 = new ui::LookupComboBox(&dsCurrPartner, narocilo::kSupplierField, &dsDobavitelj,
                                                QStringLiteral("SIFRA"), QStringLiteral("NAZIV"));
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setFont(boldFont(15));
-    DBLookupComboBox1->setFixedWidth(kPickerWidth);
+    DBLookupComboBox1->setFixedWidth(ui::scaledX(kPickerWidth));
     // The choice is handled once the picker's own event has finished and the picker has written
     // it (its own queued write was connected first): it may ask the server and show a warning.
     connect(DBLookupComboBox1, &QComboBox::activated, this,
@@ -267,10 +268,10 @@ void TfrmNarocilo::restoreFormOptions() {
         return;
     const narocilo::StoredFormOptions o = narocilo::parseFormOptions(file.read(4096));
     // The splitter is not laid out yet: the widths are set against the designed ones, and the
-    // middle panel takes the rest of the window.
+    // middle panel takes the rest of the window. The file holds designed pixels.
     if (o.leftWidth) {
-        const int left = qMax(0, *o.leftWidth);
-        const int right = qMax(0, o.rightWidth.value_or(kRightWidth));
+        const int left = ui::scaledX(qMax(0, *o.leftWidth));
+        const int right = ui::scaledX(qMax(0, o.rightWidth.value_or(kRightWidth)));
         splitter->setSizes({left, qMax(0, width() - left - right - 2 * kSplitterWidth), right});
     }
     if (o.zaloga && cbZaloga)
@@ -284,10 +285,15 @@ void TfrmNarocilo::restoreFormOptions() {
 }
 
 void TfrmNarocilo::restoreLayouts() {
-    if (cxViewPostavke)
+    // A column of dates or amounts narrower than its widest value is widened to it again.
+    if (cxViewPostavke) {
         ui::restoreColumnLayout(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
-    if (cxDBTreeList1)
+        ui::widenToFit(cxViewPostavke, cxViewPostavke->horizontalHeader(), basket::lineColumnFits(cxViewPostavke));
+    }
+    if (cxDBTreeList1) {
         ui::restoreColumnLayout(cxDBTreeList1->header(), kTreeLayoutFile);
+        fitTreeColumns();
+    }
 }
 
 void TfrmNarocilo::storeLayouts() {
@@ -319,9 +325,9 @@ void TfrmNarocilo::FormClose() {
     storeLayouts();
     const QList<int> sizes = splitter->sizes();
     narocilo::FormOptions o;
-    o.leftWidth = sizes[0];
-    o.middleWidth = sizes[1];
-    o.rightWidth = sizes[2];
+    o.leftWidth = ui::designedX(sizes[0]);
+    o.middleWidth = ui::designedX(sizes[1]);
+    o.rightWidth = ui::designedX(sizes[2]);
     o.zaloga = cbZaloga && cbZaloga->isChecked();
     o.prikaziPo = cbPrikaziPo ? cbPrikaziPo->currentIndex() : -1;
     o.limitRows = cbLimitRows && cbLimitRows->isChecked();

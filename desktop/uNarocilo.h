@@ -244,6 +244,7 @@ private:
     void OdpriArtikleDobavitelja();
     void ZakasniIskanje();
     void applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour);
+    void fitTreeColumns(); // widens the price columns to the largest price
 
     QWidget* buildSearchArea();
     QWidget* buildTreeArea();

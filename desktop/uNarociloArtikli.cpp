@@ -6,11 +6,13 @@
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
 #include "desktop/basket/LineDataSet.h"
+#include "desktop/basket/WidestValues.h"
 #include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
 #include "desktop/narocilo/SupplierDisplay.h"
 #include "desktop/uShowPicture.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataTreeView.h"
 #include "platform/ui/FieldBindings.h"
 #include "platform/ui/FieldText.h"
@@ -88,9 +90,13 @@ QList<ui::TreeColumn> treeColumns() {
 }
 
 QFont panelFont() {
-    QFont f = formFont();
-    f.setPixelSize(13);
-    return f;
+    return formFont(13);
+}
+
+// The tree's price columns, made to show the largest price whole.
+QList<ui::ColumnFit> treeColumnFits() {
+    return {{colCenaZRabatom, {narocilo::priceLessDiscountText(basket::kLargestPrice, 0)}, {}},
+            {colProdajnaCena, {currencyText(basket::kLargestPrice)}, {}}};
 }
 
 // Restores the window's updates when it ends, also when an error passes.
@@ -160,7 +166,7 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("PanelSearch"));
     area->setFont(panelFont());
-    area->setFixedHeight(225);
+    area->setFixedHeight(ui::scaledY(225));
 
     auto* label = new QLabel(QStringLiteral("Išči"));
     edtSearch = new QLineEdit;
@@ -199,13 +205,13 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnRefresh->setDefaultAction(acRefresh);
     btnRefresh->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnRefresh->setFixedSize(129, 45);
+    btnRefresh->setFixedSize(ui::scaled(QSize(129, 45)));
     lblStatusPrenos = new QLabel;
     lblStatusPrenos->setObjectName(QStringLiteral("lblStatusPrenos"));
     lblStatusPrenos->setWordWrap(true);
     progressPrenos = new QProgressBar;
     progressPrenos->setObjectName(QStringLiteral("progressPrenos"));
-    progressPrenos->setFixedSize(129, 12);
+    progressPrenos->setFixedSize(ui::scaled(QSize(129, 12)));
     progressPrenos->setTextVisible(false);
     progressPrenos->hide();
     auto* datum = new QLabel(QStringLiteral("Datum osvežitve:"));
@@ -245,7 +251,7 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     grid->addWidget(cbAutoUpdatePrice, 4, 0, 1, 2);
     grid->addLayout(start, 5, 0, 1, 2);
     grid->setColumnStretch(0, 1);
-    grid->setColumnMinimumWidth(1, 129);
+    grid->setColumnMinimumWidth(1, ui::scaledX(129));
     grid->setRowStretch(6, 1);
 
     // Long captions give way when the user narrows the panel, rather than widening it.
@@ -344,6 +350,10 @@ QVariant TfrmNarocilo::articleRowBackground(int row) const {
 }
 
 std::vector<int> TfrmNarocilo::selectedArticleRows() const { return cxDBTreeList1->selectedRowsInOrder(); }
+
+void TfrmNarocilo::fitTreeColumns() {
+    ui::widenToFit(cxDBTreeList1, cxDBTreeList1->header(), treeColumnFits());
+}
 
 void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
     const StockColumns stock = stockColumns(stockMode);

@@ -4,10 +4,14 @@
 
 #include "desktop/uNarocilo.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
+#include "desktop/basket/WidestValues.h"
 #include "platform/data/Query.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldText.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
 
@@ -34,7 +38,10 @@ const QString kKey = QStringLiteral("ID_ZJ_NAR_KUPCI");
 const QString kStatus = QStringLiteral("STATUS");
 const QString kOK = QStringLiteral("OK");
 
+constexpr int kYearColumn = 2;
+constexpr int kDateColumn = 3;
 constexpr int kStatusColumn = 4;
+constexpr int kSentColumn = 5;
 // The order's note on one line, as the list shows it: computed once when the row is read or its
 // note changes, never when it is painted (a supplier's note may be megabytes of rich text).
 const QString kNoteLine = QStringLiteral("OpombaVrstica");
@@ -67,7 +74,7 @@ QToolButton* actionButton(QWidget* parent, QAction* a, const QString& caption, c
     b->setIcon(a->icon());
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setGeometry(geometry);
+    b->setGeometry(ui::scaled(geometry));
     b->setEnabled(a->isEnabled());
     QObject::connect(a, &QAction::enabledChanged, b, &QWidget::setEnabled);
     QObject::connect(b, &QToolButton::clicked, a, &QAction::trigger);
@@ -93,6 +100,17 @@ protected:
             option->backgroundBrush = kNotActive;
     }
 };
+
+// The order list's columns of known values: the year, the dates, every status with its picture.
+QList<ui::ColumnFit> orderListFits() {
+    QStringList statuses;
+    for (int status : {VPripravi, ZaPosiljanje, Poslano, Potrjeno, Zakljuceno})
+        statuses << statusText(status);
+    return {{kYearColumn, {QString::number(basket::kWidestYear)}, {}},
+            {kDateColumn, {ui::displayText(basket::kWidestDate)}, {}},
+            {kStatusColumn, statuses, QSize(16, 16)},
+            {kSentColumn, {ui::displayText(basket::kWidestTime)}, {}}};
+}
 
 } // namespace
 
@@ -137,7 +155,8 @@ void TfrmNarocilo::buildOrderActions() {
 void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
     auto* buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("PanelNarocilaGumbi"));
-    buttons->setFixedHeight(186);
+    buttons->setFixedHeight(ui::scaledY(186));
+    buttons->setFont(formFont()); // the window's, before the block is laid into it: the filter is measured below
     actionButton(buttons, acDodajNarocilo, acDodajNarocilo->text(), {5, 4, 140, 42});
     actionButton(buttons, acPosljiNarocilo, acPosljiNarocilo->text(), {5, 46, 140, 45});
     actionButton(buttons, acOsveziStatuse, QStringLiteral("Osveži statuse"), {5, 90, 140, 45});
@@ -147,10 +166,9 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
 
     rgStatus = new QGroupBox(QStringLiteral("Status"), buttons);
     rgStatus->setObjectName(QStringLiteral("rgStatus"));
-    rgStatus->setGeometry(172, 104, 140, 76);
     rgStatusItems = new QButtonGroup(rgStatus);
     auto* items = new QVBoxLayout(rgStatus);
-    items->setContentsMargins(6, 2, 2, 2);
+    items->setContentsMargins(2, 2, 2, 2);
     items->setSpacing(0);
     const QStringList texts{QStringLiteral("Vsi"), QStringLiteral("Odprti + za pošiljanje"), QStringLiteral("Poslani + potrjeni")};
     for (int i = 0; i < texts.size(); ++i) {
@@ -160,6 +178,15 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
         items->addWidget(item);
     }
     rgStatusItems->button(1)->setChecked(true);
+    // Its items are drawn whole: the box is widened where the face draws them wider than designed.
+    QRect filter = ui::scaled(QRect(172, 104, 140, 76));
+    rgStatus->setGeometry(filter);
+    int widest = 0;
+    for (QAbstractButton* item : rgStatusItems->buttons())
+        widest = qMax(widest, item->sizeHint().width());
+    const int frame = filter.width() - rgStatus->contentsRect().width();
+    filter.setWidth(qMax(filter.width(), frame + items->contentsMargins().left() + items->contentsMargins().right() + widest));
+    rgStatus->setGeometry(filter);
     applyOrderFilter();
     connect(rgStatusItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
@@ -174,12 +201,11 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
                                                         {QStringLiteral("Poslano"), QStringLiteral("DATUM_POSLANO"), 58},
                                                         {QStringLiteral("Opomba"), kNoteLine, 120}});
     cxGrid2DBTableView1->setObjectName(QStringLiteral("cxGrid2DBTableView1"));
-    QFont gridFont = font();
-    gridFont.setPixelSize(13);
-    cxGrid2DBTableView1->setFont(gridFont);
-    cxGrid2DBTableView1->horizontalHeader()->setFixedHeight(50);
+    cxGrid2DBTableView1->setFont(formFont(13));
+    cxGrid2DBTableView1->horizontalHeader()->setFixedHeight(ui::scaledY(50));
     cxGrid2DBTableView1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     cxGrid2DBTableView1->setItemDelegate(new OrderListDelegate(cxGrid2DBTableView1));
+    ui::widenToFit(cxGrid2DBTableView1, cxGrid2DBTableView1->horizontalHeader(), orderListFits());
     QPalette selection = cxGrid2DBTableView1->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         selection.setColor(group, QPalette::Highlight, kSelection);
@@ -205,7 +231,7 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
 
     ProgressBarStatus = new QProgressBar;
     ProgressBarStatus->setObjectName(QStringLiteral("ProgressBarStatus"));
-    ProgressBarStatus->setFixedHeight(17);
+    ProgressBarStatus->setFixedHeight(ui::scaledY(17));
     ProgressBarStatus->setTextVisible(false);
     ProgressBarStatus->hide();
 

@@ -1,6 +1,7 @@
 // The order window's middle panel: the current order's note and lines.
 
 #include "desktop/uNarocilo.h"
+#include "desktop/FormFont.h"
 
 #include "desktop/basket/LineDataSet.h"
 #include "desktop/basket/LineGrid.h"
@@ -71,11 +72,11 @@ void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
 void TfrmNarocilo::buildBasketPanel(QWidget* content) {
     // The strip: the note on the left, the line buttons on the right.
     auto* strip = new QWidget;
-    strip->setFixedHeight(185);
+    strip->setFixedHeight(ui::scaledY(185));
     auto* noteLabel = new QLabel(QStringLiteral("Opomba naročila (vidi dobavitelj)"));
     edtOpomba = new QTextEdit;
     edtOpomba->setObjectName(QStringLiteral("edtOpomba"));
-    edtOpomba->setFixedHeight(146);
+    edtOpomba->setFixedHeight(ui::scaledY(146));
     edtOpomba->setTabChangesFocus(true);
     edtOpombaField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
     edtOpombaField->setDataSource(&dsNarocilo);
@@ -101,7 +102,7 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
 
     cxViewPostavke = new ui::DataGrid(dsNarocila_postavke, basket::lineColumns());
     cxViewPostavke->setObjectName(QStringLiteral("cxViewPostavke"));
-    basket::styleLineGrid(cxViewPostavke, [this] { return currentOrderStatus(); });
+    basket::styleLineGrid(cxViewPostavke, formFont(13), [this] { return currentOrderStatus(); });
     // A change of the current order's status recolours the lines.
     connect(&dsNarocilo, &data::DataSource::rowChanged, cxViewPostavke->viewport(), qOverload<>(&QWidget::update));
     connect(&dsNarocilo, &data::DataSource::currentChanged, cxViewPostavke->viewport(),
@@ -116,7 +117,7 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
 
     ProgressBarRefreshPraveCene = new QProgressBar;
     ProgressBarRefreshPraveCene->setObjectName(QStringLiteral("ProgressBarRefreshPraveCene"));
-    ProgressBarRefreshPraveCene->setFixedHeight(17);
+    ProgressBarRefreshPraveCene->setFixedHeight(ui::scaledY(17));
     ProgressBarRefreshPraveCene->hide();
 
     auto* column = new QVBoxLayout(content);
@@ -130,13 +131,13 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
 
 QWidget* TfrmNarocilo::buildLineButtons() {
     auto* part = new QWidget;
-    part->setFixedWidth(251);
+    part->setFixedWidth(ui::scaledX(251));
     auto pictureButton = [](QAction* action) {
         auto* b = new QToolButton;
         b->setDefaultAction(action);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setIconSize(QSize(32, 32));
-        b->setFixedSize(46, 40);
+        b->setFixedSize(ui::scaled(QSize(46, 40)));
         return b;
     };
     // A cross: previous above, next below, plus on the left, minus on the right.
@@ -147,9 +148,9 @@ QWidget* TfrmNarocilo::buildLineButtons() {
     cross->addWidget(pictureButton(acPostavkaMinus), 1, 2);
     cross->addWidget(pictureButton(acPostavkaNext), 2, 1);
     auto* refresh = new basket::WrappedActionButton(acOsveziCeneNaNarocilu);
-    refresh->setFixedSize(110, 40);
+    refresh->setFixedSize(ui::scaled(QSize(110, 40)));
     auto* remove = new basket::WrappedActionButton(acBrisiPostavko);
-    remove->setFixedSize(115, 40);
+    remove->setFixedSize(ui::scaled(QSize(115, 40)));
     auto* wide = new QHBoxLayout;
     wide->setSpacing(4);
     wide->addWidget(refresh);

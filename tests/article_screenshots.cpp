@@ -5,6 +5,7 @@
 #include "LocalStore.h"
 #include "ModalAnswerer.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
@@ -39,6 +40,7 @@ void exec(data::Connection& c, const QString& sql) { data::Query(c, sql).execSQL
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    installFormFace(); // the windows' face, as the program loads it
     QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
     const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
     QTemporaryDir work; // the window's own files

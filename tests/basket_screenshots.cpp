@@ -6,6 +6,7 @@
 #include "LocalStore.h"
 #include "RemoteTestSupport.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
 #include "platform/ui/DataGrid.h"
@@ -95,6 +96,7 @@ void clickOrder(TfrmNarocilo& w, int row) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    installFormFace(); // the windows' face, as the program loads it
     QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
     const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
     QTemporaryDir work; // the window's own files (current supplier, layouts) go here

@@ -4,6 +4,7 @@
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/dialog_screenshots docs
 #include "LocalStore.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/basket/LinePictures.h"
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
@@ -36,6 +37,7 @@ QImage pictureSheet() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    installFormFace(); // the windows' face, as the program loads it
     QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     LocalStore store;

@@ -5,6 +5,7 @@
 #include "LocalStore.h"
 #include "ModalAnswerer.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uNarocilo.h"
 #include "platform/remote/ServerThread.h"
@@ -59,6 +60,7 @@ void savePicture(QWidget& w, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    installFormFace(); // the windows' face, as the program loads it
     QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
     const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
     QTemporaryDir work;

@@ -4,6 +4,7 @@
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/settings_screenshots docs
 #include "LocalStore.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/uNastavitve.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ void savePicture(QWidget& w, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    installFormFace(); // the windows' face, as the program loads it
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     LocalStore store;
     for (const char* sql :

@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
     ui::DataGrid grid(&dsLines, lineColumns());
-    styleLineGrid(&grid, [] { return 0; });
+    styleLineGrid(&grid, grid.font(), [] { return 0; });
     grid.resize(900, 300);
     grid.show();
     QStringList captions;

@@ -801,6 +801,45 @@ TEST_F(Controls, ADetailThatFailsToFollowStopsNeitherTheMastersControlsNorItsOwn
     data::setAfterEventHandler({});
 }
 
+// The system colour names stand for the palette's colours of the same parts, as the palette is now.
+struct SystemColorCase {
+    const char* name;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+class SystemColorTexts : public ::testing::TestWithParam<SystemColorCase> {};
+
+TEST_P(SystemColorTexts, ArePaletteColours) {
+    const QPalette before = QApplication::palette();
+    QPalette p = before;
+    p.setColor(GetParam().group, GetParam().role, QColor(1, 2, 3));
+    QApplication::setPalette(p);
+    EXPECT_EQ(ui::colorFromText(QLatin1String(GetParam().name)), QColor(1, 2, 3));
+    EXPECT_EQ(ui::colorFromText(QString::fromLatin1(GetParam().name).toUpper()), QColor(1, 2, 3));
+    QApplication::setPalette(before);
+    EXPECT_EQ(ui::colorFromText(QLatin1String(GetParam().name)), before.color(GetParam().group, GetParam().role));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SystemColorTexts,
+    ::testing::Values(SystemColorCase{"clBtnFace", QPalette::Active, QPalette::Button},
+                      SystemColorCase{"clWindow", QPalette::Active, QPalette::Base},
+                      SystemColorCase{"clWindowText", QPalette::Active, QPalette::Text},
+                      SystemColorCase{"clInfoBk", QPalette::Active, QPalette::ToolTipBase},
+                      SystemColorCase{"clInfoText", QPalette::Active, QPalette::ToolTipText},
+                      SystemColorCase{"clHighlight", QPalette::Active, QPalette::Highlight},
+                      SystemColorCase{"clHighlightText", QPalette::Active, QPalette::HighlightedText},
+                      SystemColorCase{"cl3DLight", QPalette::Active, QPalette::Midlight},
+                      SystemColorCase{"cl3DDkShadow", QPalette::Active, QPalette::Shadow},
+                      SystemColorCase{"clBtnShadow", QPalette::Active, QPalette::Dark},
+                      SystemColorCase{"clBtnHighlight", QPalette::Active, QPalette::Light},
+                      SystemColorCase{"clBtnText", QPalette::Active, QPalette::ButtonText},
+                      SystemColorCase{"clGrayText", QPalette::Disabled, QPalette::Text},
+                      SystemColorCase{"clMenu", QPalette::Active, QPalette::Window},
+                      SystemColorCase{"clInactiveCaption", QPalette::Inactive, QPalette::Highlight}),
+    testsupport::CaseName());
+
 TEST(ColorChoice, ShowsTheConstantsBySlovenianNamesAndKeepsTheirText) {
     ui::ColorChoice c;
     c.setColorText(QStringLiteral("clNavy"));

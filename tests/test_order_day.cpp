@@ -348,8 +348,12 @@ protected:
     QString orderCell(const char* field) const {
         const auto& columns = orderGrid()->dataModel()->columns();
         for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].field == QLatin1String(field))
-                return drawnText(orderGrid(), orderGrid()->model()->index(orders().recNo(), c)).trimmed();
+            if (columns[c].field == QLatin1String(field)) {
+                // The list is wider than its panel: the user scrolls to the column.
+                const QModelIndex index = orderGrid()->model()->index(orders().recNo(), c);
+                orderGrid()->scrollTo(index);
+                return drawnText(orderGrid(), index).trimmed();
+            }
         return {};
     }
     ui::DataGrid* lineGrid() const { return child<ui::DataGrid>("cxViewPostavke"); }

@@ -1,5 +1,7 @@
 #include "desktop/basket/LineGrid.h"
 
+#include "desktop/basket/WidestValues.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -89,6 +91,20 @@ QList<ui::GridColumn> lineColumns() {
     };
 }
 
+QList<ui::ColumnFit> lineColumnFits(const ui::DataGrid* grid) {
+    QList<ui::ColumnFit> fits;
+    auto fit = [&](const char* field, const QVariant& widest) {
+        const int c = columnOf(grid, QLatin1String(field));
+        if (c >= 0)
+            fits.append({c, {lineCellText(QLatin1String(field), widest)}, {}});
+    };
+    fit("PREDVID_DOBAVA", basket::kWidestDate);
+    fit("prodajna_cena", basket::kLargestPrice);
+    for (const char* amount : {"prodajna_vrednost", "vrednost", "vrednost_z_ddv"})
+        fit(amount, basket::kLargestAmount);
+    return fits;
+}
+
 QString lineCellText(const QString& field, const QVariant& value, const QLocale& locale) {
     if (field == QLatin1String("RecNo"))
         return value.isNull() ? QString() : recNoText(value.toInt());
@@ -148,9 +164,7 @@ QColor lineCellColour(LineStyle style, const QString& field) {
     return field == QLatin1String("KOLICINA") ? quantityColour() : QColor();
 }
 
-void styleLineGrid(ui::DataGrid* grid, std::function<int()> orderStatus) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
+void styleLineGrid(ui::DataGrid* grid, const QFont& font, std::function<int()> orderStatus) {
     grid->setFont(font);
     grid->setItemDelegate(new LineDelegate(grid, std::move(orderStatus)));
     grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));

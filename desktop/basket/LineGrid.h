@@ -4,6 +4,7 @@
 
 #include "desktop/basket/LineDataSet.h"
 #include "desktop/basket/LineValues.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QColor>
@@ -17,6 +18,10 @@ namespace basket {
 
 // The grid's columns in order: caption, field, width, shown at start.
 QList<ui::GridColumn> lineColumns();
+
+// The columns of grid (made of lineColumns()) that hold dates and amounts, with the widest of
+// them as their cells and the footer show them; a line's value and the basket's sums alike.
+QList<ui::ColumnFit> lineColumnFits(const ui::DataGrid* grid);
 
 // The text a cell shows for a value of a field: money in the currency format, the VAT rate as
 // "######.00", the position as "3.", the stock flag as "DA"/"NE", other numbers in the user's
@@ -44,9 +49,9 @@ struct LineCell {
 };
 std::optional<LineCell> lineCell(const ui::DataGrid& grid, const QModelIndex& index, int orderStatus);
 
-// Gives grid the looks of the line grid: font, header, selection colour, the cells' texts and
+// Gives grid the looks of the line grid: font (the windows' face at 13 pixels), header, selection colour, the cells' texts and
 // colours; orderStatus tells the current order's STATUS when a cell is painted.
-void styleLineGrid(ui::DataGrid* grid, std::function<int()> orderStatus);
+void styleLineGrid(ui::DataGrid* grid, const QFont& font, std::function<int()> orderStatus);
 
 // Shows and hides the stock and discount columns by the supplier's ZALOGA_NASTAVITEV (0:
 // quantities, 1: in stock yes or no, else none) and SKRIJ_RABATE.

@@ -1,5 +1,8 @@
 #include "platform/ui/ColorText.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace ui {
 
 const std::vector<NamedColor>& namedColors() {
@@ -35,11 +38,58 @@ QString colorCaption(const QString& text) {
     return text;
 }
 
+namespace {
+
+struct SystemColor {
+    const char* name;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+// The system colour names, each as the palette role that paints the same part of a window.
+const SystemColor kSystemColors[] = {
+    {"clScrollBar", QPalette::Active, QPalette::Button},
+    {"clBackground", QPalette::Active, QPalette::Dark},
+    {"clActiveCaption", QPalette::Active, QPalette::Highlight},
+    {"clInactiveCaption", QPalette::Inactive, QPalette::Highlight},
+    {"clMenu", QPalette::Active, QPalette::Window},
+    {"clWindow", QPalette::Active, QPalette::Base},
+    {"clWindowFrame", QPalette::Active, QPalette::Shadow},
+    {"clMenuText", QPalette::Active, QPalette::WindowText},
+    {"clWindowText", QPalette::Active, QPalette::Text},
+    {"clCaptionText", QPalette::Active, QPalette::HighlightedText},
+    {"clActiveBorder", QPalette::Active, QPalette::Window},
+    {"clInactiveBorder", QPalette::Inactive, QPalette::Window},
+    {"clAppWorkSpace", QPalette::Active, QPalette::Dark},
+    {"clHighlight", QPalette::Active, QPalette::Highlight},
+    {"clHighlightText", QPalette::Active, QPalette::HighlightedText},
+    {"clBtnFace", QPalette::Active, QPalette::Button},
+    {"clBtnShadow", QPalette::Active, QPalette::Dark},
+    {"clGrayText", QPalette::Disabled, QPalette::Text},
+    {"clBtnText", QPalette::Active, QPalette::ButtonText},
+    {"clInactiveCaptionText", QPalette::Inactive, QPalette::HighlightedText},
+    {"clBtnHighlight", QPalette::Active, QPalette::Light},
+    {"cl3DDkShadow", QPalette::Active, QPalette::Shadow},
+    {"cl3DLight", QPalette::Active, QPalette::Midlight},
+    {"clInfoText", QPalette::Active, QPalette::ToolTipText},
+    {"clInfoBk", QPalette::Active, QPalette::ToolTipBase},
+    {"clHotLight", QPalette::Active, QPalette::Link},
+    {"clGradientActiveCaption", QPalette::Active, QPalette::Highlight},
+    {"clGradientInactiveCaption", QPalette::Inactive, QPalette::Highlight},
+    {"clMenuHighlight", QPalette::Active, QPalette::Highlight},
+    {"clMenuBar", QPalette::Active, QPalette::Window},
+};
+
+} // namespace
+
 std::optional<QColor> colorFromText(const QString& text) {
     const QString t = text.trimmed();
     for (const NamedColor& c : namedColors())
         if (t.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
             return QColor(c.rgb);
+    for (const SystemColor& c : kSystemColors)
+        if (t.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return QGuiApplication::palette().color(c.group, c.role);
     bool ok = false;
     const qlonglong n = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
     if (!ok || n < 0 || n > 0xFFFFFF)

@@ -24,7 +24,9 @@ const std::vector<NamedColor>& namedColors();
 QString colorCaption(const QString& text);
 
 // The colour a text stands for; none for a text that is not a colour (empty text included).
-// Names are matched without regard to case; numbers must lie in 0 .. $FFFFFF.
+// Names are matched without regard to case; numbers must lie in 0 .. $FFFFFF. The system colour
+// names (clBtnFace, clWindow, clInfoBk, clHighlight, ...) give the application palette's colour
+// of the same part of a window, as it is when asked.
 std::optional<QColor> colorFromText(const QString& text);
 
 } // namespace ui

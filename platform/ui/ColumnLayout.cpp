@@ -1,5 +1,7 @@
 #include "platform/ui/ColumnLayout.h"
 
+#include "platform/ui/DesignScale.h"
+
 #include <QFile>
 #include <QHeaderView>
 #include <QSettings>
@@ -41,7 +43,7 @@ void storeColumnLayout(const QHeaderView* header, const QString& file) {
     for (int logical = 0; logical < header->count() && logical < names.size(); ++logical) {
         ini.beginGroup(names[logical]);
         ini.setValue(QStringLiteral("Index"), header->visualIndex(logical));
-        ini.setValue(QStringLiteral("Width"), header->sectionSize(logical));
+        ini.setValue(QStringLiteral("Width"), designedX(header->sectionSize(logical)));
         ini.setValue(QStringLiteral("Visible"), header->isSectionHidden(logical) ? 0 : 1);
         ini.endGroup();
     }
@@ -71,7 +73,7 @@ void restoreColumnLayout(QHeaderView* header, const QString& file) {
         bool ok = false;
         const int width = ini.value(QStringLiteral("Width")).toInt(&ok);
         if (ok && width > 0 && width < 10000)
-            header->resizeSection(logical, width);
+            header->resizeSection(logical, scaledX(width));
         const int visible = ini.value(QStringLiteral("Visible")).toInt(&ok);
         if (ok)
             header->setSectionHidden(logical, visible == 0);

@@ -3,6 +3,7 @@
 // width and visibility. Storing recreates the file; restoring applies what the file holds and
 // ignores what does not fit (a missing or damaged file, names of columns the view does not have,
 // values that are not numbers), so the designed layout stands where the file says nothing usable.
+// Widths are kept in designed pixels (see DesignScale.h).
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "platform/ui/DataGrid.h"
 
+#include "platform/ui/DesignScale.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QHeaderView>
@@ -53,7 +54,7 @@ DataGrid::DataGrid(data::DataSource* source, QList<GridColumn> columns, QWidget*
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& column = m_model->columns()[c];
         if (column.width > 0)
-            setColumnWidth(c, column.width);
+            setColumnWidth(c, scaledX(column.width));
         setColumnHidden(c, !column.visible);
     }
     connect(source, &data::DataSource::currentChanged, this, &DataGrid::selectCurrent);

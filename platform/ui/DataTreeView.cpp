@@ -1,5 +1,6 @@
 #include "platform/ui/DataTreeView.h"
 
+#include "platform/ui/DesignScale.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ DataTreeView::DataTreeView(data::DataSource* source, QString keyField, QString p
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const TreeColumn& column = m_model->columns()[c];
         if (column.width > 0)
-            setColumnWidth(c, column.width);
+            setColumnWidth(c, scaledX(column.width));
         setColumnHidden(c, !column.visible);
     }
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataTreeView::forgetSelection);
