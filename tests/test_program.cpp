@@ -6,6 +6,7 @@
 #include "LocalStore.h"
 #include "qt_test_support.h"
 
+#include "desktop/FormFont.h"
 #include "desktop/Program.h"
 #include "desktop/uMain.h"
 #include "desktop/uNastavitve.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -60,6 +62,21 @@ class Program : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { program::applyHabits(*qApp); }
 };
+
+// --- the windows' face
+
+TEST_F(Program, WindowsDrawInTahomaWithTheSlovenianLettersAndTheEuroSign) {
+    for (bool bold : {false, true}) {
+        const QFont font = formFont(13, bold);
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Tahoma")) << bold;
+        EXPECT_EQ(QFontInfo(font).bold(), bold);
+        const QFontMetrics metrics(font);
+        for (QChar c : QStringLiteral("čšžČŠŽ€"))
+            EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+    }
+    EXPECT_EQ(ui::designScale().x, 1.0);
+    EXPECT_EQ(ui::designScale().y, 1.0);
+}
 
 // --- Qt's own texts
 
