@@ -225,7 +225,7 @@ std::optional<std::vector<Variant>> elementsOf(const Variant& params, int n) {
 
 OrderKey orderKey(const QString& stevilka, const QString& leto) { return {stevilka.trimmed(), leto.trimmed()}; }
 
-Variant unnumberedAnswer() { return answerOf(0, {}); }
+Variant unnumberedAnswer() { return answerOf({}); }
 
 Variant syncOrders(Statements& db, qint32 partner, int year, const Variant& params, QString& rez) {
     const auto e = elementsOf(params, 5);
