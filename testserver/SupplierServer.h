@@ -22,9 +22,9 @@ QString commandText(const char* method);
 
 struct Control {
     // Every method raises an error with this message instead of running.
-    std::optional<QString> raiseError;
+    std::optional<QString> raiseError{};
     // Rez is answered with this text, whatever the method set.
-    std::optional<QString> rezText;
+    std::optional<QString> rezText{};
     // Rez goes back as the client sent it.
     bool leaveRez = false;
     // The connection is closed instead of answering.
@@ -32,16 +32,16 @@ struct Control {
     // The answer comes after this many milliseconds.
     int delayMs = 0;
     // The answered value at this ordinal is of another kind than the method declares.
-    std::optional<int> wrongKindAt;
+    std::optional<int> wrongKindAt{};
     // Every named function answers the text "napačna oblika" with "OK" instead of running.
     bool answerWrongShape = false;
     // The year in which DBSYNCDATA numbers orders; the current year when unset.
-    std::optional<int> orderYear;
+    std::optional<int> orderYear{};
     // A remote query that asks for one of these article codes (between apostrophes) is answered
     // with an error that names the code instead of running.
-    QStringList refusedArticles;
+    QStringList refusedArticles{};
     // DBGETIMAGE answers these bytes, as they are, instead of the article's picture.
-    std::optional<QByteArray> pictureBytes;
+    std::optional<QByteArray> pictureBytes{};
 };
 
 struct SeenCall {
