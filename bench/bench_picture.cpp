@@ -79,6 +79,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    Options sideways;
+    sideways.orientation = 6;
+    const QByteArray turned = jpegsamples::write(jpegsamples::photo(4000, 3000), sideways);
+    report("phone 12 MP baseline, EXIF sideways (turned)", turned, best(runs, turned, kUnlimited));
+    Options cmyk;
+    cmyk.colours = jpegsamples::Colours::AdobeCmyk;
+    const QByteArray inks = jpegsamples::write(jpegsamples::photo(4000, 3000), cmyk);
+    report("phone 12 MP baseline, CMYK (converted)", inks, best(runs, inks, kUnlimited));
+
     // A flat picture's scans take a few bytes each, and each still costs a pass over every block.
     std::printf("\nMany scans: a flat progressive 4000x3000 picture, its last scan repeated\n");
     const QByteArray base = jpegsamples::write(jpegsamples::quadrants(4000, 3000), progressive());

@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"PhonePhotoSideways", sample(sideways()), std::nullopt, "000005", QString(), true, {48, 64}},
         PictureCase{"Cmyk", sample(cmyk()), std::nullopt, "000005", QString(), true, {64, 48}},
         PictureCase{"DecompressionBomb", bomb(), std::nullopt, "000005",
-                    QStringLiteral("Slike ni mogoče prikazati: zapisana je v več kot 100 prehodih"), true, {}},
+                    QStringLiteral("Slike ni mogoče prikazati: zapisana je v več kot 50 prehodih"), true, {}},
         PictureCase{"CutShort", cutShort(), std::nullopt, "000005",
                     QStringLiteral("Slika je nepopolna: datoteka se konča pred koncem slike"), true, {64, 48}}),
     testsupport::CaseName());

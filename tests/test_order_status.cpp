@@ -3,6 +3,11 @@
 // to preparation, deleting, the status filter and the read-only rules.
 #include "OrderWindowTest.h"
 
+#include "platform/richtext/Rtf.h"
+
+#include <QTextCharFormat>
+#include <QTextDocument>
+
 namespace {
 
 using testsupport::PrintTo;
@@ -358,6 +363,43 @@ TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
     closeWindow();
     EXPECT_TRUE(stored(1, "BESEDILO").toString().contains(QStringLiteral("Pokli")));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A formatted note goes with the order and stays as typed through the status refresh: the supplier's
+// test server answers the note the order was sent with.
+TEST_F(Orders, AFormattedNoteStaysAsTypedThroughSendingAndTheStatusRefresh) {
+    chooseCurrentSupplier(1);
+    openWindow();
+    window->findChild<QRadioButton*>(QStringLiteral("rgStatus0"))->click(); // every order, the sent ones too
+    settle();
+    const int key = newOrderWith({{QStringLiteral("A1"), 2}});
+    auto* note = child<QTextEdit>("edtOpomba");
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Dostava "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    note->setCurrentCharFormat(bold);
+    QTest::keyClicks(note, QStringLiteral("zjutraj"));
+    settle();
+
+    // Sending stores the note first and sends it as stored.
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    ASSERT_EQ(sentOrders(), 1);
+    ASSERT_EQ(stored(key, "STATUS").toInt(), 10);
+    const QString typed = stored(key, "BESEDILO").toString();
+    ASSERT_TRUE(richtext::isRtf(typed)) << typed.toStdString();
+    EXPECT_EQ(server().receivedOrders().front().besedilo, typed);
+
+    boxes.clear();
+    press("acOsveziStatuse");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(key, "BESEDILO").toString(), typed);
+    ASSERT_EQ(currentKey(), key);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Dostava zjutraj"));
+    const QTextCursor word = note->document()->find(QStringLiteral("zjutraj"));
+    ASSERT_FALSE(word.isNull());
+    EXPECT_EQ(word.charFormat().fontWeight(), QFont::Bold);
 }
 
 // The line actions take the current supplier from the window's current-supplier data source.

@@ -280,7 +280,7 @@ QString refusal(const QByteArray& file, const picture::DecodeLimits& limits = {}
 }
 
 const QString kTooManyScans = QString::fromUtf8(
-    "Slike ni mogoče prikazati: zapisana je v več kot 100 prehodih, toliko pa jih ne zapiše noben fotoaparat ali "
+    "Slike ni mogoče prikazati: zapisana je v več kot 50 prehodih, toliko pa jih ne zapiše noben fotoaparat ali "
     "program za slike.");
 
 TEST(ManyScans, AsManyAsTheLimitDecodeOneMoreIsRefused) {

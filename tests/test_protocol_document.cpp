@@ -4,6 +4,7 @@
 // "hex" block holds bytes as pairs of hex digits ("#" starts a note to the end of the line); a
 // "text" block holds lines compared word by word.
 
+#include "ProtocolDocument.h"
 #include "StoreFixture.h"
 
 #include "platform/data/MemTable.h"
@@ -24,56 +25,12 @@
 
 namespace {
 
+using namespace protocoldoc;
 using remote::ParamDirection;
 using remote::ParamInfo;
 using remote::ParamKind;
 using remote::Value;
 using var::Variant;
-
-struct Block {
-    QString kind; // "hex" or "text"
-    QString body;
-};
-
-QString documentText() {
-    QFile file(QStringLiteral(PROTOCOL_DOCUMENT));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PROTOCOL_DOCUMENT;
-    return QString::fromUtf8(file.readAll());
-}
-
-// Every marked example of the document by name.
-std::map<QString, Block> documentExamples() {
-    const QString text = documentText();
-    static const QRegularExpression marked(
-        QStringLiteral("<!-- worked example: ([a-z0-9-]+) -->\\s*\\n```(hex|text|sql)\\n(.*?)```"),
-        QRegularExpression::DotMatchesEverythingOption);
-    std::map<QString, Block> out;
-    for (auto it = marked.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        EXPECT_TRUE(out.emplace(m.captured(1), Block{m.captured(2), m.captured(3)}).second)
-            << "example named twice: " << m.captured(1).toStdString();
-    }
-    return out;
-}
-
-// The bytes of a hex block; a token that is not two hex digits fails the test.
-QByteArray bytesOf(const QString& body) {
-    QByteArray out;
-    for (QString line : body.split(QLatin1Char('\n'))) {
-        line = line.section(QLatin1Char('#'), 0, 0);
-        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const uint byte = token.toUInt(&ok, 16);
-            EXPECT_TRUE(ok && token.size() == 2) << "not a hex byte: " << token.toStdString();
-            out.append(char(byte));
-        }
-    }
-    return out;
-}
-
-QStringList wordsOf(const QString& body) {
-    return body.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
 
 QString hexLines(const QByteArray& bytes) {
     QString out;
@@ -186,17 +143,6 @@ QByteArray framed(const remote::Message& m) {
     return remote::frame(remote::encodeMessage(m));
 }
 
-std::vector<ParamInfo> executeFuncParams() {
-    return {{"APartnerSifra", ParamKind::Int32, ParamDirection::In},
-            {"AUser", ParamKind::WideString, ParamDirection::In},
-            {"APassword", ParamKind::WideString, ParamDirection::In},
-            {"AFunc", ParamKind::WideString, ParamDirection::In},
-            {"AParams", ParamKind::Variant, ParamDirection::In},
-            {"Rez", ParamKind::WideString, ParamDirection::InOut},
-            {"ASession", ParamKind::WideString, ParamDirection::In},
-            {"ReturnValue", ParamKind::Variant, ParamDirection::Return}};
-}
-
 remote::Execute pingExecute() {
     return remote::Execute{1,
                            {Value::int32(17), Value::wideString(scrambled(kUser)),
@@ -249,7 +195,8 @@ QString regionalReadings() {
                           {"en_US", false, "1.5;2"},       {"de_DE", false, "2,5"},
                           {"sl_SI", true, "3.2.2027;03.02.27;3.2.27"}, {"sl_SI", true, "\"3. 2. 2027\";;2027-02-03"},
                           {"sl_SI", true, "3. 2. 2027"},   {"en_US", true, "2/3/2027;3.2.2027"},
-                          {"de_DE", true, "3.2.2027"}};
+                          {"de_DE", true, "3.2.2027"},     {"C", false, "2.5;2,5;2"},
+                          {"C", true, "\"3 Feb 2027\";3Feb2027;3.2.2027"}};
     QString out = QStringLiteral("settings kind list -> items\n");
     for (const Case& c : cases) {
         const QLocale locale{QLatin1String(c.locale)};
@@ -289,6 +236,10 @@ const std::map<QString, Example>& examples() {
         {"scramble-query", {"text", [] { return QStringLiteral("encoded: ") + scrambled(kGroupQuery); }, {}}},
         {"julian-days", {"text", julianDays, {}}},
         {"regional-lists", {"text", regionalReadings, {}}},
+        {"scramble-groups", {"text", scrambleGroups, {}}},
+        {"server-failures", {"text", serverFailures, {}}},
+        {"kind-names", {"text", kindNames, {}}},
+        {"dataset-memory", {"text", datasetMemory, {}}},
         {"hello", {"hex", {}, [] { return framed(remote::Hello{}); }}},
         {"welcome", {"hex", {}, [] { return framed(remote::Welcome{}); }}},
         {"prepare", {"hex", {}, [] { return framed(remote::Prepare{"TBrimoRemoteMethods.ExecuteFunc"}); }}},
@@ -405,6 +356,10 @@ TEST_F(ProtocolDocumentOrders, TheRemoteQueriesAreTheDocumentsTexts) {
     sent["query-groups"] = sentQuery();
     ASSERT_EQ(dm.OsveziBlagovne(progress), QStringLiteral("OK"));
     sent["query-merchandise-groups"] = sentQuery();
+    // One article goes without the free column, even when the settings name one.
+    exec("UPDATE DOBAVITELJ SET PROSTO_C1 = 'OPOMBA' WHERE SIFRA = 1");
+    ASSERT_EQ(dm.UpdateArtikelSPravimiPodatki(1, QStringLiteral("000017")), QStringLiteral("OK"));
+    sent["query-one-article"] = sentQuery();
 
     const auto document = documentExamples();
     for (const auto& [name, text] : sent) {
@@ -438,23 +393,35 @@ TEST_F(ProtocolDocumentOrders, TheOrderStreamsHaveTheDocumentedColumns) {
 }
 
 // An answer lost after the server kept the orders: the client shows them unsent, and the next
-// sending delivers them again with the same keys.
-TEST_F(ProtocolDocumentOrders, AnOrderWhoseAnswerIsLostGoesAgainWithTheSameKey) {
-    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (7, 1, 1, CURRENT_DATE)");
+// sending delivers them again with the same keys; the server recognises the resend, keeps the order
+// once and answers the number it gave it the first time.
+TEST_F(ProtocolDocumentOrders, AnOrderWhoseAnswerIsLostIsKeptOnceAndKeepsItsFirstNumber) {
+    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM, BESEDILO) "
+         "VALUES (7, 1, 1, CURRENT_DATE, 'Dostava zjutraj')");
+    exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (70, 7, '000001', 2)");
     testserver::Control lost;
     lost.dropConnection = true;
     steer(lost);
     EXPECT_THROW(dm.SyncData(1, -1), remote::RemoteError);
     EXPECT_EQ(scalar("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), 1);
-    ASSERT_EQ(server().receivedOrders().size(), 1u);
+    const auto first = server().receivedOrders();
+    ASSERT_EQ(first.size(), 1u);
 
     steer({});
     ASSERT_EQ(dm.SyncData(1, -1), QStringLiteral("OK"));
     EXPECT_EQ(scalar("SELECT STATUS FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT TRIM(STEVILKA) FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toString(), first[0].stevilka);
+    EXPECT_EQ(scalar("SELECT LETO FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toInt(), first[0].leto);
     const auto received = server().receivedOrders();
-    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].idZjNarKupci, 7);
-    EXPECT_EQ(received[1].idZjNarKupci, 7);
+
+    // The same key with other content is another order (another computer of the partner).
+    exec("UPDATE ZJ_NAR_KUPCI_KNJ SET KOLICINA = 3 WHERE AUTO_ID = 70");
+    exec("UPDATE ZJ_NAR_KUPCI SET STATUS = 1 WHERE ID_ZJ_NAR_KUPCI = 7");
+    ASSERT_EQ(dm.SyncData(1, -1), QStringLiteral("OK"));
+    EXPECT_NE(scalar("SELECT TRIM(STEVILKA) FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 7").toString(), first[0].stevilka);
+    EXPECT_EQ(server().receivedOrders().size(), 2u);
 }
 
 } // namespace

@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArticleCodeTooLong,
                          CaseName());
 
 TEST_F(CodeListRefresh, ACodeAsWideAsItsColumnIsAsked) {
-    EXPECT_EQ(dm.getArtikelInfo(1, QString(18, QLatin1Char('9'))).rez, kOK);
+    EXPECT_EQ(dm.getArtikelInfo(1, QString(18, QLatin1Char('9'))).rez,
+              QStringLiteral("Artikel 999999999999999999 ne obstaja."));
     EXPECT_EQ(server().executions(), 1);
 }
 
@@ -195,7 +196,20 @@ TEST_F(PriceRefresh, WritesTheRealPriceOfOneArticleOfOneSupplier) {
     EXPECT_EQ(q.fieldByName("RABAT_ART_KUP").asInteger(), 1);
 }
 
-TEST_F(PriceRefresh, UnknownArticleWritesZeros) {
+// A server that keeps the contract refuses an article it does not know with a text, and the row
+// stays as it was.
+TEST_F(PriceRefresh, AnUnknownArticlesRefusalIsShownAndChangesNothing) {
+    exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP) "
+         "VALUES (1, 'NI''MA', 5, 5, 5, 1)");
+    EXPECT_EQ(dm.UpdateArtikelSPravimiPodatki(1, QStringLiteral("NI'MA")), QStringLiteral("Artikel NI'MA ne obstaja."));
+    EXPECT_EQ(scalar("SELECT PRODAJNA_CENA + ZALOGA + RABAT + RABAT_ART_KUP FROM ZJ_ARTIKEL WHERE SIFRA = 'NI''MA'").toDouble(), 16.0);
+}
+
+// A server that answers an unknown article with no rows gets zeros written, as the real price.
+TEST_F(PriceRefresh, AnAnswerWithoutRowsWritesZeros) {
+    testserver::Control c;
+    c.unknownArticleWithoutRows = true;
+    steer(c);
     exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, PRODAJNA_CENA, ZALOGA, RABAT, RABAT_ART_KUP) "
          "VALUES (1, 'NIMA', 5, 5, 5, 1)");
     const TArtData d = dm.getArtikelInfo(1, QStringLiteral("NIMA"));

@@ -189,6 +189,25 @@ TEST_F(StatusRefresh, ConfirmationNoteQuantitiesAndDatesReachTheRightLines) {
     EXPECT_EQ(headerValue(1, "STATUS").toInt(), 20);
 }
 
+// The test server answers the note an order was sent with: the customer's formatted note comes back
+// as it was typed, and its plain copy is left alone.
+TEST_F(StatusRefresh, TheNoteTheOrderWasSentWithStaysAsTyped) {
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Dostava "
+                                       "\\b zjutraj\\b0 , \\'e8ebela\\par}");
+    addOrder(1, 1, 1, {2});
+    data::Query note(dm.ADConnection, QStringLiteral("UPDATE ZJ_NAR_KUPCI SET BESEDILO = :B, BESEDILO_PLAIN = :P "
+                                                     "WHERE ID_ZJ_NAR_KUPCI = 1"));
+    note.setParam("B", rtf);
+    note.setParam("P", QStringLiteral("Dostava zjutraj, čebela"));
+    note.execSQL();
+    ASSERT_EQ(dm.SyncData(1, -1), kOK);
+    ASSERT_EQ(dm.getStatusNarocila(1, progress), kOK);
+    EXPECT_EQ(server().executions(), 2);
+    EXPECT_EQ(headerValue(1, "BESEDILO").toString(), rtf);
+    EXPECT_EQ(headerValue(1, "BESEDILO_PLAIN").toString(), QStringLiteral("Dostava zjutraj, čebela"));
+    EXPECT_EQ(headerValue(1, "STATUS").toInt(), 10);
+}
+
 TEST_F(StatusRefresh, UnusableAnswersEndTheRefreshWithTheirText) {
     addOrder(1, 1, 1, {5});
     ASSERT_EQ(dm.SyncData(1, -1), kOK);

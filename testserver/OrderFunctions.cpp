@@ -45,6 +45,22 @@ std::optional<qint32> keyOf(const data::MemTable& t) {
     return f.isNull() ? std::nullopt : std::optional<qint32>(f.asInteger());
 }
 
+// The kept lines of one order, in position order, from a query over NAROCILA_POSTAVKE.
+std::vector<ReceivedLine> keptLines(data::Query& q) {
+    std::vector<ReceivedLine> lines;
+    for (; !q.eof(); q.next()) {
+        ReceivedLine l;
+        if (const data::Field f = q.fieldByName(QStringLiteral("AUTO_ID")); !f.isNull())
+            l.autoId = f.asInteger();
+        l.sifra = q.fieldByName(QStringLiteral("SIFRA")).asString();
+        if (const data::Field f = q.fieldByName(QStringLiteral("KOLICINA")); !f.isNull())
+            l.kolicina = f.asFloat();
+        l.atext = q.fieldByName(QStringLiteral("ATEXT")).asString();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
 } // namespace
 
 std::vector<SentOrder> readSentOrders(const Variant& headerBytes, const Variant& lineBytes) {
@@ -89,8 +105,45 @@ std::vector<SentOrder> readSentOrders(const Variant& headerBytes, const Variant&
 
 namespace {
 
-// Gives each order the next number of the range first..last in the year, after the highest the
-// partner already has there. False when the range has too few numbers left.
+// Finds, for each order, an order the partner sent before with the same key and the same content
+// (date, outlet, sales representative, note and lines): a resend after a lost answer. Such an order
+// gets the number and year it was given then and is no longer new.
+void recogniseResent(Statements& db, qint32 partner, std::vector<SentOrder>& orders) {
+    data::Query& earlier = db(QStringLiteral(
+        "SELECT STEVILKA, LETO, DATUM, PRODAJALNA, KOMERCIALIST, BESEDILO FROM NAROCILA WHERE PARTNER = :PARTNER AND "
+        "ID_ZJ_NAR_KUPCI = :ID ORDER BY ZAP"));
+    data::Query& lines = db(QStringLiteral(
+        "SELECT AUTO_ID, SIFRA, KOLICINA, ATEXT FROM NAROCILA_POSTAVKE WHERE PARTNER = :PARTNER AND "
+        "STEVILKA = :STEVILKA AND LETO = :LETO ORDER BY VRSTICA"));
+    for (SentOrder& o : orders) {
+        earlier.setParam(QStringLiteral("PARTNER"), partner);
+        earlier.setParam(QStringLiteral("ID"), o.id);
+        earlier.open();
+        for (; !earlier.eof() && o.isNew; earlier.next()) {
+            const data::Field datum = earlier.fieldByName(QStringLiteral("DATUM"));
+            const data::Field prodajalna = earlier.fieldByName(QStringLiteral("PRODAJALNA"));
+            if ((datum.isNull() ? QDate() : datum.asDate()) != o.datum ||
+                (prodajalna.isNull() ? std::nullopt : std::optional<qint32>(prodajalna.asInteger())) != o.prodajalna ||
+                earlier.fieldByName(QStringLiteral("KOMERCIALIST")).asString() != o.komercialist ||
+                earlier.fieldByName(QStringLiteral("BESEDILO")).asString() != o.besedilo)
+                continue;
+            const qint64 number = earlier.fieldByName(QStringLiteral("STEVILKA")).asInt64();
+            const int year = earlier.fieldByName(QStringLiteral("LETO")).asInteger();
+            lines.setParam(QStringLiteral("PARTNER"), partner);
+            lines.setParam(QStringLiteral("STEVILKA"), number);
+            lines.setParam(QStringLiteral("LETO"), year);
+            lines.open();
+            if (keptLines(lines) == o.lines) {
+                o.number = number;
+                o.year = year;
+                o.isNew = false;
+            }
+        }
+    }
+}
+
+// Gives each order not yet numbered the next number of the range first..last in the year, after the
+// highest the partner already has there. False when the range has too few numbers left.
 bool numberOrders(Statements& db, qint32 partner, int year, qint32 first, qint32 last,
                   std::vector<SentOrder>& orders) {
     data::Query& q = db(QStringLiteral("SELECT MAX(STEVILKA) AS ZADNJA FROM NAROCILA WHERE PARTNER = :PARTNER AND "
@@ -103,14 +156,18 @@ bool numberOrders(Statements& db, qint32 partner, int year, qint32 first, qint32
     const data::Field highest = q.fieldByName(QStringLiteral("ZADNJA"));
     qint64 next = highest.isNull() ? qint64(first) : highest.asInt64() + 1;
     for (SentOrder& o : orders) {
+        if (!o.isNew)
+            continue;
         if (next > last)
             return false;
         o.number = next++;
+        o.year = year;
     }
     return true;
 }
 
-void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, const std::vector<SentOrder>& orders) {
+// Keeps the orders numbered in this call (those resent are kept already).
+void keepOrders(Statements& db, qint32 partner, qint32 skladisce, const std::vector<SentOrder>& orders) {
     data::Query& header = db(QStringLiteral(
         "INSERT INTO NAROCILA (PARTNER, STEVILKA, LETO, ZAP, ID_ZJ_NAR_KUPCI, SKLADISCE, DATUM, PRODAJALNA, "
         "KOMERCIALIST, BESEDILO) VALUES (:PARTNER, :STEVILKA, :LETO, NEXT VALUE FOR NAROCILA_ZAP, :ID, :SKLADISCE, "
@@ -119,9 +176,11 @@ void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, cons
         "INSERT INTO NAROCILA_POSTAVKE (PARTNER, STEVILKA, LETO, VRSTICA, AUTO_ID, SIFRA, KOLICINA, ATEXT) "
         "VALUES (:PARTNER, :STEVILKA, :LETO, :VRSTICA, :AUTO_ID, :SIFRA, :KOLICINA, :ATEXT)"));
     for (const SentOrder& o : orders) {
+        if (!o.isNew)
+            continue;
         header.setParam(QStringLiteral("PARTNER"), partner);
         header.setParam(QStringLiteral("STEVILKA"), o.number);
-        header.setParam(QStringLiteral("LETO"), year);
+        header.setParam(QStringLiteral("LETO"), o.year);
         header.setParam(QStringLiteral("ID"), o.id);
         header.setParam(QStringLiteral("SKLADISCE"), skladisce);
         header.setParam(QStringLiteral("DATUM"), o.datum.isValid() ? QVariant(o.datum) : QVariant());
@@ -133,7 +192,7 @@ void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, cons
         for (const ReceivedLine& l : o.lines) {
             line.setParam(QStringLiteral("PARTNER"), partner);
             line.setParam(QStringLiteral("STEVILKA"), o.number);
-            line.setParam(QStringLiteral("LETO"), year);
+            line.setParam(QStringLiteral("LETO"), o.year);
             line.setParam(QStringLiteral("VRSTICA"), ++position);
             line.setParam(QStringLiteral("AUTO_ID"), orNull(l.autoId));
             line.setParam(QStringLiteral("SIFRA"), l.sifra);
@@ -144,14 +203,14 @@ void keepOrders(Statements& db, qint32 partner, int year, qint32 skladisce, cons
     }
 }
 
-Variant answerOf(int year, const std::vector<SentOrder>& orders) {
+Variant answerOf(const std::vector<SentOrder>& orders) {
     data::MemTable answer;
     answer.addField(QStringLiteral("ID_ZJ_NAR_KUPCI"), data::FieldType::Integer);
     answer.addField(QStringLiteral("STATUS"), data::FieldType::Integer);
     answer.addField(QStringLiteral("STEVILKA"), data::FieldType::String, 8);
     answer.addField(QStringLiteral("LETO"), data::FieldType::Integer);
     for (const SentOrder& o : orders)
-        answer.appendRow({o.id, kStatusSent, QString::number(o.number), year});
+        answer.appendRow({o.id, kStatusSent, QString::number(o.number), o.year});
     return answer.data();
 }
 
@@ -189,17 +248,18 @@ Variant syncOrders(Statements& db, qint32 partner, int year, const Variant& para
     // The caller's transaction keeps what this call writes; a savepoint takes back a part-kept set.
     db(QStringLiteral("SAVEPOINT KEEP_ORDERS")).execSQL();
     try {
+        recogniseResent(db, partner, orders);
         if (!numberOrders(db, partner, year, first, last, orders)) {
             rez = QStringLiteral("Obseg številk naročil je izčrpan.");
             return Variant::null();
         }
-        keepOrders(db, partner, year, skladisce, orders);
+        keepOrders(db, partner, skladisce, orders);
     } catch (const data::DbError& error) {
         db(QStringLiteral("ROLLBACK TO SAVEPOINT KEEP_ORDERS")).execSQL();
         rez = QStringLiteral("Napaka pri shranjevanju naročil: ") + error.message();
         return Variant::null();
     }
-    return answerOf(year, orders);
+    return answerOf(orders);
 }
 
 Variant orderState(Statements& db, qint32 partner, const Variant& params, const OrderInfos& infos, QString& rez) {
@@ -216,21 +276,24 @@ Variant orderState(Statements& db, qint32 partner, const Variant& params, const 
     bool numberOk = false, yearOk = false;
     const qint64 number = key.first.toLongLong(&numberOk);
     const qint64 year = key.second.toLongLong(&yearOk);
-    bool known = false;
+    // The note the order was sent with goes back as it came: the client writes the answered note
+    // over its own, so an empty one would wipe the customer's.
+    std::optional<QString> note;
     if (numberOk && yearOk && number >= 0 && number <= kHighestNumber && year >= 0 && year <= 9999) {
         data::Query& q = db(QStringLiteral(
-            "SELECT COUNT(*) AS N FROM NAROCILA WHERE PARTNER = :PARTNER AND STEVILKA = :STEVILKA AND LETO = :LETO"));
+            "SELECT BESEDILO FROM NAROCILA WHERE PARTNER = :PARTNER AND STEVILKA = :STEVILKA AND LETO = :LETO"));
         q.setParam(QStringLiteral("PARTNER"), partner);
         q.setParam(QStringLiteral("STEVILKA"), number);
         q.setParam(QStringLiteral("LETO"), year);
         q.open();
-        known = q.fieldByName(QStringLiteral("N")).asInteger() > 0;
+        if (!q.isEmpty())
+            note = q.fieldByName(QStringLiteral("BESEDILO")).asString();
     }
-    if (!known) {
+    if (!note) {
         rez = QStringLiteral("Naročilo %1/%2 ne obstaja.").arg(key.first, key.second);
         return Variant::null();
     }
-    return Variant::array({Variant(qint32(1)), Variant(QString()), Variant(QString()), Variant(QString())});
+    return Variant::array({Variant(qint32(1)), Variant(*note), Variant(QString()), Variant(QString())});
 }
 
 Variant openLines(Statements& db, qint32 partner, const Variant& params, QString& rez) {
@@ -285,16 +348,7 @@ std::vector<ReceivedOrder> readReceivedOrders(data::Connection& db) {
         q.setParam(QStringLiteral("STEVILKA"), o.stevilka.toInt());
         q.setParam(QStringLiteral("LETO"), o.leto);
         q.open();
-        for (; !q.eof(); q.next()) {
-            ReceivedLine l;
-            if (const data::Field f = q.fieldByName(QStringLiteral("AUTO_ID")); !f.isNull())
-                l.autoId = f.asInteger();
-            l.sifra = q.fieldByName(QStringLiteral("SIFRA")).asString();
-            if (const data::Field f = q.fieldByName(QStringLiteral("KOLICINA")); !f.isNull())
-                l.kolicina = f.asFloat();
-            l.atext = q.fieldByName(QStringLiteral("ATEXT")).asString();
-            o.lines.push_back(l);
-        }
+        o.lines = keptLines(q);
     }
     return orders;
 }

@@ -51,7 +51,9 @@ struct SentOrder {
     std::optional<qint32> prodajalna;
     QString komercialist, besedilo;
     std::vector<ReceivedLine> lines;
-    qint64 number = 0;
+    qint64 number = 0; // the number given to it
+    int year = 0;      // the year of that number
+    bool isNew = true; // false for a resend of an order kept before, which has its number already
 };
 
 // The orders of the header and line streams (saved datasets in byte arrays): every header with a
@@ -67,14 +69,18 @@ using OrderInfos = std::map<OrderKey, OrderInfo>;
 
 // "DBSYNCDATA": params is [0] the order headers and [1] the order lines, each a saved dataset in a
 // byte array, [2] the warehouse, [3] the first and [4] the last number of the order-number range.
-// Every header with a key gets the next free number of the range in the year, and is kept with its
-// lines. The answer is a saved dataset in a byte array: ID_ZJ_NAR_KUPCI, STATUS 10, STEVILKA, LETO
-// per order. On any refusal nothing is kept, the answer is Null and rez says why.
+// An order the partner sent before with the same key and content (date, outlet, sales
+// representative, note, lines) is a resend after a lost answer: it keeps the number and year it got
+// then and is not kept again. Every other header with a key gets the next free number of the range
+// in the year, and is kept with its lines. The answer is a saved dataset in a byte array:
+// ID_ZJ_NAR_KUPCI, STATUS 10, STEVILKA, LETO per order. On any refusal nothing is kept, the answer
+// is Null and rez says why.
 var::Variant syncOrders(Statements& db, qint32 partner, int year, const var::Variant& params, QString& rez);
 
 // "DBGETNAROCILOINFO": params is [0] the number and [1] the year as texts. The answer is the info a
-// test set for that number and year; else, for an order the partner sent, code 1 with empty texts;
-// else Null with a result text.
+// test set for that number and year; else, for an order the partner sent, code 1, the note the order
+// was sent with (the customer's rich text, so that the refresh keeps it) and empty lists; else Null
+// with a result text.
 var::Variant orderState(Statements& db, qint32 partner, const var::Variant& params, const OrderInfos& infos,
                         QString& rez);
 

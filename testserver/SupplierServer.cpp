@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace testserver {
 namespace {
@@ -99,6 +100,20 @@ const std::vector<Method>& methods() {
           {"ReturnValue", ParamKind::Variant, Return}}},
     };
     return all;
+}
+
+// The article code of the real-price query of one article: the article procedure called with a
+// code as its last argument, and no free column. None for any other query.
+std::optional<QString> realPriceArticle(const QString& sql) {
+    static const QRegularExpression call(
+        QStringLiteral("zj_dobi_artikle_zalogo_in_cene\\s*\\(.*,\\s*current_timestamp\\s*,\\s*'((?:[^']|'')+)'\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (sql.contains(QLatin1String("PROSTO_C1"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const auto m = call.match(sql);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"));
 }
 
 int ordinalOf(const std::vector<ParamInfo>& params, const char* name) {
@@ -284,6 +299,11 @@ void SupplierServer::PrenesiDataSet(std::vector<Value>& v) {
         q.open();
         data::MemTable rows;
         rows.loadFromQuery(q);
+        // An article it does not know is a refusal, not a price of 0.
+        if (const auto article = realPriceArticle(*sql); article && rows.isEmpty() && !control().unknownArticleWithoutRows) {
+            v[5] = Value::wideString(QStringLiteral("Artikel %1 ne obstaja.").arg(*article));
+            return;
+        }
         v[4] = Value::variant(rows.data());
         v[5] = Value::wideString(QStringLiteral("OK"));
     } catch (const data::DbError& e) {

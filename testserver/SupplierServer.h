@@ -42,6 +42,9 @@ struct Control {
     QStringList refusedArticles{};
     // DBGETIMAGE answers these bytes, as they are, instead of the article's picture.
     std::optional<QByteArray> pictureBytes{};
+    // The real-price query of an article the catalogue lacks answers its rows, none, with "OK", as a
+    // server that does not keep the contract would, instead of a result text.
+    bool unknownArticleWithoutRows = false;
 };
 
 struct SeenCall {

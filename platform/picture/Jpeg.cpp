@@ -168,7 +168,10 @@ void watch(j_common_ptr common) {
 // Warnings are corrupt data that libjpeg works around; of them only the early end of the file is
 // told to the user, as an incomplete picture.
 void noteWarning(j_common_ptr common, int level) {
-    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return; // a trace message
+    ++common->err->num_warnings;
+    if (common->err->msg_code == JWRN_JPEG_EOF)
         reinterpret_cast<ReadJob*>(common)->cutShort = true;
 }
 

@@ -32,7 +32,7 @@ inline constexpr qint64 kMaxDecodedPixels = 40'000'000;
 // cjpeg, jpegtran, ImageMagick, Pillow and GIMP write) has 10 scans for colour, 6 for grey and 18
 // for CMYK; a sequential file has one per component at most. Every scan costs a pass over the
 // whole picture, so a file of thousands of tiny scans takes minutes to decode.
-inline constexpr int kMaxScans = 100;
+inline constexpr int kMaxScans = 50;
 
 // The longest a picture may take to decode: about three times what the largest picture allowed
 // takes as a progressive file (0.6 s; a 12-megapixel phone photo takes 0.16 s, bench_picture).

@@ -66,23 +66,30 @@ Picture upright(Picture stored, int orientation) {
     if (orientation < 2 || orientation > 8)
         return stored;
     // Each pixel (x, y) of the upright picture comes from the stored pixel (sx, sy): from (y, x)
-    // when the sides swap, then mirrored on the stored picture's axes as the orientation says.
+    // when the sides swap, then mirrored on the stored picture's axes as the orientation says. Along
+    // an upright row the stored pixel moves by a fixed step.
     const bool swap = orientation >= 5;
     const bool mirrorX = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
     const bool mirrorY = orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
-    const int w = stored.width, h = stored.height;
-    Picture out{swap ? h : w, swap ? w : h, QByteArray(stored.rgb.size(), Qt::Uninitialized)};
+    const qsizetype w = stored.width, h = stored.height;
+    Picture out{int(swap ? h : w), int(swap ? w : h), QByteArray(stored.rgb.size(), Qt::Uninitialized)};
+    const qsizetype step = swap ? (mirrorY ? -w : w) * 3 : (mirrorX ? -3 : 3);
     const char* from = stored.rgb.constData();
     char* to = out.rgb.data();
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            int sx = swap ? y : x, sy = swap ? x : y;
-            if (mirrorX)
-                sx = w - 1 - sx;
-            if (mirrorY)
-                sy = h - 1 - sy;
-            std::memcpy(to + (qsizetype(y) * out.width + x) * 3, from + (qsizetype(sy) * w + sx) * 3, 3);
+    for (qsizetype y = 0; y < out.height; ++y) {
+        qsizetype sx = swap ? y : 0, sy = swap ? 0 : y;
+        if (mirrorX)
+            sx = w - 1 - sx;
+        if (mirrorY)
+            sy = h - 1 - sy;
+        const char* source = from + (sy * w + sx) * 3;
+        char* target = to + y * out.width * 3;
+        for (qsizetype x = 0; x < out.width; ++x, source += step, target += 3) {
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
         }
+    }
     out.incomplete = stored.incomplete;
     return out;
 }
