@@ -177,6 +177,21 @@ TEST(Orientation, ACutSidewaysFileIsStillUprightAndIncomplete) {
     EXPECT_TRUE(p.incomplete);
 }
 
+// Found by the fuzzer: a sideways file whose frame claims a long, narrow picture and whose data
+// ends at once. It is turned upright whole, grey where nothing came.
+TEST(Orientation, ALongSidewaysPictureWithNoDataIsTurnedWhole) {
+    Options o;
+    o.orientation = 6;
+    QByteArray file = jpegsamples::write(jpegsamples::photo(64, 32), o);
+    const qsizetype sof = file.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    file.replace(sof + 5, 4, QByteArray("\x00\xF0\xEE\x02", 4)); // 60930 wide, 240 high
+    const Picture p = decodeJpeg(file.left(file.indexOf(QByteArray("\xFF\xDA", 2)) + 20));
+    EXPECT_EQ(QSize(p.width, p.height), QSize(240, 60930));
+    EXPECT_TRUE(p.incomplete);
+    expectNear(asImage(p), 120, 60000, qRgb(128, 128, 128), 4);
+}
+
 struct ExifCase {
     std::string name;
     QByteArray payload;
