@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -252,14 +253,17 @@ void TfrmNarocilo::loadCurrentSupplierFile() {
         stream.seek(0);
         memCurrDobavitelj.loadFromStream(stream);
     } catch (const data::DbError& e) {
-        // A damaged file would stop every opening: it is moved aside once, and the window opens
-        // without a current supplier.
-        const QString aside = narocilo::setAside(narocilo::kCurrentSupplierFile);
-        QString text = e.message();
-        if (!aside.isEmpty())
-            text += QStringLiteral("\r\nDatoteka je preimenovana v %1.").arg(aside);
-        QMetaObject::invokeMethod(this, [this, text] { ui::showError(this, text); }, Qt::QueuedConnection);
+        // The window opens without a current supplier.
+        setAsideAndTell(narocilo::kCurrentSupplierFile, e.message());
     }
+}
+
+void TfrmNarocilo::setAsideAndTell(const QString& file, const QString& why) {
+    const QString aside = narocilo::setAside(file);
+    QString text = why;
+    if (!aside.isEmpty())
+        text += QStringLiteral("\r\nDatoteka je preimenovana v %1.").arg(aside);
+    QMetaObject::invokeMethod(this, [this, text] { ui::showError(this, text); }, Qt::QueuedConnection);
 }
 
 void TfrmNarocilo::restoreFormOptions() {
@@ -267,6 +271,12 @@ void TfrmNarocilo::restoreFormOptions() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const narocilo::StoredFormOptions o = narocilo::parseFormOptions(file.read(4096));
+    file.close();
+    if (!o.refusal.isEmpty()) {
+        // Nothing of it is applied, and the designed layout is what the window writes back.
+        setAsideAndTell(kFormOptionsFile, QStringLiteral("Datoteka %1 je poškodovana: %2").arg(kFormOptionsFile, o.refusal));
+        return;
+    }
     // The splitter is not laid out yet: the widths are set against the designed ones, and the
     // middle panel takes the rest of the window. The file holds designed pixels.
     if (o.leftWidth) {
@@ -285,13 +295,18 @@ void TfrmNarocilo::restoreFormOptions() {
 }
 
 void TfrmNarocilo::restoreLayouts() {
+    const auto restore = [this](QHeaderView* header, const QString& file) {
+        const QString refusal = ui::restoreColumnLayout(header, file);
+        if (!refusal.isEmpty())
+            setAsideAndTell(file, QStringLiteral("Datoteka %1 je poškodovana: %2").arg(file, refusal));
+    };
     // A column of dates or amounts narrower than its widest value is widened to it again.
     if (cxViewPostavke) {
-        ui::restoreColumnLayout(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
+        restore(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
         ui::widenToFit(cxViewPostavke, cxViewPostavke->horizontalHeader(), basket::lineColumnFits(cxViewPostavke));
     }
     if (cxDBTreeList1) {
-        ui::restoreColumnLayout(cxDBTreeList1->header(), kTreeLayoutFile);
+        restore(cxDBTreeList1->header(), kTreeLayoutFile);
         fitTreeColumns();
     }
 }

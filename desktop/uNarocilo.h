@@ -73,6 +73,9 @@ private:
     void restoreFormOptions();
     void storeLayouts();
     void restoreLayouts();
+    // A start-up file that does not read would break every opening: it is renamed aside
+    // (narocilo::setAside) and the reason is shown once the window is up.
+    void setAsideAndTell(const QString& file, const QString& why);
 
     void memCurrDobaviteljAfterOpen();
     // The window follows the chosen supplier (followCurrentSupplier) and keeps the choice in the

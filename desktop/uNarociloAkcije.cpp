@@ -307,8 +307,10 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
     data::DataSet& lines = *qryNarocilo_postavke;
     if (!lines.isActive())
         return;
-    const Busy busy(*this);
+    // The message of a refresh that stopped for want of the server, shown once the bar is gone.
+    QString stopped;
     {
+        const Busy busy(*this);
         // Display updates of the lines and the tree are resumed and the bar hidden however the
         // refresh ends, also when a database error passes.
         const data::ControlsDisabled quietLines(lines);
@@ -324,12 +326,24 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
                                    : QHash<QString, int>();
         const QHash<QString, int> lookupRows =
             qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
+        int notRefreshed = 0;
         for (int row = 0; row < lines.recordCount(); ++row) {
             lines.moveTo(row);
             const QString code = lines.value(row, sifra).toString();
-            const QString rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
-            if (rez != kOK)
+            bool brezStreznika = false;
+            const QString rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code, &brezStreznika);
+            if (brezStreznika) {
+                // Without the server every further line would wait for nothing: the refresh stops.
+                stopped = QStringLiteral("Osveževanje cen je prekinjeno: %1\r\nNeosveženih postavk: %2 od %3.")
+                              .arg(rez)
+                              .arg(notRefreshed + lines.recordCount() - row)
+                              .arg(lines.recordCount());
+                break;
+            }
+            if (rez != kOK) {
+                ++notRefreshed;
                 PrikaziSporocilo(rez, 3000);
+            }
             // The tree's row re-read takes the article's lookup row with it.
             if (const int treeRow = treeRows.value(code, -1); treeRow >= 0)
                 rereadArticle(treeRow);
@@ -339,4 +353,6 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
         }
         lines.refresh();
     }
+    if (!stopped.isEmpty())
+        ui::showMessage(this, stopped);
 }

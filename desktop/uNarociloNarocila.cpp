@@ -420,14 +420,27 @@ void TfrmNarocilo::acPosljiNarociloExecute() {
 }
 
 void TfrmNarocilo::PosljiNarocila(int key) {
-    if (!ui::askYesNo(this, QStringLiteral("Ali res želite poslati naročilo dobavitelju?")))
+    // An order whose last sending lost its answer may already be at the supplier.
+    const QString question = dmMain->MordaPoslano(key)
+                                 ? QStringLiteral("Naročilo je morda že pri dobavitelju: odgovor na prejšnje pošiljanje "
+                                                  "se je izgubil.\r\nAli ga res želite poslati znova?")
+                                 : QStringLiteral("Ali res želite poslati naročilo dobavitelju?");
+    if (!ui::askYesNo(this, question))
         return;
     QString rez;
+    std::optional<QString> mordaPoslano;
     {
         const Busy busy(*this);
-        rez = dmMain->SyncData(tDobaviteljSIFRA(), key);
+        try {
+            rez = dmMain->SyncData(tDobaviteljSIFRA(), key);
+        } catch (const NarociloMordaPoslano& e) {
+            mordaPoslano = e.message();
+        }
     }
-    if (rez == kOK) {
+    if (mordaPoslano) {
+        // The order stays marked for sending, as the store left it.
+        ui::showError(this, *mordaPoslano);
+    } else if (rez == kOK) {
         ui::showInformation(this, QStringLiteral("Vsa naročila uspešno poslana!"));
     } else {
         writeStatus(VPripravi);

@@ -1,5 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <zlib.h>
 
 namespace fuzz {
@@ -24,6 +27,11 @@ QByteArray storedDataset(const QByteArray& body) {
 
 QByteArray datasetBody(const QByteArray& stored) {
     return stored.mid(kHeaderSize);
+}
+
+QTemporaryDir* memoryFolder() {
+    const QString shm = QStringLiteral("/dev/shm");
+    return QFileInfo(shm).isWritable() ? new QTemporaryDir(shm + QStringLiteral("/fuzz-XXXXXX")) : new QTemporaryDir;
 }
 
 } // namespace fuzz

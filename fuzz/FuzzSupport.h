@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,5 +47,9 @@ private:
 QByteArray storedDataset(const QByteArray& body);
 // The body of a stored dataset: what follows its header.
 QByteArray datasetBody(const QByteArray& stored);
+
+// A temporary folder for targets that read files: in memory (/dev/shm) where there is one, so that
+// a run is not held up by the disk. Lives until the process ends.
+QTemporaryDir* memoryFolder();
 
 } // namespace fuzz

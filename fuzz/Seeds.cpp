@@ -255,6 +255,22 @@ void credentials() {
     put("fuzz_unscramble", inputs);
 }
 
+// The order window's start-up files, as the window writes them.
+void startupFiles() {
+    put("fuzz_form_options", {QByteArray("315\r\n480\r\n389\r\n0\r\n0\r\n-1\r\n0\r\n"),
+                              QByteArray("250\r\n600\r\n420\r\n"), QByteArray("300\n0\n400\n-1\n-1\n0\n-1")});
+    put("fuzz_column_layout",
+        {QByteArray("[Columns]\n%C5%A0ifra\\Index=2\n%C5%A0ifra\\Visible=1\n%C5%A0ifra\\Width=80\n"
+                    "Naziv\\Index=0\nNaziv\\Visible=0\nNaziv\\Width=0\nCena\\Index=1\nCena\\Width=133\n"),
+         QByteArray("[Columns]\nSIFRA\\Width=40\n#5\\Index=0\n")});
+    MemTable current;
+    current.addField(QStringLiteral("SIFRA_DOBAVITELJ"), FieldType::Integer);
+    const QByteArray none = stored(current);
+    current.appendRow({7});
+    put("fuzz_current_supplier", {QByteArray(1, '\0') + stored(current), QByteArray(1, '\x01') + fuzz::datasetBody(stored(current)),
+                                  QByteArray(1, '\0') + none});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -273,5 +289,6 @@ int main(int argc, char** argv) {
     pictures();
     notes();
     credentials();
+    startupFiles();
     return 0;
 }

@@ -21,13 +21,19 @@ QString upToNul(const QString& text) {
     return nul < 0 ? text : text.left(nul);
 }
 
+const QString kConnectFailure = QStringLiteral("odpri_q: Napaka pri klicu servisa, preverite strežnik ");
+
 QString connectFailure(const QString& host, int port, const QString& message) {
-    return upToNul(QStringLiteral("odpri_q: Napaka pri klicu servisa, preverite strežnik ") + host +
+    return upToNul(kConnectFailure + host +
                    QStringLiteral(" na portu: ") + QString::number(port) + QStringLiteral(". Opis napake: ") +
                    message);
 }
 
 } // namespace
+
+bool IsConnectFailure(const QString& rez) {
+    return rez.startsWith(kConnectFailure);
+}
 
 TdmSync::TdmSync(TdmMain* main, QObject* parent) : QObject(parent), FMain(main) {}
 
@@ -63,6 +69,9 @@ void TdmSync::CreateRemoteConnection(const QString& AHost, int APort,
     ASC->driverName = QStringLiteral("DataSnap");
     ASC->params().clear();
     // Our client reads HostName and Port; it needs no driver loader, so that line has no value.
+    ASC->setConnectTimeoutMs(FLimits.connectMs);
+    ASC->setCallTimeoutMs(FLimits.silenceMs);
+    ASC->setDeadline(FDeadline ? *FDeadline : remote::Deadline(FLimits.singleCallMs));
     ASC->params() << QStringLiteral("DriverUnit=Data.DBXDataSnap")
                   << QStringLiteral("CommunicationProtocol=tcp/ip")
                   << QStringLiteral("DatasnapContext=datasnap/") << QStringLiteral("DriverAssemblyLoader=")

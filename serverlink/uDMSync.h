@@ -15,8 +15,28 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class TdmMain;
+
+// How long the remote operations may wait. Every operation of the local store has one deadline
+// over all its calls (the status refresh's covers all its orders); within a call the server may be
+// silent for at most silenceMs; connecting and the greeting take at most connectMs. A call made
+// outside a store operation (the settings window's test and set-up) is an operation of its own.
+struct RemoteLimits {
+    int connectMs = 5'000;
+    int silenceMs = 120'000;
+    int codeListsMs = 300'000;     // articles, groups and merchandise groups together
+    int realPriceMs = 60'000;      // one article
+    int sendingMs = 300'000;
+    int statusRefreshMs = 300'000; // every sent order of the supplier
+    int openLinesMs = 60'000;
+    int pictureMs = 120'000;
+    int singleCallMs = 60'000;
+};
+
+// True when a result text is the connect-failure text: the operation never reached the server.
+bool IsConnectFailure(const QString& rez);
 
 class TdmSync : public QObject {
     Q_OBJECT
@@ -56,6 +76,25 @@ public:
     // A new, unconnected connection to AHost and APort with the fixed settings of a remote operation.
     void CreateRemoteConnection(const QString& AHost, int APort, std::unique_ptr<remote::Connection>& ASC);
 
+    const RemoteLimits& limits() const { return FLimits; }
+    void setLimits(const RemoteLimits& limits) { FLimits = limits; }
+
+    // One operation of the local store: while it lives, every call ends by its deadline, counted
+    // from its making. Outside one, each call has singleCallMs of its own.
+    class Operation {
+    public:
+        Operation(TdmSync& sync, int limitMs) : m_sync(sync), m_outer(sync.FDeadline) {
+            sync.FDeadline = remote::Deadline(limitMs);
+        }
+        ~Operation() { m_sync.FDeadline = m_outer; }
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        TdmSync& m_sync;
+        std::optional<remote::Deadline> m_outer;
+    };
+
 private:
     // The frame of one remote operation: "OK" into ARez, connect, make the call on a new proxy,
     // release both. A failed connect becomes the connect-failure text and no call is made.
@@ -63,6 +102,9 @@ private:
     TdmMain& main() const;
 
     TdmMain* FMain;
+    RemoteLimits FLimits;
+    // The deadline of the store operation under way, if any.
+    std::optional<remote::Deadline> FDeadline;
     int FDobavitelj = 0;
     int FPort = 0;
     QString FHost;

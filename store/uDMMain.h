@@ -4,11 +4,13 @@
 
 #include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
+#include "platform/remote/Wire.h"
 #include "platform/variant/Variant.h"
 #include "store/Progress.h"
 #include "store/UpgradeScript.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -21,6 +23,13 @@ struct TArtData {
     double zaloga = 0;
     double rabat = 0;
     QString rez;
+};
+
+// Sending whose request reached the supplier's server whole but whose answer was lost: the server
+// may have kept the orders. The message tells the user so; the orders stay as they were.
+class NarociloMordaPoslano : public remote::AnswerLost {
+public:
+    using remote::AnswerLost::AnswerLost;
 };
 
 class TdmMain : public QObject {
@@ -97,10 +106,17 @@ public:
 
     // The customer's real price, stock and discount of one article.
     TArtData getArtikelInfo(int _dobavitelj, const QString& art);
-    QString UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art);
+    // brezStreznika, when given, tells whether the server could not be reached or did not answer in
+    // time (the result is then not about this article alone).
+    QString UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art,
+                                         bool* brezStreznika = nullptr);
 
-    // Sends the supplier's orders in status 1 (only forsiraj_id when it is above 0).
+    // Sends the supplier's orders in status 1 (only forsiraj_id when it is above 0). When the
+    // request went out whole and the answer was lost, raises NarociloMordaPoslano and remembers
+    // the orders it carried until an answer numbers them.
     QString SyncData(int _dobavitelj, int forsiraj_id);
+    // Whether the order went with a sending whose answer was lost, and no answer has numbered it since.
+    bool MordaPoslano(int id) const { return FMordaPoslana.contains(id); }
     // Brings confirmations, notes, delivered quantities and dates into sent orders, each order in a
     // transaction of its own.
     QString getStatusNarocila(int _dobavitelj, Progress& progress);
@@ -135,6 +151,7 @@ private:
 
     TdmSync* FSync = nullptr;
     bool FOperacijaTece = false;
+    QSet<int> FMordaPoslana;
     QString FUsername, FPassword, FHost, FSkladisce_zaloga, FProsto_C1, FProsto_C1_Color;
     int FPartner = 0, FPort = 0, FSkladisce = 0, FSifriranjeOD = 0, FSifriranjeDO = 0, FDobavitelj = 0;
 };

@@ -61,6 +61,7 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().sendingMs);
     setDobavitelj(_dobavitelj);
     const int supplier = Dobavitelj();
     openSelection(qryTransferGlava,
@@ -77,7 +78,24 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
         {headers, lines, qint32(Skladisce()), qint32(SifriranjeOD()), qint32(SifriranjeDO())});
     sync().setDobavitelj(supplier);
     QString rez;
-    const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBSYNCDATA"), args, rez);
+    var::Variant answer;
+    try {
+        answer = sync().ExecuteFunc(QStringLiteral("DBSYNCDATA"), args, rez);
+    } catch (const remote::AnswerLost& e) {
+        // The server has the whole request and may have kept the orders: they stay marked for
+        // sending, and sending them again asks first.
+        const int id = qryTransferGlava.fieldIndex(QStringLiteral("ID_ZJ_NAR_KUPCI"));
+        for (int row = 0; row < qryTransferGlava.recordCount(); ++row)
+            FMordaPoslana.insert(qryTransferGlava.value(row, id).toInt());
+        throw NarociloMordaPoslano(QStringLiteral("Naročilo je morda že pri dobavitelju: zahteva je prišla do "
+                                                  "strežnika, odgovor pa ne: %1\r\nNaročilo ostaja označeno za "
+                                                  "pošiljanje. Preden ga pošljete znova, preverite pri dobavitelju, "
+                                                  "ali ga je prejel.")
+                                       .arg(e.message()));
+    } catch (const remote::LinkError& e) {
+        // The connection failed before the server had the whole request.
+        throw remote::LinkError(QStringLiteral("Naročilo ni bilo poslano: ") + e.message());
+    }
     if (rez != kOK)
         return rez;
 
@@ -97,6 +115,7 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
         qTemp.setParam(QStringLiteral("DATUM_POSLANO"), QDateTime::currentDateTime());
         qTemp.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
         qTemp.execSQL();
+        FMordaPoslana.remove(memTransferResult.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger());
     }
     return rez;
 }
@@ -105,6 +124,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress) {
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().statusRefreshMs);
     setDobavitelj(_dobavitelj);
     sync().setDobavitelj(Dobavitelj());
     QString rez = kOK;
@@ -207,6 +227,7 @@ QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
         Rez = OperacijaZeTece();
         return QString();
     }
+    const TdmSync::Operation rok(sync(), sync().limits().openLinesMs);
     Rez.clear();
     sync().setDobavitelj(sifra_partnerja);
     const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETODPRTEPOSTAVKE"), var::Variant::null(), Rez);
@@ -221,6 +242,7 @@ var::Variant TdmMain::GetImage(int sifra_partnerja, const QString& sifra_artikla
         Rez = OperacijaZeTece();
         return var::Variant::null();
     }
+    const TdmSync::Operation rok(sync(), sync().limits().pictureMs);
     Rez.clear();
     sync().setDobavitelj(sifra_partnerja);
     return sync().ExecuteFunc(QStringLiteral("DBGETIMAGE"), var::Variant(sifra_artikla), Rez);

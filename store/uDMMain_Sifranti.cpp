@@ -1,6 +1,7 @@
 // The local store's code lists from the supplier's server: the refresh of articles, groups and
 // merchandise groups, and the real price of single articles.
 
+#include "platform/remote/Wire.h"
 #include "serverlink/uDMSync.h"
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
@@ -117,6 +118,7 @@ QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QStr
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
     setDobavitelj(_dobavitelj);
     // The whole refresh works for this supplier, whatever else is chosen while the event loop turns.
     const Racun racun = trenutniRacun();
@@ -153,6 +155,7 @@ QString TdmMain::OsveziArtikle(int kupec, const QString& skladisce_zaloga, Progr
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
     return osveziArtikle(trenutniRacun(), kupec, skladisce_zaloga, progress, force_art);
 }
 
@@ -226,6 +229,7 @@ QString TdmMain::OsveziGrupe(Progress& progress) {
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
     return refreshCodeList(trenutniRacun(), QStringLiteral("ZJ_GRUPA"), false, progress);
 }
 
@@ -233,6 +237,7 @@ QString TdmMain::OsveziBlagovne(Progress& progress) {
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
     return refreshCodeList(trenutniRacun(), QStringLiteral("ZJ_BLAGOVNA"), true, progress);
 }
 
@@ -240,6 +245,7 @@ TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return TArtData{0, 0, 0, OperacijaZeTece()};
+    const TdmSync::Operation rok(sync(), sync().limits().realPriceMs);
     return artikelInfo(_dobavitelj, art);
 }
 
@@ -280,10 +286,13 @@ TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
     return data;
 }
 
-QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art) {
+QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art, bool* brezStreznika) {
+    if (brezStreznika)
+        *brezStreznika = false;
     const EnaOperacija operacija(*this);
     if (operacija.refused())
         return OperacijaZeTece();
+    const TdmSync::Operation rok(sync(), sync().limits().realPriceMs);
     QString rez;
     try {
         const TArtData data = artikelInfo(sifra_dobavitelj, sifra_art);
@@ -301,8 +310,13 @@ QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QStrin
             qTemp.setParam(QStringLiteral("OLD_SIFRA_DOBAVITELJ"), sifra_dobavitelj);
             qTemp.execSQL();
         }
+        if (brezStreznika)
+            *brezStreznika = IsConnectFailure(rez);
     } catch (const std::exception& e) {
         rez = QStringLiteral("Napaka pri prenosu postavke: ") + data::errorMessage(e);
+        // The connection broke or a limit of time ran out: the server did not answer.
+        if (brezStreznika)
+            *brezStreznika = dynamic_cast<const remote::LinkError*>(&e) != nullptr;
     }
     return rez;
 }

@@ -14,12 +14,15 @@
 #include "desktop/uOpozorilo.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataTreeView.h"
 #include "serverlink/uDMSync.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -278,4 +281,18 @@ protected:
     QString basketHeader() const { return child<QLabel>("PanelKosarica")->text(); }
     bool bannerShown() const { return !child<QLabel>("lblStatus")->isHidden(); }
     bool enabled(const char* action) const { return button(action)->isEnabled(); }
+    QHeaderView* lineHeader() const { return child<ui::DataGrid>("cxViewPostavke")->horizontalHeader(); }
+    QHeaderView* treeHeader() const { return child<ui::DataTreeView>("cxDBTreeList1")->header(); }
+
+    // --- files in the current folder
+
+    static void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };

@@ -6,6 +6,7 @@
 #include "platform/remote/Wire.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -30,6 +31,15 @@ inline bool eventually(const std::function<bool()>& pred) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// The seconds that a time-out message names after its opening words ("... v 1,5 s."), found
+// anywhere in text, or -1 when the text holds no such message.
+inline double secondsIn(const QString& text, const char* opening) {
+    const QRegularExpression re(QRegularExpression::escape(QString::fromUtf8(opening)) +
+                                QStringLiteral(" (\\d+(?:,\\d)?) s\\."));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).replace(u',', u'.').toDouble() : -1;
 }
 
 // The next frame's payload from a blocking socket, or none when the peer closed first.

@@ -763,9 +763,16 @@ TEST_P(PriceRefresh, FetchesEveryLineAndKeepsTheLastFailure) {
     for (const QString& code : {A, GetParam().second, GetParam().third})
         exec(QStringLiteral("UPDATE ZJ_ARTIKEL SET NAZIV = 'Prebrano' WHERE SIFRA = '%1'").arg(code));
     auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBarRefreshPraveCene"));
+    QList<int> barValues;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0 || !barValues.isEmpty())
+            barValues << v; // from the first step on (the bar may start from its unset value)
+    });
     ModalScript modals;
     click("acOsveziCeneNaNarocilu");
     EXPECT_EQ(modals.seen, QStringList());
+    // A step per line, failed ones included, then back to 0.
+    EXPECT_EQ(barValues, (QList<int>{1, 2, 3, 0}));
     for (const QString& code : {A, GetParam().second, GetParam().third}) {
         EXPECT_EQ(treeValue(code, "NAZIV").trimmed(), QStringLiteral("Prebrano")) << qPrintable(code);
         const bool fails = code == Broken1 || code == Broken2;
@@ -787,6 +794,77 @@ INSTANTIATE_TEST_SUITE_P(Basket, PriceRefresh,
                                          PriceCase{"SecondFails", Broken1, C, Broken1},
                                          PriceCase{"SecondAndThirdFail", Broken1, Broken2, Broken2}),
                          CaseName());
+
+// The server goes away after the second line (the first fetched, the second refused as an
+// article): the refresh stops at the third line at once, with one message that counts the lines
+// left without a fresh price.
+struct GoneCase {
+    const char* name;
+    bool portClosed;                  // the supplier's port now leads nowhere
+    testserver::Control control;      // or the server misbehaves so
+    const char* reason;               // the start of the reason the message gives after its opening
+};
+
+class ServerGone : public BasketActions, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(ServerGone, StopsTheOrdersPriceRefreshWithOneMessage) {
+    order(7, 0);
+    for (const auto& [id, code] : std::vector<std::pair<int, QString>>{{1, A}, {2, Broken1}, {3, B}, {4, C}, {5, D}})
+        line(id, 7, code, id);
+    openWindow();
+    refuseBroken();
+    RemoteLimits limits;
+    limits.silenceMs = 300;
+    link.setLimits(limits);
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBarRefreshPraveCene"));
+    const quint16 deadPort = remotetest::closedPort();
+    QList<int> barValues;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0 || !barValues.isEmpty())
+            barValues << v; // from the first step on (the bar may start from its unset value)
+        if (v != 2)
+            return;
+        if (GetParam().portClosed)
+            exec(QStringLiteral("UPDATE DOBAVITELJ SET PORT = %1 WHERE SIFRA = 1").arg(deadPort));
+        else
+            steer(GetParam().control);
+    });
+    const int callsBefore = server().executions();
+    ModalScript modals;
+    click("acOsveziCeneNaNarocilu");
+    ASSERT_EQ(modals.seen.size(), 1) << qPrintable(modals.seen.join(u'|'));
+    const QString message = modals.seen.front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Osveževanje cen je prekinjeno: ") + QString::fromUtf8(GetParam().reason)))
+        << qPrintable(message);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\nNeosveženih postavk: 4 od 5."))) << qPrintable(message);
+    EXPECT_EQ(barValues, (QList<int>{1, 2, 0}));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(treeValue(A, "RABAT_ART_KUP"), QStringLiteral("0"));
+    for (const QString& code : {Broken1, B, C, D})
+        EXPECT_EQ(treeValue(code, "RABAT_ART_KUP"), QStringLiteral("1")) << qPrintable(code);
+    // Nothing was asked after the line that found the server gone.
+    EXPECT_LE(server().executions() - callsBefore, 3);
+    EXPECT_FALSE(window->isBusy());
+}
+
+testserver::Control silentServer() {
+    testserver::Control c;
+    c.delayMs = 3000;
+    return c;
+}
+testserver::Control droppingServer() {
+    testserver::Control c;
+    c.dropConnection = true;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Basket, ServerGone,
+    testing::Values(GoneCase{"Stopped", true, {}, "odpri_q: Napaka pri klicu servisa"},
+                    GoneCase{"Silent", false, silentServer(), "Napaka pri prenosu postavke: Strežnik ni odgovoril v 0,3 s."},
+                    GoneCase{"DropsTheConnection", false, droppingServer(),
+                             "Napaka pri prenosu postavke: Strežnik je prekinil povezavo"}),
+    CaseName());
 
 // Runs a step when a widget is shown.
 class OnShow : public QObject {

@@ -1,7 +1,7 @@
 // The application's notify is the last error boundary: what an event handler, a slot or a queued
 // call lets through is shown in the error box once the event is over, and the program goes on.
 
-#include "ModalAnswerer.h"
+#include "qt_test_support.h"
 
 #include "platform/data/DbError.h"
 
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::PrintTo;
 
 void settle() {
     for (int i = 0; i < 3; ++i)

@@ -270,7 +270,34 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"FirstLineBad", "široko\r\n480\r\n400\r\n", {}, {}, {}, {}, {}, {}},
         OptionsCase{"Empty", "", {}, {}, {}, {}, {}, {}},
         OptionsCase{"LfOnlyAndNoLastEnd", "300\n480\n400\n-1\n1\n0\n-1", 300, 400, true, 1, false, true},
-        OptionsCase{"HugeNumber", "99999999999999999999\r\n", {}, {}, {}, {}, {}, {}}),
+        OptionsCase{"HugeNumber", "99999999999999999999\r\n", {}, {}, {}, {}, {}, {}},
+        OptionsCase{"WidestScreen", "32767\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", 32767, 0, false, 0, false, false},
+        OptionsCase{"GroupingBeyondInt", "300\r\n0\r\n400\r\n0\r\n4294967296\r\n0\r\n0\r\n", 300, 400, false, -1,
+                    false, false}),
+    testsupport::CaseName());
+
+// A panel width that no screen shows refuses the file whole, wherever it stands.
+struct RefusedOptions {
+    const char* name;
+    QByteArray bytes;
+};
+
+class FormOptionsRefused : public ::testing::TestWithParam<RefusedOptions> {};
+
+TEST_P(FormOptionsRefused, GivesNothingBackAndSaysWhichWidth) {
+    const StoredFormOptions s = parseFormOptions(GetParam().bytes);
+    EXPECT_FALSE(s.refusal.isEmpty());
+    EXPECT_TRUE(s.refusal.startsWith(QStringLiteral("širina "))) << s.refusal.toStdString();
+    EXPECT_FALSE(s.leftWidth || s.rightWidth || s.zaloga || s.prikaziPo || s.limitRows || s.autoUpdatePrice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormOptionsRefused,
+    ::testing::Values(RefusedOptions{"LargestInt", "2147483647\r\n480\r\n400\r\n-1\r\n1\r\n0\r\n-1\r\n"},
+                      RefusedOptions{"BeyondInt", "2147483648\r\n480\r\n400\r\n"},
+                      RefusedOptions{"NegativeLeft", "-5\r\n480\r\n400\r\n"},
+                      RefusedOptions{"RightBeyondAnyScreen", "300\r\n480\r\n32768\r\n0\r\n0\r\n0\r\n0\r\n"},
+                      RefusedOptions{"SmallestInt", "300\r\n480\r\n-2147483648\r\n"}),
     testsupport::CaseName());
 
 // --- current-supplier file

@@ -150,6 +150,74 @@ TEST_F(Orders, ARefusingServerPutsTheOrderBackIntoPreparationAndItsTextIsShownUn
     EXPECT_FALSE(orders().isReadOnly());
 }
 
+// The connection breaks while an order is being sent. Before the server had the whole request the
+// order was not sent; after it, the order may already be at the supplier: the user is told which,
+// the order stays marked for sending, and sending it again asks first when it may be there.
+struct BrokenSendingCase {
+    const char* name;
+    bool answerLost;
+    const char* told;      // the start of the message
+    QString askedOnResend; // the first question of the next sending
+};
+
+void PrintTo(const BrokenSendingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrokenSending : public Orders, public testing::WithParamInterface<BrokenSendingCase> {};
+
+TEST_P(BrokenSending, TellsWhetherTheOrderMayBeAtTheSupplierAndAsksBeforeSendingAgain) {
+    chooseCurrentSupplier(1);
+    openWindow();
+    const int key = newOrderWith({{QStringLiteral("A1"), 1}});
+    testserver::Control c;
+    c.orderYear = year;
+    if (GetParam().answerLost) {
+        // The request arrives whole; the answer comes later than the client waits.
+        RemoteLimits limits;
+        limits.silenceMs = 300;
+        link.setLimits(limits);
+        c.delayMs = 2000;
+    } else {
+        // The connection breaks inside the answer to the prepare: no request went out.
+        c.cutAfterBytes = remote::frame(remote::encodeMessage(remote::Welcome{})).size() + 5;
+    }
+    steer(c);
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.shown[0].text, kSendQuestion);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QString::fromUtf8(GetParam().told))) << qPrintable(boxes.shown[1].text);
+    EXPECT_EQ(boxes.shown[1].icon, QMB::Critical);
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 1);
+    EXPECT_EQ(sentOrders(), GetParam().answerLost ? 1 : 0);
+
+    link.setLimits(RemoteLimits{});
+    c = {};
+    c.orderYear = year;
+    steer(c);
+    boxes.clear();
+    boxes.script({QMB::No});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), QStringList{GetParam().askedOnResend});
+    EXPECT_EQ(sentOrders(), GetParam().answerLost ? 1 : 0);
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 1);
+
+    boxes.clear();
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{GetParam().askedOnResend, QStringLiteral("Vsa naročila uspešno poslana!")}));
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, BrokenSending,
+    testing::Values(BrokenSendingCase{"AnswerLost", true, "Naročilo je morda že pri dobavitelju: ",
+                                      QStringLiteral("Naročilo je morda že pri dobavitelju: odgovor na prejšnje "
+                                                     "pošiljanje se je izgubil.\r\nAli ga res želite poslati znova?")},
+                    BrokenSendingCase{"RequestNeverWent", false, "Naročilo ni bilo poslano: ", kSendQuestion}),
+    testsupport::CaseName());
+
 TEST_F(Orders, WithTheOpenFilterASentOrderLeavesTheListAndTheFirstRowIsCurrent) {
     addOrder(3, 1, 0);
     chooseCurrentSupplier(1);

@@ -51,17 +51,6 @@ protected:
         ADD_FAILURE() << "no tree column " << caption;
         return false;
     }
-    QHeaderView* lineHeader() const { return child<ui::DataGrid>("cxViewPostavke")->horizontalHeader(); }
-    QHeaderView* treeHeader() const { return child<ui::DataTreeView>("cxDBTreeList1")->header(); }
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 TEST_F(OrderWindow, ThreePanelsBetweenTwoSplittersWithTheirHeaders) {
@@ -382,18 +371,23 @@ TEST_F(OrderWindow, TheStatusRefreshRunsUnderTheWaitCursorAndTakesNoOtherAction)
 // A result text of a line action shows in the status bar and goes when the timer runs out.
 TEST_F(OrderWindow, AResultTextShowsInTheStatusBarUntilItsTimerRunsOut) {
     addDemoSuppliers();
-    addArticle(2, QStringLiteral("B1"), 5, 1);
-    addOrder(1, 2, 0);
+    addArticle(1, QStringLiteral("B1"), 5, 1);
+    addOrder(1, 1, 0);
     addLine(1, 1, QStringLiteral("B1"), 2);
-    chooseCurrentSupplier(2);
+    chooseCurrentSupplier(1);
     openWindow();
     ASSERT_TRUE(boxes.shown.isEmpty());
+    // The server's answer about this one article: the refresh goes on and shows it.
+    testserver::Control c;
+    c.refusedArticles = {QStringLiteral("B1")};
+    steer(c);
     QToolButton* refresh = actionButton(window.get(), QStringLiteral("acOsveziCeneNaNarocilu"));
     ASSERT_NE(refresh, nullptr);
     QTest::mouseClick(refresh, Qt::LeftButton);
     settle();
     auto* bar = child<QStatusBar>("StatusBar1");
-    EXPECT_TRUE(bar->currentMessage().startsWith(kConnectFailure)) << bar->currentMessage().toStdString();
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Napaka v poizvedbi: artikel B1 ni na voljo."));
+    EXPECT_TRUE(boxes.shown.isEmpty());
     auto* timer = child<QTimer>("TimerStatus");
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 3000);

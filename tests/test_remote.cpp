@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <random>
 
 using namespace remote;
@@ -266,7 +267,7 @@ TEST_F(RemoteCalls, ACallGivesUpWhenTheServerStaysSilentPastTheLimit) {
         cmd->executeUpdate();
         FAIL();
     } catch (const RemoteError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Strežnik ni odgovoril v 0.1 s."));
+        EXPECT_EQ(e.message(), QStringLiteral("Strežnik ni odgovoril v 0,1 s."));
     }
     EXPECT_FALSE(c->connected());
 }
@@ -291,7 +292,7 @@ TEST_F(RemoteCalls, ARequestOverTheFrameLimitIsRefusedBeforeSendingAndNamesTheVa
     EXPECT_EQ(cmd->parameter(1).getWideString(), QStringLiteral("počakal"));
 }
 
-TEST(CallDeadline, AServerThatTricklesItsAnswerIsCutOffAtTheDeadline) {
+TEST(CallDeadline, AServerThatTricklesItsAnswerIsCutOffAtTheDeadlineNamingTheTimeWaited) {
     // Every byte comes well within the limit of silence, but the answer would take minutes.
     RawPeer trickler([](QTcpSocket& s) {
         FrameDecoder d(kMaxRequestFrame);
@@ -310,9 +311,11 @@ TEST(CallDeadline, AServerThatTricklesItsAnswerIsCutOffAtTheDeadline) {
             QThread::msleep(20);
         }
     });
+    QElapsedTimer took;
+    took.start();
     Connection c;
     c.setCallTimeoutMs(5000);
-    c.setCallDeadlineMs(300);
+    c.setDeadline(Deadline(300));
     c.params() << "HostName=127.0.0.1" << QStringLiteral("Port=%1").arg(trickler.port());
     c.setConnected(true);
     auto cmd = c.createCommand();
@@ -322,10 +325,33 @@ TEST(CallDeadline, AServerThatTricklesItsAnswerIsCutOffAtTheDeadline) {
     try {
         cmd->executeUpdate();
         FAIL() << "the answer was waited for to its end";
-    } catch (const RemoteError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Strežnik ni končal odgovora v 0.3 s."));
+    } catch (const AnswerLost& e) {
+        // The time named is the time waited: not less than the deadline, not more than passed.
+        const double waited = secondsIn(e.message(), "Strežnik ni končal odgovora v");
+        EXPECT_GE(waited, 0.3) << qPrintable(e.message());
+        EXPECT_LE(waited, took.elapsed() / 1000.0 + 0.05) << qPrintable(e.message());
     }
     EXPECT_FALSE(c.connected());
+}
+
+TEST(CallDeadline, AConnectionOfAnOperationPastItsDeadlineIsNotMade) {
+    Deadline spent(0);
+    Connection c;
+    c.setDeadline(spent);
+    c.params() << "HostName=127.0.0.1" << QStringLiteral("Port=%1").arg(closedPort());
+    try {
+        c.setConnected(true);
+        FAIL() << "connected after the deadline";
+    } catch (const LinkError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Strežnik ni končal odgovora v "))) << qPrintable(e.message());
+    }
+}
+
+TEST(SecondsText, OneSlovenianDecimalWithoutANoughtDecimal) {
+    EXPECT_EQ(secondsText(120000), QStringLiteral("120"));
+    EXPECT_EQ(secondsText(1534), QStringLiteral("1,5"));
+    EXPECT_EQ(secondsText(300), QStringLiteral("0,3"));
+    EXPECT_EQ(secondsText(449020), QStringLiteral("449"));
 }
 
 TEST_F(RemoteCalls, CommandsOutliveTheirConnectionAndThenRefuseToRun) {

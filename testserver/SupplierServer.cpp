@@ -151,6 +151,7 @@ SupplierServer::SupplierServer(const QString& libraryPath, int articles, const Q
 SupplierServer::~SupplierServer() = default;
 
 void SupplierServer::setControl(const Control& control) {
+    setOutputFaults(remote::OutputFaults{control.trickleMs, control.cutAfterBytes.value_or(-1)});
     std::lock_guard lock(mutex_);
     control_ = control;
 }
@@ -176,6 +177,7 @@ std::optional<SeenCall> SupplierServer::lastCall() const {
 }
 
 void SupplierServer::reset() {
+    setOutputFaults({});
     std::lock_guard lock(mutex_);
     control_ = Control{};
     prepares_.clear();

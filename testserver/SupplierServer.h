@@ -31,6 +31,12 @@ struct Control {
     bool dropConnection = false;
     // The answer comes after this many milliseconds.
     int delayMs = 0;
+    // Every connection made after the control is set writes its bytes (greeting and prepare
+    // answers included) one at a time, this many milliseconds apart.
+    int trickleMs = 0;
+    // Every connection made after the control is set closes once it has written this many bytes,
+    // wherever in an answer that falls.
+    std::optional<qint64> cutAfterBytes;
     // The answered value at this ordinal is of another kind than the method declares.
     std::optional<int> wrongKindAt{};
     // Every named function answers the text "napačna oblika" with "OK" instead of running.

@@ -1,7 +1,10 @@
 #include "desktop/narocilo/FormOptions.h"
 
+#include "platform/ui/ScreenRange.h"
+
 #include <QList>
 #include <QString>
+#include <limits>
 
 namespace narocilo {
 
@@ -22,12 +25,23 @@ QList<QByteArray> linesOf(const QByteArray& bytes) {
     return lines;
 }
 
-std::optional<int> number(const QList<QByteArray>& lines, int lineNo) {
+std::optional<qlonglong> number(const QList<QByteArray>& lines, int lineNo) {
     if (lineNo > lines.size())
         return std::nullopt;
     bool ok = false;
-    const int value = QString::fromLatin1(lines[lineNo - 1].trimmed()).toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const qlonglong value = QString::fromLatin1(lines[lineNo - 1].trimmed()).toLongLong(&ok, 10);
+    return ok ? std::optional<qlonglong>(value) : std::nullopt;
+}
+
+// A panel width that a screen can show, or the reason why the file is refused.
+QString widthRefusal(const char* panel, int lineNo, qlonglong width) {
+    if (width >= 0 && width <= ui::kMaxScreenPixels)
+        return QString();
+    return QStringLiteral("širina %1 panela v vrstici %2 (%3) ni med 0 in %4 točkami.")
+        .arg(QLatin1String(panel))
+        .arg(lineNo)
+        .arg(width)
+        .arg(ui::kMaxScreenPixels);
 }
 
 } // namespace
@@ -44,18 +58,30 @@ QByteArray formatFormOptions(const FormOptions& o) {
 StoredFormOptions parseFormOptions(const QByteArray& bytes) {
     const QList<QByteArray> lines = linesOf(bytes);
     StoredFormOptions s;
-    if (!(s.leftWidth = number(lines, 1)))
-        return s;
-    if (!(s.rightWidth = number(lines, 3)))
+    const auto width = [&](const char* panel, int lineNo, std::optional<int>& into) {
+        const std::optional<qlonglong> n = number(lines, lineNo);
+        if (!n)
+            return false;
+        if (const QString refusal = widthRefusal(panel, lineNo, *n); !refusal.isEmpty()) {
+            s = StoredFormOptions();
+            s.refusal = refusal;
+            return false;
+        }
+        into = int(*n);
+        return true;
+    };
+    if (!width("levega", 1, s.leftWidth) || !width("desnega", 3, s.rightWidth))
         return s;
     const auto asFlag = [&](int lineNo) -> std::optional<bool> {
-        const std::optional<int> n = number(lines, lineNo);
+        const std::optional<qlonglong> n = number(lines, lineNo);
         return n ? std::optional<bool>(*n != 0) : std::nullopt;
     };
     if (!(s.zaloga = asFlag(4)))
         return s;
-    if (!(s.prikaziPo = number(lines, 5)))
+    const std::optional<qlonglong> item = number(lines, 5);
+    if (!item)
         return s;
+    s.prikaziPo = *item >= std::numeric_limits<int>::min() && *item <= std::numeric_limits<int>::max() ? int(*item) : -1;
     if (!(s.limitRows = asFlag(6)))
         return s;
     s.autoUpdatePrice = asFlag(7);

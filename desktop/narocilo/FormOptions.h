@@ -5,6 +5,7 @@
 // 10.000 artiklov" and "Avtomatsko osveži ceno pri prenosu v naročilo".
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 namespace narocilo {
@@ -25,8 +26,11 @@ QByteArray formatFormOptions(const FormOptions& options);
 // What a file gives back, in the order it is applied: line 1, line 3, then lines 4 to 7 (line 2
 // is not read: the middle panel takes the width the other two leave). Reading stops at the first
 // line that is missing or not a decimal integer; that value and those after it stay empty. A flag
-// is true for any number but 0.
+// is true for any number but 0; a grouping item beyond the int range is -1 (none).
+// A panel width below 0 or above what a screen shows (ui::kMaxScreenPixels) refuses the file
+// whole: refusal says why, and every value stays empty.
 struct StoredFormOptions {
+    QString refusal;
     std::optional<int> leftWidth;
     std::optional<int> rightWidth;
     std::optional<bool> zaloga;

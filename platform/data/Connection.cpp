@@ -52,20 +52,12 @@ void Connection::open() {
     if (m_attachment)
         return;
     FbClient& fb = client();
-    try {
-        m_attachment = fb.call([&](ThrowStatusWrapper* st) {
-            const QByteArray dpb = dpbFor(fb, st, m_params);
-            return fb.provider()->attachDatabase(st, QFile::encodeName(m_params.database).constData(),
-                                                 unsigned(dpb.size()),
-                                                 reinterpret_cast<const unsigned char*>(dpb.constData()));
-        });
-    } catch (const DbError& e) {
-        // The engine opens a file for one process only; the second one gets its English lock error.
-        if (e.hasCode(isc_already_opened))
-            throw DbError(QStringLiteral("Baza je že odprta v drugem zagnanem izvodu programa.\n") + e.message(),
-                          e.codes());
-        throw;
-    }
+    m_attachment = fb.call([&](ThrowStatusWrapper* st) {
+        const QByteArray dpb = dpbFor(fb, st, m_params);
+        return fb.provider()->attachDatabase(st, QFile::encodeName(m_params.database).constData(),
+                                             unsigned(dpb.size()),
+                                             reinterpret_cast<const unsigned char*>(dpb.constData()));
+    });
 }
 
 void Connection::close() {

@@ -75,15 +75,35 @@ QString FbClient::format(Firebird::IStatus* status) const {
     return text::decodeCp1250(QByteArray(buffer, int(qMin<unsigned>(n, sizeof buffer)))).trimmed();
 }
 
-std::vector<intptr_t> FbClient::errorCodes(Firebird::IStatus* status) {
-    // The status vector is a list of (tag, value) pairs; a C-string argument carries a length too.
-    std::vector<intptr_t> codes;
+namespace {
+
+// Calls f with the tag and the value of each item of a status vector: a list of (tag, value)
+// pairs, where a C-string argument carries a length too.
+template <class F> void forEachItem(Firebird::IStatus* status, F&& f) {
     for (const intptr_t* v = status->getErrors(); *v != isc_arg_end;) {
-        if (v[0] == isc_arg_gds)
-            codes.push_back(v[1]);
+        f(v[0], v[1]);
         v += v[0] == isc_arg_cstring ? 3 : 2;
     }
+}
+
+} // namespace
+
+std::vector<intptr_t> FbClient::errorCodes(Firebird::IStatus* status) {
+    std::vector<intptr_t> codes;
+    forEachItem(status, [&](intptr_t tag, intptr_t value) {
+        if (tag == isc_arg_gds)
+            codes.push_back(value);
+    });
     return codes;
+}
+
+int FbClient::osError(Firebird::IStatus* status) {
+    int error = 0;
+    forEachItem(status, [&](intptr_t tag, intptr_t value) {
+        if (tag == isc_arg_unix && error == 0)
+            error = int(value);
+    });
+    return error;
 }
 
 } // namespace data

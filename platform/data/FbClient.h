@@ -3,6 +3,7 @@
 // The library is loaded once per process; every connection shares it.
 
 #include "platform/data/DbError.h"
+#include "platform/data/EngineErrors.h"
 
 #include <QString>
 #include <firebird/Interface.h>
@@ -30,8 +31,11 @@ public:
     QString format(Firebird::IStatus* status) const;
     // The error codes (isc_*) of a failed call's status, outermost first.
     static std::vector<intptr_t> errorCodes(Firebird::IStatus* status);
+    // The operating system's error number that a failed call's status carries (errno), 0 for none.
+    static int osError(Firebird::IStatus* status);
 
-    // Runs f with a throwing status wrapper; an engine error leaves as DbError with its message.
+    // Runs f with a throwing status wrapper; an engine error leaves as DbError with its message,
+    // after a Slovenian sentence for the failures a user meets (EngineErrors.h).
     template <class F> auto call(F&& f) const {
         Firebird::ThrowStatusWrapper status(m_master->getStatus());
         struct Dispose {
@@ -41,7 +45,7 @@ public:
         try {
             return f(&status);
         } catch (const Firebird::FbException& e) {
-            throw DbError(format(e.getStatus()), errorCodes(e.getStatus()));
+            throw engineError(format(e.getStatus()), errorCodes(e.getStatus()), osError(e.getStatus()));
         }
     }
 

@@ -1,6 +1,5 @@
 #include "platform/remote/Client.h"
 
-#include <QDeadlineTimer>
 #include <QLocale>
 #include <QTcpSocket>
 
@@ -20,49 +19,55 @@ public:
 
 } // namespace
 
+QString secondsText(qint64 ms) {
+    QString text = QLocale(QLocale::Slovenian).toString(double(ms) / 1000.0, 'f', 1);
+    if (text.endsWith(QLatin1String(",0")))
+        text.chop(2);
+    return text;
+}
+
 // The open TCP connection: sends one request and waits for its answer.
 class Link {
 public:
-    Link(int callTimeoutMs, int callDeadlineMs) : callTimeoutMs_(callTimeoutMs), callDeadlineMs_(callDeadlineMs) {}
+    Link(int callTimeoutMs, const Deadline& deadline) : callTimeoutMs_(callTimeoutMs), deadline_(deadline) {}
     ~Link() { close(); }
 
     void open(const QString& host, int port, int connectTimeoutMs);
     void close();
     bool isOpen() const { return socket_.state() == QAbstractSocket::ConnectedState && !broken_; }
 
-    // Sends the request and returns the answer; a Failure answer becomes ServerError. Any other
-    // error leaves the link broken: later calls refuse to run.
-    Message call(const Message& request, int timeoutMs);
+    // Sends the request and returns the answer, waiting at most idleMs for each byte; a Failure
+    // answer becomes ServerError. Any other error leaves the link broken: later calls refuse to
+    // run. When an Execute went out whole and its answer is lost, the error is AnswerLost.
+    Message call(const Message& request, int idleMs);
 
     int callTimeoutMs() const { return callTimeoutMs_; }
     void setCallTimeoutMs(int ms) { callTimeoutMs_ = ms; }
-    void setCallDeadlineMs(int ms) { callDeadlineMs_ = ms; }
+    void setDeadline(const Deadline& deadline) { deadline_ = deadline; }
 
 private:
-    void send(const QByteArray& payload, QDeadlineTimer deadline, int idleMs);
-    QByteArray receive(QDeadlineTimer deadline, int idleMs);
-    // The wait that ran out: the whole call's deadline, or the limit of silence.
-    [[noreturn]] void failTimedOut(const QDeadlineTimer& deadline, int waitedMs);
+    void send(const QByteArray& payload, int idleMs);
+    QByteArray receive(int idleMs);
+    // How long the next wait may last: the limit, cut to what is left of the operation.
+    int waitLimit(qint64 limitMs) const;
+    // A wait of waitedMs that ran out: the operation's deadline, or the limit itself.
+    [[noreturn]] void failTimedOut(qint64 waitedMs, const QString& limitText);
     [[noreturn]] void fail(const QString& message);
-    QString socketError(int waitedMs) const;
+    QString socketError() const;
 
     QTcpSocket socket_;
     FrameDecoder decoder_{kMaxReplyFrame};
     int callTimeoutMs_;
-    int callDeadlineMs_;
-    // The deadline of the call under way, when it is not the greeting's own limit.
-    bool overallDeadline_ = false;
+    Deadline deadline_;
     bool broken_ = false;
 };
 
-// How long one wait may last: the idle limit, cut to what is left before the deadline.
-int waitFor(int idleMs, const QDeadlineTimer& deadline) {
-    if (deadline.isForever())
-        return idleMs;
-    return int(qMin<qint64>(idleMs, qMax<qint64>(0, deadline.remainingTime())));
+int Link::waitLimit(qint64 limitMs) const {
+    const qint64 left = deadline_.remainingMs();
+    return int(left < 0 ? limitMs : qMin(limitMs, left));
 }
 
-QString Link::socketError(int waitedMs) const {
+QString Link::socketError() const {
     switch (socket_.error()) {
     case QAbstractSocket::ConnectionRefusedError:
         return QStringLiteral("Povezava je bila zavrnjena.");
@@ -70,8 +75,6 @@ QString Link::socketError(int waitedMs) const {
         return QStringLiteral("Strežnika ni mogoče najti.");
     case QAbstractSocket::RemoteHostClosedError:
         return QStringLiteral("Strežnik je prekinil povezavo.");
-    case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("Strežnik se ni odzval v %1 s.").arg(waitedMs / 1000.0);
     default:
         return socket_.errorString();
     }
@@ -80,13 +83,13 @@ QString Link::socketError(int waitedMs) const {
 void Link::fail(const QString& message) {
     broken_ = true;
     socket_.abort();
-    throw RemoteError(message);
+    throw LinkError(message);
 }
 
-void Link::failTimedOut(const QDeadlineTimer& deadline, int waitedMs) {
-    if (overallDeadline_ && deadline.hasExpired())
-        fail(QStringLiteral("Strežnik ni končal odgovora v %1 s.").arg(callDeadlineMs_ / 1000.0));
-    fail(QStringLiteral("Strežnik ni odgovoril v %1 s.").arg(waitedMs / 1000.0));
+void Link::failTimedOut(qint64 waitedMs, const QString& limitText) {
+    if (deadline_.hasExpired())
+        fail(QStringLiteral("Strežnik ni končal odgovora v %1 s.").arg(secondsText(deadline_.elapsedMs())));
+    fail(limitText.arg(secondsText(waitedMs)));
 }
 
 void Link::open(const QString& host, int port, int connectTimeoutMs) {
@@ -94,12 +97,18 @@ void Link::open(const QString& host, int port, int connectTimeoutMs) {
         throw RemoteError(QStringLiteral("Strežnik ni podan."));
     if (port <= 0 || port > 65535)
         throw RemoteError(QStringLiteral("Vrata %1 niso veljavna.").arg(port));
-    const QDeadlineTimer deadline(connectTimeoutMs);
+    if (deadline_.hasExpired())
+        failTimedOut(0, QString());
+    // The TCP connect and the greeting share the connect limit.
+    const Deadline connecting(connectTimeoutMs);
     socket_.connectToHost(host, quint16(port));
-    if (!socket_.waitForConnected(connectTimeoutMs))
-        fail(socketError(connectTimeoutMs));
+    if (!socket_.waitForConnected(waitLimit(connectTimeoutMs))) {
+        if (socket_.error() == QAbstractSocket::SocketTimeoutError || socket_.state() != QAbstractSocket::UnconnectedState)
+            failTimedOut(connecting.elapsedMs(), QStringLiteral("Strežnik se ni odzval v %1 s."));
+        fail(socketError());
+    }
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const Message answer = call(Hello{}, int(qMax<qint64>(1, deadline.remainingTime())));
+    const Message answer = call(Hello{}, int(qMax<qint64>(1, connecting.remainingMs())));
     const auto* welcome = std::get_if<Welcome>(&answer);
     if (!welcome)
         fail(QStringLiteral("Strežnik je na pozdrav odgovoril z: %1.").arg(messageName(answer)));
@@ -118,58 +127,56 @@ void Link::close() {
     socket_.abort();
 }
 
-void Link::send(const QByteArray& payload, QDeadlineTimer deadline, int idleMs) {
+void Link::send(const QByteArray& payload, int idleMs) {
     socket_.write(frameHeader(payload.size()));
     socket_.write(payload);
     while (socket_.bytesToWrite() > 0) {
-        const int wait = waitFor(idleMs, deadline);
-        if (!socket_.waitForBytesWritten(wait)) {
-            if (overallDeadline_ && deadline.hasExpired())
-                failTimedOut(deadline, wait);
-            fail(socketError(wait));
+        QElapsedTimer waited;
+        waited.start();
+        if (!socket_.waitForBytesWritten(waitLimit(idleMs))) {
+            if (socket_.error() == QAbstractSocket::SocketTimeoutError)
+                failTimedOut(waited.elapsed(), QStringLiteral("Strežnik ni sprejel zahteve v %1 s."));
+            fail(socketError());
         }
     }
 }
 
-QByteArray Link::receive(QDeadlineTimer deadline, int idleMs) {
+QByteArray Link::receive(int idleMs) {
     for (;;) {
-        std::optional<QByteArray> payload;
-        try {
-            payload = decoder_.next();
-        } catch (const ProtocolError& e) {
-            fail(e.message());
-        }
-        if (payload)
+        if (std::optional<QByteArray> payload = decoder_.next())
             return *payload;
         if (socket_.bytesAvailable() == 0) {
-            const int wait = waitFor(idleMs, deadline);
-            if (!socket_.waitForReadyRead(wait)) {
+            QElapsedTimer waited;
+            waited.start();
+            if (!socket_.waitForReadyRead(waitLimit(idleMs))) {
                 if (socket_.error() == QAbstractSocket::SocketTimeoutError)
-                    failTimedOut(deadline, wait);
+                    failTimedOut(waited.elapsed(), QStringLiteral("Strežnik ni odgovoril v %1 s."));
                 fail(decoder_.pending() > 0 ? QStringLiteral("Strežnik je prekinil povezavo sredi odgovora.")
-                                            : socketError(wait));
+                                            : socketError());
             }
         }
         decoder_.feed(socket_.readAll());
     }
 }
 
-Message Link::call(const Message& request, int timeoutMs) {
+Message Link::call(const Message& request, int idleMs) {
     if (!isOpen())
-        throw RemoteError(QStringLiteral("Povezava s strežnikom ni odprta."));
-    // The idle limit applies to each wait; the whole call has a deadline besides, so that a server
-    // that trickles its answer cannot hold the caller forever. The greeting has a limit of its own.
-    overallDeadline_ = !std::holds_alternative<Hello>(request);
-    const QDeadlineTimer deadline(overallDeadline_ ? callDeadlineMs_ : timeoutMs);
+        throw LinkError(QStringLiteral("Povezava s strežnikom ni odprta."));
     const QByteArray payload = encodeMessage(request);
     if (payload.size() > kMaxRequestFrame)
         throw RequestTooLarge(payload.size());
-    send(payload, deadline, timeoutMs);
+    send(payload, idleMs);
+    // From here the server has the whole request: an Execute may have run even when its answer
+    // does not arrive.
     Message answer;
     try {
-        answer = decodeMessage(receive(deadline, timeoutMs));
-    } catch (const ProtocolError& e) {
-        fail(e.message());
+        answer = decodeMessage(receive(idleMs));
+    } catch (const RemoteError& e) {
+        broken_ = true;
+        socket_.abort();
+        if (std::holds_alternative<Execute>(request))
+            throw AnswerLost(e.message());
+        throw LinkError(e.message());
     }
     if (const auto* failure = std::get_if<Failure>(&answer))
         throw ServerError(failure->message);
@@ -201,7 +208,7 @@ void Connection::setConnected(bool connected) {
         return;
     bool portOk = false;
     const int port = param(QStringLiteral("Port")).trimmed().toInt(&portOk);
-    auto link = std::make_shared<Link>(callTimeoutMs_, callDeadlineMs_);
+    auto link = std::make_shared<Link>(callTimeoutMs_, deadline_);
     link->open(param(QStringLiteral("HostName")), portOk ? port : 0, connectTimeoutMs_);
     link_ = std::move(link);
 }
@@ -212,10 +219,10 @@ void Connection::setCallTimeoutMs(int ms) {
         link_->setCallTimeoutMs(ms);
 }
 
-void Connection::setCallDeadlineMs(int ms) {
-    callDeadlineMs_ = ms;
+void Connection::setDeadline(const Deadline& deadline) {
+    deadline_ = deadline;
     if (link_)
-        link_->setCallDeadlineMs(ms);
+        link_->setDeadline(deadline);
 }
 
 bool Connection::connected() const {
@@ -300,7 +307,7 @@ Command::~Command() = default;
 std::shared_ptr<Link> Command::liveLink() const {
     auto link = link_.lock();
     if (!link || !link->isOpen())
-        throw RemoteError(QStringLiteral("Povezava s strežnikom ni odprta."));
+        throw LinkError(QStringLiteral("Povezava s strežnikom ni odprta."));
     return link;
 }
 

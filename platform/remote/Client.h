@@ -5,12 +5,14 @@
 // and the return value. Every call blocks the calling thread; no event loop is needed.
 //
 // Time-outs: connecting (TCP connect and the protocol greeting) gives up after 5 seconds; a call
-// gives up when the server has sent nothing for 120 seconds, and when it has not finished its
-// answer within 300 seconds. Each can be changed per connection.
+// gives up when the server has sent nothing for 120 seconds; and every wait ends at the deadline of
+// the operation the connection serves, when one is set. Each can be changed per connection. A
+// time-out's message names the time actually waited.
 
 #include "platform/remote/Wire.h"
 #include "platform/stream/MemoryStream.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <memory>
 
@@ -18,6 +20,29 @@ namespace remote {
 
 class Link;
 class Command;
+
+// The time one operation may take over all its connections and calls, counted from the moment it
+// is made. A default-made deadline never expires.
+class Deadline {
+public:
+    Deadline() = default;
+    explicit Deadline(qint64 limitMs) : limitMs_(limitMs) { started_.start(); }
+
+    bool isForever() const { return limitMs_ < 0; }
+    qint64 limitMs() const { return limitMs_; }
+    qint64 elapsedMs() const { return started_.isValid() ? started_.elapsed() : 0; }
+    // Milliseconds left (0 once expired); -1 for a deadline that never expires.
+    qint64 remainingMs() const { return isForever() ? -1 : qMax<qint64>(0, limitMs_ - elapsedMs()); }
+    bool hasExpired() const { return !isForever() && elapsedMs() >= limitMs_; }
+
+private:
+    QElapsedTimer started_;
+    qint64 limitMs_ = -1;
+};
+
+// A span of time as a Slovenian text of seconds with one decimal, without a decimal of 0:
+// 120000 -> "120", 1534 -> "1,5".
+QString secondsText(qint64 ms);
 
 class Connection {
 public:
@@ -40,9 +65,10 @@ public:
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     int callTimeoutMs() const { return callTimeoutMs_; }
     void setCallTimeoutMs(int ms);
-    // The whole of one call, from its request to the end of its answer.
-    int callDeadlineMs() const { return callDeadlineMs_; }
-    void setCallDeadlineMs(int ms);
+    // The deadline of the operation this connection serves: it ends every wait, connecting
+    // included ("Strežnik ni končal odgovora v X s.", X the operation's time so far).
+    const Deadline& deadline() const { return deadline_; }
+    void setDeadline(const Deadline& deadline);
 
     // true connects to HostName and Port and greets the server, raising RemoteError with the
     // reason when that fails; false closes. Either does nothing when already in that state.
@@ -56,7 +82,7 @@ private:
     QStringList params_;
     int connectTimeoutMs_ = 5000;
     int callTimeoutMs_ = 120000;
-    int callDeadlineMs_ = 300000;
+    Deadline deadline_;
     std::shared_ptr<Link> link_;
 };
 
@@ -124,6 +150,7 @@ public:
 
     // Runs the method with the values set; afterwards the in/out parameters and the return value
     // hold the server's answer. ServerError when the server reports an error; then no value changes.
+    // AnswerLost when the request went out whole and its answer could not be read.
     void executeUpdate();
 
     // Makes the command the owner of an object received from a call: it is freed at the next

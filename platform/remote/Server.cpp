@@ -20,7 +20,8 @@ QString messageOf(const std::exception& e) {
 
 class Server::Session : public QObject {
 public:
-    Session(Server* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
+    Session(Server* server, QTcpSocket* socket)
+        : QObject(server), server_(server), socket_(socket), faults_(server->outputFaults()) {
         socket_->setParent(this);
         // Answers go out at once: a request waits for each, so nothing is gained by holding them back.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -167,14 +168,55 @@ private:
         } catch (const ProtocolError& e) {
             payload = encodeMessage(Failure{e.message()});
         }
-        socket_->write(frameHeader(payload.size()));
-        socket_->write(payload);
+        if (faults_.trickleMs <= 0 && faults_.cutAfterBytes < 0) {
+            socket_->write(frameHeader(payload.size()));
+            socket_->write(payload);
+            return;
+        }
+        outbox_ += frameHeader(payload.size()) + payload;
+        writeFaulty();
+    }
+
+    // Writes what waits in the outbox as the faults allow: up to the cut, a byte at a time when
+    // trickling. At the cut, the connection closes after the bytes written.
+    void writeFaulty() {
+        if (trickling_)
+            return;
+        qint64 allowed = outbox_.size();
+        if (faults_.cutAfterBytes >= 0)
+            allowed = qMin(allowed, faults_.cutAfterBytes - written_);
+        if (faults_.trickleMs > 0)
+            allowed = qMin<qint64>(allowed, 1);
+        if (allowed > 0) {
+            socket_->write(outbox_.left(allowed));
+            outbox_.remove(0, allowed);
+            written_ += allowed;
+        }
+        if (faults_.cutAfterBytes >= 0 && written_ >= faults_.cutAfterBytes) {
+            closing_ = true;
+            outbox_.clear();
+            socket_->disconnectFromHost();
+            return;
+        }
+        if (closeWhenSent_ && outbox_.isEmpty()) {
+            socket_->disconnectFromHost();
+            return;
+        }
+        if (faults_.trickleMs > 0 && !outbox_.isEmpty()) {
+            trickling_ = true;
+            QTimer::singleShot(faults_.trickleMs, this, [this] {
+                trickling_ = false;
+                writeFaulty();
+            });
+        }
     }
 
     void closeAfter(const Message& message) {
         closing_ = true;
+        closeWhenSent_ = true;
         send(message);
-        socket_->disconnectFromHost();
+        if (outbox_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState)
+            socket_->disconnectFromHost();
     }
 
     Server* server_;
@@ -185,6 +227,11 @@ private:
     bool closing_ = false;
     std::map<quint32, Call> prepared_;
     quint32 nextHandle_ = 1;
+    const OutputFaults faults_;
+    QByteArray outbox_;
+    qint64 written_ = 0;
+    bool trickling_ = false;
+    bool closeWhenSent_ = false;
 };
 
 Server::Server(QObject* parent) : QObject(parent), listener_(new QTcpServer(this)) {
@@ -205,6 +252,16 @@ bool Server::listen(const QHostAddress& address, quint16 port) {
 
 quint16 Server::port() const {
     return listener_->serverPort();
+}
+
+void Server::setOutputFaults(const OutputFaults& faults) {
+    std::lock_guard lock(faultsMutex_);
+    faults_ = faults;
+}
+
+OutputFaults Server::outputFaults() const {
+    std::lock_guard lock(faultsMutex_);
+    return faults_;
 }
 
 QString Server::errorString() const {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <atomic>
 #include <map>
+#include <mutex>
 
 class QTcpServer;
 class QTcpSocket;
@@ -30,6 +31,16 @@ struct Call {
     bool dropConnection = false;
 };
 
+// Faults of what the server writes, for tests of a client's waits and of a lost answer. They hold
+// for connections accepted after they are set; each connection counts its own bytes.
+struct OutputFaults {
+    // Writes one byte, then waits this many milliseconds before the next (0: as fast as it can).
+    int trickleMs = 0;
+    // Closes the connection once it has written this many bytes (negative: never), wherever in an
+    // answer that falls.
+    qint64 cutAfterBytes = -1;
+};
+
 class Server : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +54,10 @@ public:
 
     // Connections accepted and not yet closed; safe to read from any thread.
     int openConnections() const { return open_.load(); }
+
+    // Safe to set from any thread.
+    void setOutputFaults(const OutputFaults& faults);
+    OutputFaults outputFaults() const;
 
 protected:
     // The parameters of the method a command text names, or none when there is no such method.
@@ -58,6 +73,8 @@ private:
 
     QTcpServer* listener_;
     std::atomic<int> open_{0};
+    mutable std::mutex faultsMutex_;
+    OutputFaults faults_;
 };
 
 } // namespace remote

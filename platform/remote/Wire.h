@@ -39,6 +39,20 @@ public:
     using RemoteError::RemoteError;
 };
 
+// The connection failed under a call: it broke, a limit of time ran out, or the bytes that came
+// were not a message.
+class LinkError : public RemoteError {
+public:
+    using RemoteError::RemoteError;
+};
+
+// A link that failed after a call's request went out whole, before its answer was read to its end:
+// the server may have run the method. The message is the reason the answer was lost.
+class AnswerLost : public LinkError {
+public:
+    using LinkError::LinkError;
+};
+
 inline constexpr quint16 kProtocolVersion = 1;
 // A request may be up to 64 MiB, an answer up to 256 MiB; a larger frame is refused unread.
 inline constexpr qsizetype kMaxRequestFrame = 64 * 1024 * 1024;
