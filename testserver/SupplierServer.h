@@ -20,6 +20,7 @@ namespace testserver {
 // The command texts of the methods: "TBrimoRemoteMethods." and the method's name.
 QString commandText(const char* method);
 
+// Tests name only the members they set; every member has a default, so the others need none.
 struct Control {
     // Every method raises an error with this message instead of running.
     std::optional<QString> raiseError{};
@@ -36,7 +37,7 @@ struct Control {
     int trickleMs = 0;
     // Every connection made after the control is set closes once it has written this many bytes,
     // wherever in an answer that falls.
-    std::optional<qint64> cutAfterBytes;
+    std::optional<qint64> cutAfterBytes{};
     // The answered value at this ordinal is of another kind than the method declares.
     std::optional<int> wrongKindAt{};
     // Every named function answers the text "napačna oblika" with "OK" instead of running.
