@@ -8,6 +8,7 @@
 #include "desktop/basket/RichTextField.h"
 #include "desktop/basket/WrappedActionButton.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/text/Cp1250.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
@@ -164,17 +165,15 @@ QWidget* TfrmNarocilo::buildLineButtons() {
 
 void TfrmNarocilo::edtOpombaPropertiesEditValueChanged() {
     // The note's lines without formatting, read from the header's note as stored (the same text the
-    // editor shows, also while its controls hold their signals back).
+    // editor shows, also while its controls hold their signals back). The copy holds only what the
+    // database's code page can: a character it lacks gets its nearest stand-in there, while the note
+    // itself keeps the character.
     const QString note = tNarocilo.fieldByName(QStringLiteral("BESEDILO")).asString();
-    QTextDocument document;
-    richtext::setStoredText(document, note);
-    edtOpombaPlain->clear();
-    for (const QString& line : richtext::plainLines(document))
-        edtOpombaPlain->appendPlainText(line);
+    const QString plain = text::nearestCp1250Text(richtext::plainTextOf(note));
+    edtOpombaPlain->setPlainText(QString(plain).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     ui::guardedLater(this, [&] {
         tNarocilo.edit();
-        tNarocilo.setFieldValue(QStringLiteral("BESEDILO_PLAIN"),
-                                edtOpombaPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+        tNarocilo.setFieldValue(QStringLiteral("BESEDILO_PLAIN"), plain);
     });
 }
 

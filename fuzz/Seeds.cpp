@@ -243,8 +243,19 @@ void notes() {
     c.insertText(QStringLiteral("nujno"), bold);
     c.insertBlock();
     c.insertText(QStringLiteral("čšž €\tΩ"));
-    put("fuzz_rtf", {richtext::toRtf(d).toLatin1(), QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b a\\b0\\par\\u269?}"),
-                     QByteArray("navadno besedilo\r\nvrstica")});
+    // The first byte is the target's option: 0 the note as it stands; 1 the rest repeated (after a
+    // two-byte count), 3 the same behind "{\\rtf1 ": notes of 4 MiB, and one of 48 KiB.
+    const QByteArray asIs(1, '\0');
+    const QByteArray repeated = QByteArray("\x03", 1) + u16(0xffff);
+    put("fuzz_rtf",
+        {asIs + richtext::toRtf(d).toLatin1(), asIs + QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b a\\b0\\par\\u269?}"),
+         asIs + QByteArray("navadno besedilo\r\nvrstica"),
+         asIs + QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A;}{\\f1\\fcharset238 B;}"
+                           "{\\f2\\fcharset128 C;}}Cr\\'e8me {\\f1 \\'e8}{\\f2 \\'93\\'fa} {\\field{\\*\\fldinst "
+                           "HYPERLINK x}{\\*\\fldrslt{strani}}}\\par}"),
+         repeated + QByteArray("\\line ").repeated(11), repeated + QByteArray("\\par ").repeated(13),
+         repeated + QByteArray("a\\b b\\b0 ").repeated(8), QByteArray("\x01", 1) + u16(0xffff) + QByteArray("\r\n").repeated(32),
+         QByteArray("\x03", 1) + u16(0x2000) + QByteArray("\\line ")});
 }
 
 void credentials() {

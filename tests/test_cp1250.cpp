@@ -69,3 +69,33 @@ TEST(Cp1250, BestFitAgreesWithExactForEveryCharacterOfTheCodePage) {
         ASSERT_EQ(text::encodeCp1250BestFit(ch), byte) << "byte " << b;
     }
 }
+
+struct NearestCase {
+    const char* name;
+    friend void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
+    QString typed;
+    QString expected;
+};
+
+class Nearest : public testing::TestWithParam<NearestCase> {};
+
+TEST_P(Nearest, GivesTextTheCodePageHolds) {
+    const QString got = text::nearestCp1250Text(GetParam().typed);
+    EXPECT_EQ(got.toStdString(), GetParam().expected.toStdString());
+    EXPECT_NO_THROW(text::encodeCp1250(got));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp1250, Nearest,
+    testing::Values(
+        NearestCase{"KeepsWhatTheCodePageHolds", QStringLiteral("Dobava v četrtek – 5 € „hitro“\r\n"),
+                    QStringLiteral("Dobava v četrtek – 5 € „hitro“\r\n")},
+        NearestCase{"Arrow", QStringLiteral("Dostava → zadaj"), QStringLiteral("Dostava -> zadaj")},
+        NearestCase{"Arrows", QStringLiteral("a ← b ↔ c ⇒ d ⇐ e ⇔ f"), QStringLiteral("a <- b <-> c => d <= e <=> f")},
+        NearestCase{"FractionAndLigature", QStringLiteral("½ kg, ﬁno"), QStringLiteral("1/2 kg, fino")},
+        NearestCase{"AccentsTheCodePageLacks", QStringLiteral("Crème brûlée, £ 5"), QStringLiteral("Creme brulée, ? 5")},
+        NearestCase{"LetterTypedWithCombiningMark", QStringLiteral("C\u030Ce"), QStringLiteral("Če")},
+        NearestCase{"NoStandIn", QStringLiteral("日本 😀"), QStringLiteral("?? ?")},
+        NearestCase{"LoneSurrogate", QString(QChar(0xD800)), QStringLiteral("?")},
+        NearestCase{"LoneCombiningMark", QStringLiteral("\u0301"), QStringLiteral("?")}),
+    CaseName());

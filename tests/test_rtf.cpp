@@ -22,38 +22,45 @@ namespace {
 // A run of text with its look, as a test compares it.
 struct Run {
     Run(const char* t, bool b = false, bool i = false, bool u = false, qreal p = 0, QColor c = {})
-        : text(QString::fromUtf8(t)), bold(b), italic(i), underline(u), points(p), colour(c) {}
+        : text(QString::fromUtf8(t)), bold(b), italic(i), underline(u), pixels(qRound(p * 4 / 3)), colour(c) {}
     Run(const QString& t, bool b, bool i, bool u) : text(t), bold(b), italic(i), underline(u) {}
     QString text;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    qreal points = 0; // 0: the document's default size
+    int pixels = 0; // the pixels it shows in at 96 pixels an inch; 0: the document's default size
     QColor colour;    // invalid: the default colour
 
     bool operator==(const Run& o) const {
         return text == o.text && bold == o.bold && italic == o.italic && underline == o.underline &&
-               points == o.points && colour == o.colour;
+               pixels == o.pixels && colour == o.colour;
     }
     friend void PrintTo(const Run& r, std::ostream* os) {
         *os << '"' << r.text.toStdString() << '"' << (r.bold ? " bold" : "") << (r.italic ? " italic" : "")
-            << (r.underline ? " underline" : "") << " " << r.points << "pt "
+            << (r.underline ? " underline" : "") << " " << r.pixels << "px "
             << (r.colour.isValid() ? r.colour.name().toStdString() : "default");
     }
 };
 
 using Paragraphs = std::vector<std::vector<Run>>;
 
-// The runs of each paragraph; a size equal to the default counts as the default.
+// The pixels a run shows in at 96 pixels an inch, whether its size is set in points or pixels.
+int pixelsOf(const QTextCharFormat& f) {
+    if (f.hasProperty(QTextFormat::FontPixelSize))
+        return f.intProperty(QTextFormat::FontPixelSize);
+    return qRound(f.fontPointSize() * 4 / 3);
+}
+
+// The runs of each paragraph; a size that shows as the default does counts as the default.
 Paragraphs runsOf(const QTextDocument& document) {
     Paragraphs out;
-    const qreal defaultPoints = document.defaultFont().pointSizeF();
+    const int defaultPixels = qRound(document.defaultFont().pointSizeF() * 4 / 3);
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         std::vector<Run> runs;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             Run r{it.fragment().text(), f.fontWeight() > QFont::Medium, f.fontItalic(), f.fontUnderline()};
-            r.points = f.fontPointSize() == defaultPoints ? 0 : f.fontPointSize();
+            r.pixels = pixelsOf(f) == defaultPixels ? 0 : pixelsOf(f);
             if (f.hasProperty(QTextFormat::ForegroundBrush))
                 r.colour = f.foreground().color();
             runs.push_back(r);
@@ -139,6 +146,61 @@ TEST(RtfWriter, SlovenianTextRoundTripsWithItsFormatting) {
     EXPECT_EQ(toRtf(back), rtf);
 }
 
+TEST(RtfWriter, AnEditorsPixelFontKeepsItsSizeThroughTheStoredNote) {
+    QFont editorFont(QStringLiteral("Tahoma"));
+    editorFont.setPixelSize(11);
+    QTextDocument d;
+    d.setDefaultFont(editorFont);
+    QTextCursor c(&d);
+    add(c, QStringLiteral("Navadno "));
+    QTextCharFormat big;
+    big.setProperty(QTextFormat::FontPixelSize, 19);
+    c.insertText(QStringLiteral("veliko"), big);
+    const QString rtf = toRtf(d);
+    EXPECT_TRUE(rtf.contains(QLatin1String("\\pard\\f0\\fs16 Navadno \\fs28 veliko"))) << rtf.toStdString();
+
+    QTextDocument back;
+    back.setDefaultFont(editorFont);
+    setStoredText(back, rtf);
+    QTextCursor at(&back);
+    at.setPosition(3);
+    EXPECT_EQ(pixelsOf(at.charFormat()), 11) << "the editor's own size";
+    at.setPosition(10);
+    EXPECT_EQ(pixelsOf(at.charFormat()), 19);
+    EXPECT_EQ(toRtf(back), rtf) << "written again, the same sizes";
+}
+
+struct SizeCase {
+    const char* name;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+    const char* size; // the control word
+    int pixels;       // what it shows in
+};
+
+class WrittenSize : public testing::TestWithParam<SizeCase> {};
+
+// Notes written by other editors and by older versions show at the size they were written in, as
+// a screen of 96 pixels an inch shows it, and keep that size when written again.
+TEST_P(WrittenSize, ShowsAsWrittenAndIsWrittenBackTheSame) {
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\pard\\f0%1 Besedilo\\par}")
+                            .arg(QLatin1String(GetParam().size));
+    QTextDocument d;
+    prepare(d);
+    setStoredText(d, rtf);
+    QTextCursor at(&d);
+    at.setPosition(2);
+    EXPECT_EQ(pixelsOf(at.charFormat()), GetParam().pixels);
+    EXPECT_TRUE(toRtf(d).contains(QLatin1String(GetParam().size) + QLatin1String(" Besedilo"))) << toRtf(d).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, WrittenSize,
+                         testing::Values(SizeCase{"OlderVersionsEightPoints", "\\fs16", 11},
+                                         SizeCase{"EightAndAHalfPoints", "\\fs17", 11},
+                                         SizeCase{"TenPoints", "\\fs20", 13},
+                                         SizeCase{"TwelvePoints", "\\fs24", 16},
+                                         SizeCase{"SmallestSize", "\\fs2", 1}),
+                         CaseName());
+
 TEST(RtfReader, ReadsTheFormattingOfARichTextEditor) {
     const QString rtf = QStringLiteral(
         "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1060{\\fonttbl{\\f0\\fswiss\\fcharset238 Tahoma;}}\r\n"
@@ -171,6 +233,7 @@ TEST_P(Reading, GivesTheTextAndNoCode) {
     prepare(d);
     setStoredText(d, GetParam().stored);
     EXPECT_EQ(plainLines(d), GetParam().lines);
+    EXPECT_EQ(plainTextOf(GetParam().stored), GetParam().lines.join(QLatin1String("\r\n"))) << "read without a document";
 }
 
 const QString deep = QStringLiteral("{\\rtf1 ") + QString(10000, QLatin1Char('{')) + QStringLiteral("x") +
@@ -182,6 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PlainNoteFromTheServer", "Potrjeno, dobava v februarju.", {"Potrjeno, dobava v februarju."}},
         ReadCase{"PlainNoteWithLines", "Prva\r\nDruga\nTretja\rČetrta", {"Prva", "Druga", "Tretja", "Četrta"}},
         ReadCase{"PlainNoteThatLooksLikeCode", "\\b ni RTF {x}", {"\\b ni RTF {x}"}},
+        // Found by fuzzing: the text read alone kept the no-break spaces that a document shows as
+        // spaces.
+        ReadCase{"PlainNoteWithNoBreakSpacesAndSeparators", QStringLiteral("{ns a\u00A0b\u2028c\u2029d"),
+                 {"{ns a b", "c", "d"}},
         ReadCase{"Empty", "", {""}},
         ReadCase{"LeadingWhiteSpace", "  \r\n{\\rtf1 a}", {"a"}},
         ReadCase{"UnknownGroupsSkipped",
@@ -215,6 +282,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ColourOutsideTheTable", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\cf7 a}", {"a"}},
         ReadCase{"BackslashAtTheEnd", "{\\rtf1 a\\", {"a"}}),
     CaseName());
+
+// The text layout slows down far beyond the number of lines in one paragraph: a paragraph takes
+// at most 1024 line breaks, and the next one starts a new paragraph, which looks the same.
+TEST(RtfReader, ManyLineBreaksAreSpreadOverParagraphsAndAllKept) {
+    for (const int breaks : {1023, 1024, 1025, 3000}) {
+        QString rtf = QStringLiteral("{\\rtf1 a");
+        for (int k = 0; k < breaks; ++k)
+            rtf += QStringLiteral("\\line ");
+        rtf += QStringLiteral("}");
+        QTextDocument d;
+        setStoredText(d, rtf);
+        EXPECT_EQ(plainLines(d).size(), breaks + 1) << breaks;
+        EXPECT_EQ(d.blockCount(), breaks / 1025 + 1) << breaks;
+        EXPECT_EQ(plainTextOf(rtf).count(QLatin1String("\r\n")), breaks) << breaks;
+        QTextDocument back;
+        setStoredText(back, toRtf(d));
+        EXPECT_EQ(plainLines(back), plainLines(d)) << breaks;
+    }
+}
+
+// A note of 4 MiB: unit repeated behind "{\rtf1 " (notes that took the reader more than 10 s when
+// fuzzed under the sanitizers).
+QString largeNote(const QString& unit) {
+    QString note = QStringLiteral("{\\rtf1 ");
+    note.reserve(4 * 1024 * 1024 + unit.size());
+    while (note.size() + unit.size() <= 4 * 1024 * 1024)
+        note += unit;
+    return note;
+}
+
+TEST(RtfReader, NotesOfMegabytesOfBreaks) {
+    const QString paragraphs = largeNote(QStringLiteral("\\par \\par \\par \\par \\par \\par \\par \\par \\par "
+                                                        "\\%ar \\par \\par \\par "));
+    const QString text = plainTextOf(paragraphs);
+    EXPECT_EQ(text.count(QLatin1String("\r\n")), paragraphs.count(QLatin1String("\\par")) - 1)
+        << "the closing mark of the last paragraph makes none";
+    EXPECT_LE(text.size(), paragraphs.size());
+
+    const QString lines = largeNote(QStringLiteral("\\e \\line \\line \\line \\line \\line \\line \\line "));
+    QTextDocument d;
+    setStoredText(d, lines);
+    EXPECT_EQ(plainLines(d).size(), lines.count(QLatin1String("\\line")) + 1);
+    EXPECT_EQ(plainTextOf(lines), plainLines(d).join(QLatin1String("\r\n")));
+}
 
 TEST(RtfReader, ColourOutsideTheTableIsTheDefault) {
     QTextDocument d;

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QTextEdit>
 
 RichTextField::RichTextField(QTextEdit* editor, const QString& field)
@@ -44,8 +45,14 @@ void RichTextField::reload() {
     const QString value = index >= 0 && ds->hasCurrentRow() ? ds->value(ds->recNo(), index).toString() : QString();
     if (value == m_shown)
         return;
+    // The note is read into a new document that the editor then takes: the editor lays out a new
+    // document a part at a time as it is shown, while one filled in place is laid out whole at once
+    // (seconds for a note of a few hundred thousand lines).
+    auto* document = new QTextDocument(m_editor);
+    document->setDefaultFont(m_editor->document()->defaultFont());
+    richtext::setStoredText(*document, value);
     m_loading = true;
-    richtext::setStoredText(*m_editor->document(), value);
+    m_editor->setDocument(document); // the one before, a child of the editor too, is deleted
     m_loading = false;
     m_shown = value;
 }

@@ -25,10 +25,17 @@ struct RunFormat {
 
 int halfPointsOf(qreal points) { return points > 0 ? int(std::lround(points * 2)) : 0; }
 
+// The size of a font in half points: from its points, else from its pixels; 0 when it has neither.
+int halfPointsOf(const QFont& font) {
+    if (font.pointSizeF() > 0)
+        return halfPointsOf(font.pointSizeF());
+    return font.pixelSize() > 0 ? halfPointsOfPixels(font.pixelSize()) : 0;
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& document) : m_document(document) {
-        m_defaultHalfPoints = halfPointsOf(document.defaultFont().pointSizeF());
+        m_defaultHalfPoints = halfPointsOf(document.defaultFont());
         if (m_defaultHalfPoints == 0)
             m_defaultHalfPoints = 20;
     }
@@ -76,8 +83,15 @@ private:
         r.bold = f.fontWeight() > QFont::Medium;
         r.italic = f.fontItalic();
         r.underline = f.fontUnderline();
-        r.halfPoints = halfPointsOf(f.fontPointSize());
-        if (r.halfPoints == 0)
+        if (f.hasProperty(QTextFormat::FontPixelSize)) {
+            // A size read from RTF keeps the half points it was written with.
+            const int pixels = f.intProperty(QTextFormat::FontPixelSize);
+            const int written = f.intProperty(HalfPointsProperty);
+            r.halfPoints = written > 0 && pixelsOfHalfPoints(written) == pixels ? written : halfPointsOfPixels(pixels);
+        } else {
+            r.halfPoints = halfPointsOf(f.fontPointSize());
+        }
+        if (r.halfPoints <= 0)
             r.halfPoints = m_defaultHalfPoints;
         if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush) {
             const QColor c = f.foreground().color().toRgb();
@@ -186,11 +200,28 @@ QStringList plainLines(const QTextDocument& document) {
 }
 
 QString plainTextOf(const QString& stored) {
-    if (!isRtf(stored))
-        return stored;
-    QTextDocument document;
-    readRtf(document, stored);
-    return plainLines(document).join(QLatin1String("\r\n"));
+    // The text as a document shows it, without building one: for plain text the marks a document
+    // turns into line breaks or spaces are turned so here too.
+    QString text;
+    if (isRtf(stored)) {
+        text = readRtfText(stored);
+    } else {
+        text = stored;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+            out += QLatin1String("\r\n");
+        else if (u == QChar::Nbsp)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString oneLineTextOf(const QString& stored) {

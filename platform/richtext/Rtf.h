@@ -3,12 +3,13 @@
 // servers read it: a writer and a tolerant reader over QTextDocument.
 //
 // What is kept: paragraphs, line breaks within a paragraph, tabs, and per run of text bold,
-// italic, underline, font size (whole and half points) and colour. Characters beyond ASCII are
-// written as \'hh in code page 1250 where it has them and as \uN with '?' for readers without
-// Unicode otherwise. The reader skips what it does not know (font and style tables, pictures,
-// fields' instructions, any group marked \*), never showing RTF code as text, and bounds what it
-// builds: group nesting, numbers and table sizes are limited, and the text it makes is never
-// longer than its input.
+// italic, underline, font size (whole and half points, shown in whole pixels at 96 pixels an inch)
+// and colour. Characters beyond ASCII are written as \'hh in code page 1250 where it has them and
+// as \uN with '?' for readers without Unicode otherwise. The reader takes \'hh bytes in the code
+// page of the current font's character set, else of \ansicpg, else 1250. It skips what it does not
+// know (style tables, pictures, fields' instructions, any group marked \* except a field's result),
+// never showing RTF code as text, and bounds what it builds: group nesting, numbers and table sizes
+// are limited, and the text it makes is never longer than its input.
 
 #include <QString>
 #include <QStringList>
@@ -31,8 +32,8 @@ void setStoredText(QTextDocument& document, const QString& stored);
 // The lines of the document's text without formatting: one per paragraph and per line break.
 QStringList plainLines(const QTextDocument& document);
 
-// The text of a stored note without formatting, lines joined by CR LF: for RTF what the reader
-// makes of it, for anything else the text itself.
+// The text of a stored note without formatting, lines joined by CR LF, as plainLines gives it for
+// the document setStoredText makes (no-break spaces are spaces), read without building one.
 QString plainTextOf(const QString& stored);
 
 // The text of a stored note on one line, for a list of orders: its non-empty lines without

@@ -1,6 +1,6 @@
 #include "platform/richtext/RtfReader.h"
 
-#include "platform/text/Cp1250.h"
+#include "platform/richtext/CodePages.h"
 
 #include <QColor>
 #include <QHash>
@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <climits>
 #include <vector>
 
 namespace richtext {
@@ -18,8 +19,17 @@ constexpr int MaxDepth = 64;          // nested groups; deeper ones are skipped 
 constexpr int MaxColours = 256;       // entries of the colour table
 constexpr int MaxWordLength = 32;     // letters of a control word; longer words are ignored
 constexpr int MaxParameterDigits = 9; // digits of a control word's number; more are ignored
+constexpr int MaxFonts = 1024;        // entries of the font table
+// Line breaks in one paragraph: the text layout slows down far more than in step with a paragraph's
+// lines (a note of 700,000 line breaks in paragraphs of 4096 lines took minutes to show, in
+// paragraphs of 1024 lines under a second), so a further line break starts a new paragraph, which
+// looks the same.
+constexpr int MaxLinesInParagraph = 1024;
 
-enum class Destination { Text, ColourTable, Skip };
+// The code page of \'hh bytes when the note declares none: the one the database keeps text in.
+constexpr int DefaultCodePage = 1250;
+
+enum class Destination { Text, ColourTable, FontTable, Skip };
 
 struct State {
     bool bold = false;
@@ -28,13 +38,14 @@ struct State {
     int halfPoints = 0; // 0: the document's default size
     int colour = 0;     // 0: the default colour
     int fallbackLength = 1; // \uc: characters that stand in for a \u character
+    int font = -1;          // \f: the font, -1 for the document's default font
     Destination destination = Destination::Text;
 };
 
 // Groups whose content is never text. Any group that starts with \* is skipped too.
 const QSet<QString>& skippedDestinations() {
     static const QSet<QString> names = {
-        QStringLiteral("fonttbl"),    QStringLiteral("stylesheet"),   QStringLiteral("info"),
+        QStringLiteral("stylesheet"),   QStringLiteral("info"),
         QStringLiteral("pict"),       QStringLiteral("object"),       QStringLiteral("header"),
         QStringLiteral("headerl"),    QStringLiteral("headerr"),      QStringLiteral("headerf"),
         QStringLiteral("footer"),     QStringLiteral("footerl"),      QStringLiteral("footerr"),
@@ -97,10 +108,15 @@ int hexValue(QChar c) {
 
 class Reader {
 public:
+    // Reads into a document.
     Reader(QTextDocument& document, const QString& in) : m_in(in), m_cursor(&document) {}
+    // Reads only the text, as the document's plain text would be: paragraphs end with LF, line
+    // breaks are U+2028, no-break spaces are spaces.
+    Reader(QString& text, const QString& in) : m_in(in), m_text(&text) {}
 
     void read() {
-        m_cursor.beginEditBlock();
+        if (!m_text)
+            m_cursor.beginEditBlock();
         qsizetype i = 0;
         const qsizetype n = m_in.size();
         while (i < n && !m_finished) {
@@ -115,12 +131,19 @@ public:
                 i = control(i);
             } else {
                 ++i;
-                if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+                    resolveStar();
                     character(c, true);
+                }
             }
         }
         flush();
         // A rich-text editor closes its last paragraph with \par too: that mark makes no paragraph.
+        if (m_text) {
+            if (m_lastBlockFromPar)
+                m_text->chop(1);
+            return;
+        }
         if (m_lastBlockFromPar && m_cursor.block().length() == 1)
             m_cursor.deletePreviousChar();
         m_cursor.endEditBlock();
@@ -130,7 +153,9 @@ private:
     bool skipping() const { return m_overflow > 0 || m_state.destination == Destination::Skip; }
 
     void openGroup() {
+        resolveStar();
         m_fallbackLeft = 0;
+        m_lead = 0;
         if (m_overflow > 0 || int(m_stack.size()) >= MaxDepth) {
             ++m_overflow;
             return;
@@ -139,7 +164,9 @@ private:
     }
 
     void closeGroup() {
+        m_starPending = false;
         m_fallbackLeft = 0;
+        m_lead = 0;
         if (m_overflow > 0) {
             --m_overflow;
             return;
@@ -187,19 +214,22 @@ private:
                 j = controlWord(word, hasParameter, parameter, j);
             return j;
         }
+        if (d != QLatin1Char('*'))
+            resolveStar();
         switch (d.unicode()) {
         case u'\'': {
             const int hi = i + 2 < n ? hexValue(m_in.at(i + 2)) : -1;
             const int lo = i + 3 < n ? hexValue(m_in.at(i + 3)) : -1;
             if (hi < 0 || lo < 0)
                 return qMin(n, i + 2);
-            const QString decoded = text::decodeCp1250(QByteArray(1, char(hi * 16 + lo)));
-            character(decoded.at(0), true);
+            byte(static_cast<unsigned char>(hi * 16 + lo));
             return i + 4;
         }
         case u'*':
-            m_state.destination = Destination::Skip;
-            break;
+            // A destination this reader may not know: skipped unless the word that follows names
+            // one whose text shows.
+            m_starPending = true;
+            return i + 2;
         case u'\\':
         case u'{':
         case u'}':
@@ -223,10 +253,36 @@ private:
 
     // Applies a control word; j is the index after it. Returns where reading goes on.
     qsizetype controlWord(const QString& word, bool hasParameter, qint64 parameter, qsizetype j) {
-        if (word == QLatin1String("bin")) // binary data: skipped whatever the group
+        if (word == QLatin1String("bin")) { // binary data: skipped whatever the group
+            resolveStar();
             return qMin(m_in.size(), j + qMax<qint64>(0, parameter));
+        }
+        if (m_starPending) {
+            m_starPending = false;
+            // A field's result is the text it shows, also when written as an optional destination.
+            if (word != QLatin1String("fldrslt"))
+                m_state.destination = Destination::Skip;
+            return j;
+        }
         if (skipping())
             return j;
+        if (word == QLatin1String("fonttbl")) {
+            m_state.destination = Destination::FontTable;
+            return j;
+        }
+        if (m_state.destination == Destination::FontTable) {
+            fontTableWord(word, parameter);
+            return j;
+        }
+        if (word == QLatin1String("ansicpg")) {
+            if (CodePage::get(int(parameter)).isValid())
+                m_ansiCodePage = int(parameter);
+            return j;
+        }
+        if (word == QLatin1String("deff")) {
+            m_defaultFont = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
+            return j;
+        }
         if (word == QLatin1String("colortbl")) {
             m_state.destination = Destination::ColourTable;
             m_colours.clear();
@@ -281,6 +337,8 @@ private:
             const qint64 size = hasParameter ? parameter : 24;
             if (size >= 2 && size <= 3276)
                 setFormat(m_state.halfPoints, int(size));
+        } else if (word == QLatin1String("f")) {
+            m_state.font = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
         } else if (word == QLatin1String("cf")) {
             const int index = int(qBound<qint64>(qint64(0), parameter, qint64(MaxColours)));
             setFormat(m_state.colour, index);
@@ -291,6 +349,64 @@ private:
             setFormat(m_state.halfPoints, 0);
         }
         return j;
+    }
+
+    // A word of the font table: \f starts an entry, \fcharset and \cpg give its code page.
+    void fontTableWord(const QString& word, qint64 parameter) {
+        if (word == QLatin1String("f")) {
+            m_tableFont = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
+            return;
+        }
+        int codePage = 0;
+        if (word == QLatin1String("fcharset"))
+            codePage = codePageOfCharset(int(qBound<qint64>(qint64(0), parameter, qint64(255))));
+        else if (word == QLatin1String("cpg") && CodePage::get(int(parameter)).isValid())
+            codePage = int(parameter);
+        if (codePage == 0 || m_tableFont < 0)
+            return;
+        // \cpg, when an entry has it, is more exact than the character set before or after it.
+        if (word == QLatin1String("cpg") || !m_fontHasCpg.contains(m_tableFont)) {
+            if (m_fontCodePages.size() < MaxFonts || m_fontCodePages.contains(m_tableFont))
+                m_fontCodePages.insert(m_tableFont, codePage);
+            if (word == QLatin1String("cpg") && m_fontHasCpg.size() < MaxFonts)
+                m_fontHasCpg.insert(m_tableFont);
+        }
+    }
+
+    // The code page of \'hh bytes here: the current font's, else the document's.
+    int codePage() const {
+        const int font = m_state.font >= 0 ? m_state.font : m_defaultFont;
+        if (auto it = m_fontCodePages.constFind(font); it != m_fontCodePages.cend())
+            return *it;
+        return m_ansiCodePage;
+    }
+
+    // A \'hh byte of the text: a character in the current code page, or half of one in a
+    // double-byte code page.
+    void byte(unsigned char b) {
+        if (m_fallbackLeft > 0) {
+            --m_fallbackLeft;
+            m_lead = 0;
+            return;
+        }
+        const CodePage& page = CodePage::get(codePage());
+        if (m_lead != 0) {
+            const unsigned char lead = m_lead;
+            m_lead = 0;
+            character(page.character(lead, b), false);
+        } else if (page.isLeadByte(b)) {
+            m_lead = b;
+        } else {
+            character(page.isValid() ? page.character(b) : QChar(QChar::ReplacementCharacter), false);
+        }
+    }
+
+    // A \* not followed by a control word: the group is skipped.
+    void resolveStar() {
+        if (!m_starPending)
+            return;
+        m_starPending = false;
+        m_state.destination = Destination::Skip;
     }
 
     template <class T> void setFormat(T& property, T value) {
@@ -304,6 +420,7 @@ private:
     // One character of the text. A character that may stand in for a preceding \u character
     // (fromText) is dropped while such stand-ins are due.
     void character(QChar c, bool fromText) {
+        m_lead = 0;
         if (fromText && m_fallbackLeft > 0) {
             --m_fallbackLeft;
             return;
@@ -322,6 +439,11 @@ private:
             return; // not text, or outside the document's group
         if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             return;
+        if (c == QChar::LineSeparator && ++m_linesInParagraph > MaxLinesInParagraph) {
+            paragraph();
+            m_lastBlockFromPar = false; // a line break, not the closing mark of the last paragraph
+            return;
+        }
         m_pending += c;
     }
 
@@ -329,8 +451,31 @@ private:
         if (skipping() || m_state.destination != Destination::Text || m_stack.empty())
             return;
         flush();
-        m_cursor.insertBlock();
+        if (m_text)
+            *m_text += QLatin1Char('\n');
+        else
+            m_cursor.insertBlock();
         m_lastBlockFromPar = true;
+        m_linesInParagraph = 0;
+    }
+
+    // The look of the text from here on.
+    QTextCharFormat format() const {
+        QTextCharFormat f;
+        if (m_state.bold)
+            f.setFontWeight(QFont::Bold);
+        if (m_state.italic)
+            f.setFontItalic(true);
+        if (m_state.underline)
+            f.setFontUnderline(true);
+        if (m_state.halfPoints > 0) {
+            f.setProperty(QTextFormat::FontPixelSize, pixelsOfHalfPoints(m_state.halfPoints));
+            f.setProperty(HalfPointsProperty, m_state.halfPoints);
+        }
+        // Entry 0 of the table is the default colour; \cf1 names the first entry after it.
+        if (m_state.colour > 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
+            f.setForeground(m_colours.at(m_state.colour));
+        return f;
     }
 
     void flush() {
@@ -346,25 +491,24 @@ private:
                      c.unicode() == 0xFDD1)
                 m_pending[k] = QChar(QChar::ReplacementCharacter);
         }
-        QTextCharFormat f;
-        if (m_state.bold)
-            f.setFontWeight(QFont::Bold);
-        if (m_state.italic)
-            f.setFontItalic(true);
-        if (m_state.underline)
-            f.setFontUnderline(true);
-        if (m_state.halfPoints > 0)
-            f.setFontPointSize(m_state.halfPoints / 2.0);
-        // Entry 0 of the table is the default colour; \cf1 names the first entry after it.
-        if (m_state.colour > 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
-            f.setForeground(m_colours.at(m_state.colour));
-        m_cursor.insertText(m_pending, f);
+        if (m_text) {
+            for (QChar& c : m_pending)
+                if (c == QChar::Nbsp)
+                    c = QLatin1Char(' ');
+                else if (c == QChar::ParagraphSeparator)
+                    c = QLatin1Char('\n');
+            *m_text += m_pending;
+        } else {
+            m_cursor.insertText(m_pending, format());
+        }
         m_pending.clear();
         m_lastBlockFromPar = false;
     }
 
     const QString& m_in;
     QTextCursor m_cursor;
+    QString* m_text = nullptr; // when set, the text is read into it and m_cursor is not used
+    int m_linesInParagraph = 0;
     State m_state;
     std::vector<State> m_stack;
     int m_overflow = 0;     // groups opened beyond MaxDepth and not yet closed
@@ -373,11 +517,24 @@ private:
     QString m_pending;      // text not yet inserted, all in the current format
     bool m_lastBlockFromPar = false;
     QList<QColor> m_colours; // the colour table as written, its default entry first
+    QHash<int, int> m_fontCodePages; // font number to the code page its character set names
+    QSet<int> m_fontHasCpg;          // fonts whose code page \cpg gave
+    int m_tableFont = -1;            // the font table's entry being read
+    int m_defaultFont = -1;          // \deff
+    int m_ansiCodePage = DefaultCodePage;
+    unsigned char m_lead = 0;        // the first byte of a double-byte character, 0 when none
+    bool m_starPending = false;      // \* was read: the next control word decides
     QColor m_entry;
     bool m_entryStarted = false;
 };
 
 } // namespace
+
+QString readRtfText(const QString& rtf) {
+    QString text;
+    Reader(text, rtf).read();
+    return text;
+}
 
 void readRtf(QTextDocument& document, const QString& rtf) {
     const bool undo = document.isUndoRedoEnabled();

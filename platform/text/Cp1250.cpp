@@ -110,6 +110,51 @@ std::optional<char> decomposedFit(char32_t cp) {
     return typographicFit(base.at(0).unicode());
 }
 
+// Signs the code page lacks that read better as a few of its characters than as one.
+const char* multiCharacterFit(char32_t cp) {
+    switch (cp) {
+    case U'\u2190': // leftwards arrow
+        return "<-";
+    case U'\u2192': // rightwards arrow
+        return "->";
+    case U'\u2194': // left right arrow
+        return "<->";
+    case U'\u21D0': // leftwards double arrow
+        return "<=";
+    case U'\u21D2': // rightwards double arrow
+        return "=>";
+    case U'\u21D4': // left right double arrow
+        return "<=>";
+    case U'\u2260': // not equal to
+        return "!=";
+    case U'\u2264': // less-than or equal to
+        return "<=";
+    case U'\u2265': // greater-than or equal to
+        return ">=";
+    default:
+        return nullptr;
+    }
+}
+
+// A compatibility character as the plain characters it stands for (½ as "1/2", ﬁ as "fi"), when
+// every one of them has a place in the code page.
+QString decomposedText(char32_t cp) {
+    const QString decomposed = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD);
+    QString out;
+    for (QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining ||
+            c.category() == QChar::Mark_Enclosing)
+            continue;
+        std::optional<char> b = byteOf(c.unicode());
+        if (!b)
+            b = typographicFit(c.unicode());
+        if (!b)
+            return QString();
+        out += decodeCp1250(QByteArray(1, *b));
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<char> cp1250ByteOf(char32_t character) { return byteOf(character); }
@@ -147,6 +192,31 @@ QByteArray encodeCp1250BestFit(const QString& typed) {
             b = decomposedFit(cp);
         out.append(b.value_or(DefaultCharacter));
         i += units;
+    }
+    return out;
+}
+
+QString nearestCp1250Text(const QString& typed) {
+    const QString s = typed.normalized(QString::NormalizationForm_C);
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const auto [cp, units] = codePointAt(s, i);
+        i += units;
+        if (byteOf(cp)) {
+            out += s.mid(i - units, units);
+            continue;
+        }
+        if (const char* fit = multiCharacterFit(cp)) {
+            out += QLatin1String(fit);
+            continue;
+        }
+        if (const auto b = typographicFit(cp)) {
+            out += decodeCp1250(QByteArray(1, *b));
+            continue;
+        }
+        const QString decomposed = decomposedText(cp);
+        out += decomposed.isEmpty() ? QString(QLatin1Char(DefaultCharacter)) : decomposed;
     }
     return out;
 }

@@ -32,6 +32,12 @@ inline constexpr char DefaultCharacter = '?';
 // surrogate pair.
 QByteArray encodeCp1250BestFit(const QString& s);
 
+// The text with every character the code page lacks replaced by its nearest stand-in, for a copy
+// of text that must fit the code page: what encodeCp1250BestFit gives, except that a stand-in may
+// take more than one character where that reads closer (an arrow becomes "->", ½ becomes "1/2",
+// the ligature ﬁ becomes "fi"). The result always converts exactly.
+QString nearestCp1250Text(const QString& s);
+
 // Every byte has a character in WIN1250 except five unassigned ones, which decode to U+FFFD.
 QString decodeCp1250(const QByteArray& bytes);
 
