@@ -131,7 +131,7 @@ const char* kDriver = R"(
 pid=$!
 boxes=0
 for i in $(seq 1 300); do
-  if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "ENDED $?"; exit 0; fi
+  if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "ENDED $?"; sed 's/^/LOG /' program.log; exit 0; fi
   for w in $(xdotool search --onlyvisible --name '^Napaka$' 2>/dev/null); do
     xdotool windowfocus --sync $w key Return 2>/dev/null && { boxes=$((boxes+1)); echo "BOX Napaka"; }
   done
@@ -150,21 +150,38 @@ echo "STATUS $?"
 )";
 
 TEST(ProgramUnderX, StartedOnAnUnopenableDatabaseWithACurrentSupplierItKeepsRunningAfterTheBoxes) {
-    for (const char* tool : {"xvfb-run", "xdotool"})
+    for (const char* tool : {"Xvfb", "xdotool"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
     TempCurrentDir dir;
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
+
+    // An X server of its own: it takes a free display number itself and tells which, so that
+    // servers of tests running beside this one are never shared.
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted(30000));
+    QByteArray display;
+    while (!display.contains('\n') && xvfb.waitForReadyRead(30000))
+        display += xvfb.readAllStandardOutput();
+    ASSERT_TRUE(display.contains('\n')) << "Xvfb named no display";
+    struct StopServer {
+        QProcess& p;
+        ~StopServer() {
+            p.terminate();
+            p.waitForFinished(30000);
+        }
+    } stopServer{xvfb};
 
     QProcess run;
     run.setWorkingDirectory(dir.path());
     run.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program draws on the X server
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
     run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"),
-              {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", QString::fromUtf8(kDriver), "bash",
-               testdb::programFolder() + QStringLiteral("DeridU2D"), dir.path() + QStringLiteral("/PREMAKNJENA.FDB")});
+    run.start(QStringLiteral("bash"), {"-c", QString::fromUtf8(kDriver), "bash", testdb::programFolder() + QStringLiteral("DeridU2D"),
+                                       dir.path() + QStringLiteral("/PREMAKNJENA.FDB")});
     ASSERT_TRUE(run.waitForFinished(240000)) << "the driver did not end";
     const QStringList out = QString::fromUtf8(run.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const std::string shown = out.join(QLatin1Char('\n')).toStdString();
