@@ -186,6 +186,8 @@ private:
     bool OsveziStatuse();
     void acOsveziNarocilaExecute();
     void PosljiNarocila(int key);
+    // Whether the stored order has been sent: a status of 10 or above and a number.
+    bool sentWithNumber(int key) const;
 
     bool FReadonlyAccNotActive = false;
     bool FReadonlyStatus = false;
@@ -313,8 +315,9 @@ private:
     void acOsveziCeneNaNarociluExecute();
     void reReadLookupRow(int row); // a row of qArtZaloga2 read again from the database; nothing for -1
     // The real prices of the given article codes fetched from the supplier's server; when the
-    // last answer is "OK" the rows that show them are read again, otherwise it is shown.
-    void fetchSelectedPrices(const std::vector<QString>& codes);
+    // last answer is "OK" the rows that show them are read again (treeRow: the tree row of the one
+    // selected node, -1 for none or several), otherwise it is shown.
+    void fetchSelectedPrices(const std::vector<QString>& codes, int treeRow);
     QPoint basketTopLeft() const;
 
     QAction* acDodajVNarocilo = nullptr;

@@ -156,7 +156,7 @@ void TfrmNarocilo::reReadLookupRow(int row) {
     qArtZaloga2->refreshRecord();
 }
 
-void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
+void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes, int treeRow) {
     const int supplier =
         qArtZaloga->hasCurrentRow() ? qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value().toInt() : 0;
     QString rez;
@@ -170,12 +170,12 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
         PrikaziSporocilo(rez, 3000);
         return;
     }
-    // The tree's row re-read takes the article's lookup row with it; the other articles' lookup
-    // rows are re-read alone.
+    // The one selected node's tree row re-read takes the article's lookup row with it; the other
+    // articles' lookup rows are re-read alone.
     QString reReadWithTree;
-    if (codes.size() == 1 && qArtZaloga->hasCurrentRow()) {
-        rereadArticle(qArtZaloga->recNo());
-        reReadWithTree = qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString();
+    if (codes.size() == 1 && treeRow >= 0 && treeRow < qArtZaloga->recordCount()) {
+        rereadArticle(treeRow);
+        reReadWithTree = qArtZaloga->value(treeRow, qArtZaloga->fieldIndex(kSifra)).toString().trimmed();
     }
     const QHash<QString, int> lookupRows = qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
     for (const QString& code : codes)
@@ -184,12 +184,13 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes) {
 }
 
 void TfrmNarocilo::acDodajVNarociloExecute() {
-    const std::vector<SelectedNode> nodes = nodesAt(*qArtZaloga, selectedArticleRows());
+    const std::vector<int> rows = selectedArticleRows();
+    const std::vector<SelectedNode> nodes = nodesAt(*qArtZaloga, rows);
     if (cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked()) {
         std::vector<QString> codes;
         for (const SelectedNode& node : nodes)
             codes.push_back(node.code); // groups too: the server answers for them as it does
-        fetchSelectedPrices(codes);
+        fetchSelectedPrices(codes, rows.size() == 1 ? rows.front() : -1);
     }
     if (!UrejanjeDovoljeno())
         return;

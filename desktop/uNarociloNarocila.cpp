@@ -7,6 +7,7 @@
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
 #include "desktop/basket/WidestValues.h"
+#include "platform/data/Query.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataGrid.h"
@@ -41,7 +42,9 @@ constexpr int kYearColumn = 2;
 constexpr int kDateColumn = 3;
 constexpr int kStatusColumn = 4;
 constexpr int kSentColumn = 5;
-constexpr int kNoteColumn = 6;
+// The order's note on one line, as the list shows it: computed once when the row is read or its
+// note changes, never when it is painted (a supplier's note may be megabytes of rich text).
+const QString kNoteLine = QStringLiteral("OpombaVrstica");
 const QColor kNotActive(0xE3, 0xE3, 0xE3); // cl3DLight
 const QColor kSelection(0xA6, 0xCA, 0xF0); // clSkyBlue
 
@@ -78,8 +81,7 @@ QToolButton* actionButton(QWidget* parent, QAction* a, const QString& caption, c
     return b;
 }
 
-// The order list's cells: the status as its text with its picture, the note (rich text) as its
-// text on one line, orders above status 0 greyed.
+// The order list's cells: the status as its text with its picture, orders above status 0 greyed.
 class OrderListDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -94,8 +96,6 @@ protected:
             option->features |= QStyleOptionViewItem::HasDecoration;
             option->decorationSize = QSize(16, 16);
         }
-        if (index.column() == kNoteColumn)
-            option->text = richtext::oneLineTextOf(index.data().toString());
         if (status > 0)
             option->backgroundBrush = kNotActive;
     }
@@ -118,6 +118,10 @@ QList<ui::ColumnFit> orderListFits() {
 
 void TfrmNarocilo::buildOrderActions() {
     tNarocilo.setQuery(orderListSql(), QStringLiteral("ZJ_NAR_KUPCI"), {kKey, QStringLiteral("SIFRA_DOBAVITELJ")});
+    tNarocilo.addCalculatedField({kNoteLine, data::FieldType::Memo, 0});
+    tNarocilo.setCalcFields([](data::CalcRow& row) {
+        row.setValue(kNoteLine, richtext::oneLineTextOf(row.fieldByName(QStringLiteral("BESEDILO")).asString()));
+    });
     acDodajNarocilo = action(this, "acDodajNarocilo", QStringLiteral("Novo naročilo (F2)"), QStringLiteral("dodaj-narocilo"), Qt::Key_F2);
     acBrisiNarocilo = action(this, "acBrisiNarocilo", QStringLiteral("Briši naročilo (F7)"), QStringLiteral("brisi-narocilo"), Qt::Key_F7);
     acPosljiNarocilo = action(this, "acPosljiNarocilo", QStringLiteral("Pošlji naročilo"), QStringLiteral("poslji-narocilo"));
@@ -195,7 +199,7 @@ void TfrmNarocilo::buildOrdersPanel(QWidget* content) {
                                                         {QStringLiteral("Datum vnosa"), QStringLiteral("DATUM"), 68},
                                                         {QString(), kStatus, 70},
                                                         {QStringLiteral("Poslano"), QStringLiteral("DATUM_POSLANO"), 58},
-                                                        {QStringLiteral("Opomba"), QStringLiteral("BESEDILO"), 120}});
+                                                        {QStringLiteral("Opomba"), kNoteLine, 120}});
     cxGrid2DBTableView1->setObjectName(QStringLiteral("cxGrid2DBTableView1"));
     cxGrid2DBTableView1->setFont(formFont(13));
     cxGrid2DBTableView1->horizontalHeader()->setFixedHeight(ui::scaledY(50));
@@ -441,7 +445,12 @@ void TfrmNarocilo::PosljiNarocila(int key) {
         // The order stays marked for sending, as the store left it.
         ui::showError(this, *mordaPoslano);
     } else if (rez == kOK) {
-        ui::showInformation(this, QStringLiteral("Vsa naročila uspešno poslana!"));
+        // The server's "OK" says only that the call went through: the order is sent when its
+        // answer numbered it. One it left out stays marked for sending.
+        if (sentWithNumber(key))
+            ui::showInformation(this, QStringLiteral("Vsa naročila uspešno poslana!"));
+        else
+            ui::showMessage(this, kNiSprejeto);
     } else {
         writeStatus(VPripravi);
         ui::showMessage(this, rez);
@@ -451,6 +460,15 @@ void TfrmNarocilo::PosljiNarocila(int key) {
         openOrders();
         locateOrder(key);
     }
+}
+
+bool TfrmNarocilo::sentWithNumber(int key) const {
+    data::Query q(dmMain->ADConnection,
+                  QStringLiteral("SELECT STATUS, STEVILKA FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI"));
+    q.setParam(kKey, key);
+    q.open();
+    return !q.isEmpty() && intOrZero(q.fieldByName(kStatus).value()) >= Poslano &&
+           !q.fieldByName(QStringLiteral("STEVILKA")).asString().trimmed().isEmpty();
 }
 
 void TfrmNarocilo::Vpripravi1Click() {

@@ -280,6 +280,53 @@ TEST_F(ArticlePanel, TheRealPriceRereadsOneRowInPlaceAndTurnsItGreen) {
     EXPECT_DOUBLE_EQ(list->fieldByName("RABAT").asFloat(), 7.5);
 }
 
+// The order's price refresh moves the tree's dataset from line to line: the tree shows where it
+// ended, and a node the user then focuses is the one the popup's actions act on.
+TEST_F(ArticlePanel, AfterTheOrdersPriceRefreshTheActionsActOnTheFocusedNode) {
+    fillCatalogue();
+    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (7, 1, 0, CURRENT_DATE)");
+    exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 7, '000012', 1)");
+    openWindow(1);
+    search("00001");
+    clickNode("000010");
+    ASSERT_EQ(query()->recNo(), rowOf("000010"));
+
+    QTest::mouseClick(actionButton(w.get(), QStringLiteral("acOsveziCeneNaNarocilu")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(cell("000012", "RABAT_ART_KUP"), "0");
+    EXPECT_EQ(tree()->focusedRow(), query()->recNo());
+    EXPECT_EQ(tree()->focusedRow(), rowOf("000012"));
+    EXPECT_EQ(tree()->selectedRowsInOrder(), std::vector<int>{rowOf("000012")});
+
+    ASSERT_EQ(cell("000010", "RABAT_ART_KUP"), "1");
+    choose(popupOn("000010"), QString::fromUtf8("Preračunaj pravo ceno in rabat"));
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "0");
+    EXPECT_EQ(scalar("SELECT RABAT_ART_KUP FROM ZJ_ARTIKEL WHERE SIFRA = '000010'").toInt(), 0);
+}
+
+// One article added with automatic prices: its own row is read again, also when the dataset stands
+// on another node (the focus left on a node the user deselected).
+TEST_F(ArticlePanel, AddingOneArticleWithAutomaticPricesReReadsThatArticlesRow) {
+    fillCatalogue();
+    exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, DATUM) VALUES (7, 1, 0, CURRENT_DATE)");
+    openWindow(1);
+    search("00001");
+    child<QCheckBox>("cbAutoUpdatePrice")->setChecked(true);
+    clickNode("000010");
+    clickNode("000011", Qt::ControlModifier);
+    clickNode("000011", Qt::ControlModifier); // deselected; the focus stays on it
+    ASSERT_EQ(tree()->selectedRowsInOrder(), std::vector<int>{rowOf("000010")});
+    ASSERT_EQ(query()->recNo(), rowOf("000011"));
+
+    QTest::mouseClick(actionButton(w.get(), QStringLiteral("acDodajVNarocilo")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(scalar("SELECT RABAT_ART_KUP FROM ZJ_ARTIKEL WHERE SIFRA = '000010'").toInt(), 0);
+    EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "0");
+    EXPECT_EQ(cell("000011", "RABAT_ART_KUP"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZJ_NAR_KUPCI_KNJ WHERE ID_ZJ_NAR_KUPCI = 7 AND SIFRA = '000010'").toInt(), 1);
+}
+
 TEST_F(ArticlePanel, ARealPriceThatFailsIsShownAndTheRowStays) {
     fillCatalogue();
     openWindow(1);

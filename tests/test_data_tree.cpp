@@ -1,6 +1,7 @@
 // The data-aware tree over a query of a real database: its structure, in-place row changes,
 // selection in the user's order with real mouse and key events, node visibility and expansion.
 
+#include "ModalAnswerer.h"
 #include "TestDb.h"
 #include "qt_test_support.h"
 
@@ -113,13 +114,13 @@ TEST_F(DataTree, ARowChangedInPlaceKeepsExpansionFocusAndSelection) {
     QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
 
-    ds.moveTo(rowOf("V2"));
+    ASSERT_EQ(ds.recNo(), rowOf("M1"));
     ds.edit();
-    ds.setFieldValue("NAZIV", "Vijak M10 inox");
+    ds.setFieldValue("NAZIV", "Matica M8 inox");
     EXPECT_EQ(resets.count(), 0);
     ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(changes[0][0].value<QModelIndex>(), node("V2"));
-    EXPECT_EQ(model()->data(node("V2")).toString(), "Vijak M10 inox");
+    EXPECT_EQ(changes[0][0].value<QModelIndex>(), node("M1"));
+    EXPECT_EQ(model()->data(node("M1")).toString(), "Matica M8 inox");
     ds.cancel();
     EXPECT_TRUE(view->isExpanded(node("G1")));
     EXPECT_TRUE(view->isExpanded(node("G2")));
@@ -154,6 +155,63 @@ TEST_F(DataTree, TheDatasetFollowsTheFocusedNodeAlsoByKeys) {
     QTest::keyClick(view->viewport(), Qt::Key_Down);
     EXPECT_EQ(ds.recNo(), rowOf("V2"));
     EXPECT_EQ(view->focusedRow(), rowOf("V2"));
+}
+
+TEST_F(DataTree, TheFocusedNodeFollowsTheDatasetsMoves) {
+    view->expandNodes();
+    click("V1");
+    click("M2", Qt::ControlModifier);
+    ds.moveTo(rowOf("M1"));
+    EXPECT_EQ(view->focusedRow(), rowOf("M1"));
+    EXPECT_EQ(selectedCodes(), QStringList{"M1"});
+    {
+        // Moves while the controls are held back show once they resume, on the last row.
+        const data::ControlsDisabled quiet(ds);
+        ds.moveTo(rowOf("V2"));
+        ds.moveTo(rowOf("G1"));
+    }
+    EXPECT_EQ(view->focusedRow(), rowOf("G1"));
+    EXPECT_EQ(selectedCodes(), QStringList{"G1"});
+}
+
+// The row being edited cannot be stored (the query's PARENT is no column of the table): the view
+// stays on it with the dataset, and the error is shown once the click is over.
+TEST_F(DataTree, AMoveTheDatasetRefusesLeavesBothOnTheOldRowWithTheErrorAfterTheEvent) {
+    view->expandNodes();
+    click("V1");
+    ds.edit();
+    ds.setFieldValue("NAZIV", "Vijak M8 inox");
+    ModalAnswerer answerer;
+    click("M1");
+    EXPECT_TRUE(answerer.texts.isEmpty()) << "no box inside the click";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(ds.recNo(), rowOf("V1"));
+    EXPECT_EQ(view->focusedRow(), rowOf("V1"));
+    EXPECT_EQ(selectedCodes(), QStringList{"V1"});
+    QTest::keyClick(view->viewport(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.texts.size(), 2);
+    EXPECT_EQ(view->focusedRow(), rowOf("V1"));
+    EXPECT_EQ(selectedCodes(), QStringList{"V1"});
+    ds.cancel();
+    click("M1");
+    EXPECT_EQ(ds.recNo(), rowOf("M1"));
+    EXPECT_EQ(view->focusedRow(), rowOf("M1"));
+}
+
+TEST_F(DataTree, TheTreeFollowsRowsInsertedAndRemoved) {
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ds.moveTo(rowOf("M1"));
+    ds.deleteRecord();
+    EXPECT_EQ(codes(node("G2")), QStringList{"M2"});
+    EXPECT_EQ(codes(), (QStringList{"G1", "G2", "G3", "X1"}));
+    ds.append(); // a new empty row: an orphan at the top until it is read again
+    EXPECT_EQ(model()->rowCount(), 5);
+    EXPECT_EQ(view->focusedRow(), ds.recNo());
+    ds.cancel();
+    EXPECT_EQ(model()->rowCount(), 4);
+    EXPECT_EQ(codes(node("G1")), (QStringList{"V1", "V2"}));
 }
 
 TEST_F(DataTree, DoubleClickAndEnterActivate) {

@@ -618,7 +618,7 @@ TEST_F(OrderDay, TheUsersDayFromPickingTheSupplierToClosingTheOrderAndBack) {
     EXPECT_EQ(received[0].lines.size(), 3u);
     EXPECT_TRUE(received[0].besedilo.contains(QStringLiteral("petek"))) << qPrintable(received[0].besedilo);
     EXPECT_EQ(stored(key, "BESEDILO_PLAIN").toString(), QStringLiteral("Dostava v petek dopoldne"));
-    EXPECT_EQ(orderCell("BESEDILO"), QStringLiteral("Dostava v petek dopoldne")) << "the list shows the note as text";
+    EXPECT_EQ(orderCell("OpombaVrstica"), QStringLiteral("Dostava v petek dopoldne")) << "the list shows the note as text";
     // A sent order's lines are grey and can no longer be changed.
     EXPECT_EQ(lineCell(0, "SIFRA").background, basket::notActiveColour());
     EXPECT_FALSE(buttonOf("acPostavkaPlus")->isEnabled());

@@ -150,6 +150,35 @@ TEST_F(Orders, ARefusingServerPutsTheOrderBackIntoPreparationAndItsTextIsShownUn
     EXPECT_FALSE(orders().isReadOnly());
 }
 
+TEST_F(Orders, AnOkThatNumbersNoOrderIsNotSuccessAndTheOrderStaysMarkedForSending) {
+    chooseCurrentSupplier(1);
+    openWindow();
+    const int key = newOrderWith({{QStringLiteral("A1"), 1}});
+    testserver::Control c;
+    c.orderYear = year;
+    c.numberNoOrders = true;
+    steer(c);
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{kSendQuestion, narocilo::kNiSprejeto}));
+    EXPECT_EQ(boxes.shown.last().icon, QMB::NoIcon) << "a plain message";
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 1);
+    EXPECT_TRUE(stored(key, "STEVILKA").isNull());
+    EXPECT_EQ(currentKey(), key);
+    EXPECT_EQ(current("STATUS").toInt(), 1);
+
+    // Sent again to a server that numbers it: now it is sent, and said so.
+    c.numberNoOrders = false;
+    steer(c);
+    boxes.clear();
+    boxes.script({QMB::Yes});
+    press("acPosljiNarocilo");
+    EXPECT_EQ(boxes.texts(), (QStringList{kSendQuestion, QStringLiteral("Vsa naročila uspešno poslana!")}));
+    EXPECT_EQ(stored(key, "STATUS").toInt(), 10);
+    EXPECT_FALSE(stored(key, "STEVILKA").toString().trimmed().isEmpty());
+    EXPECT_EQ(sentOrders(), 1);
+}
+
 // The connection breaks while an order is being sent. Before the server had the whole request the
 // order was not sent; after it, the order may already be at the supplier: the user is told which,
 // the order stays marked for sending, and sending it again asks first when it may be there.
@@ -431,6 +460,38 @@ TEST_F(Orders, ATypedNoteIsStoredBeforeTheListIsReadAgainAndAtClosing) {
     closeWindow();
     EXPECT_TRUE(stored(1, "BESEDILO").toString().contains(QStringLiteral("Pokli")));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The list hands out the note's text on one line, read with the row, so that painting a cell never
+// reads rich text; a note being typed and a note the status refresh brings follow.
+TEST_F(Orders, TheListsNoteIsTheNotesTextOnOneLineReadWithItsRow) {
+    addOrder(1, 1, 10, QStringLiteral("160"));
+    addOrder(2, 1, 0);
+    exec(QStringLiteral("UPDATE ZJ_NAR_KUPCI SET BESEDILO = '{\\rtf1\\ansi {\\b Prva} vrstica\\par Druga\\par}' "
+                        "WHERE ID_ZJ_NAR_KUPCI = 2"));
+    server().setOrderInfo(QStringLiteral("160"), QString::number(year),
+                          {1, QStringLiteral("Dobava v torek\r\nob 8h"), QString(), QString()});
+    chooseCurrentSupplier(1);
+    openWindow();
+    chooseFilter(0);
+    ASSERT_EQ(orderKeys(), (QList<int>{2, 1}));
+    const auto noteCell = [this](int row) {
+        QAbstractItemModel* model = orderGrid()->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Opomba"))
+                return model->index(row, c).data().toString();
+        ADD_FAILURE() << "no note column";
+        return QString();
+    };
+    EXPECT_EQ(noteCell(0), QStringLiteral("Prva vrstica Druga"));
+    EXPECT_EQ(noteCell(1), QStringLiteral("Dobava v torek ob 8h"));
+
+    auto* note = child<QTextEdit>("edtOpomba");
+    note->setFocus();
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, QStringLiteral(" Tretja"));
+    settle();
+    EXPECT_EQ(noteCell(0), QStringLiteral("Prva vrstica Druga Tretja"));
 }
 
 // A formatted note goes with the order and stays as typed through the status refresh: the supplier's

@@ -225,6 +225,8 @@ std::optional<std::vector<Variant>> elementsOf(const Variant& params, int n) {
 
 OrderKey orderKey(const QString& stevilka, const QString& leto) { return {stevilka.trimmed(), leto.trimmed()}; }
 
+Variant unnumberedAnswer() { return answerOf({}); }
+
 Variant syncOrders(Statements& db, qint32 partner, int year, const Variant& params, QString& rez) {
     const auto e = elementsOf(params, 5);
     if (!e || (*e)[0].kind() != Kind::ByteArray || (*e)[1].kind() != Kind::ByteArray ||

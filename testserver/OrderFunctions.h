@@ -67,6 +67,9 @@ using OrderKey = std::pair<QString, QString>;
 OrderKey orderKey(const QString& stevilka, const QString& leto);
 using OrderInfos = std::map<OrderKey, OrderInfo>;
 
+// The answer of DBSYNCDATA that numbers no order: its columns without rows.
+var::Variant unnumberedAnswer();
+
 // "DBSYNCDATA": params is [0] the order headers and [1] the order lines, each a saved dataset in a
 // byte array, [2] the warehouse, [3] the first and [4] the last number of the order-number range.
 // An order the partner sent before with the same key and content (date, outlet, sales

@@ -329,6 +329,8 @@ void SupplierServer::ExecuteFunc(std::vector<Value>& v) {
         answer = Variant(QStringLiteral("PONG"));
     else if (func == QLatin1String("DBGETPARTNERINFO"))
         answer = partnerInfo(params, rez);
+    else if (func == QLatin1String("DBSYNCDATA") && c.numberNoOrders)
+        answer = unnumberedAnswer();
     else if (func == QLatin1String("DBSYNCDATA")) {
         answer = syncOrders(statements_, partner, c.orderYear.value_or(QDate::currentDate().year()), params, rez);
         db_.commit();

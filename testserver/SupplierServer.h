@@ -47,6 +47,8 @@ struct Control {
     // A remote query that asks for one of these article codes (between apostrophes) is answered
     // with an error that names the code instead of running.
     QStringList refusedArticles{};
+    // DBSYNCDATA answers "OK" with an answer that numbers none of the orders, and keeps none.
+    bool numberNoOrders = false;
     // DBGETIMAGE answers these bytes, as they are, instead of the article's picture.
     std::optional<QByteArray> pictureBytes{};
     // The real-price query of an article the catalogue lacks answers its rows, none, with "OK", as a

@@ -49,6 +49,8 @@ inline const QString kNiAktivirano = QStringLiteral("Podjetje še ni aktivirano!
 inline const QString kStatusaNiMogoce = QStringLiteral("Statusa ni mogoče spremeniti!");
 inline const QString kNimaPostavk = QStringLiteral("Naročilo nima postavk! Operacija zavrnjena!");
 inline const QString kZePoslano = QStringLiteral("Naročilo je že poslano!\r\nPošiljanje prekinjeno!");
+inline const QString kNiSprejeto = QStringLiteral(
+    "Dobavitelj naročila ni sprejel: strežnik je odgovoril brez številke zanj.\r\nNaročilo ostaja označeno za pošiljanje.");
 inline const QString kLeKoPotrjeno = QStringLiteral("Naročilo lahko zaključiti le, ko je v stanju \"Potrjeno\"!");
 
 // Marking for sending, before the lines are looked at: the list's read-only switch, the supplier

@@ -12,6 +12,9 @@ DataTreeModel::DataTreeModel(data::DataSource* source, QString keyField, QString
       m_parentField(std::move(parentField)), m_rootValue(std::move(rootValue)), m_columns(std::move(columns)) {
     connect(source, &data::DataSource::rowsReset, this, &DataTreeModel::reset);
     connect(source, &data::DataSource::rowChanged, this, &DataTreeModel::rowChanged);
+    // A row inserted or removed moves the rows after it: the structure is built again.
+    connect(source, &data::DataSource::rowInserted, this, &DataTreeModel::reset);
+    connect(source, &data::DataSource::rowRemoved, this, &DataTreeModel::reset);
     reset();
 }
 

@@ -5,7 +5,7 @@
 // other row hangs under the top-level node whose key field equals its parent value, or stands at
 // the top level itself when there is none (an orphan). Siblings are ordered by the text of the
 // order field, or kept in the dataset's order without one. The structure is built when the
-// dataset's rows are reset; a changed row (rowChanged) only repaints in place and keeps its place,
+// dataset's rows are reset and when a row is inserted or removed; a changed row (rowChanged) only repaints in place and keeps its place,
 // so expansion, focus and selection of the views stay as they are.
 //
 // Indexes: a top-level index carries 0 as its internal id, a child index its parent's top-level

@@ -7,11 +7,42 @@
 
 namespace ui {
 
+// The tree's selection model: a change of the focused node moves the dataset first; when the
+// dataset does not move, neither the focus nor the selection the same event asks for changes.
+class DataTreeView::FocusSelection : public QItemSelectionModel {
+public:
+    explicit FocusSelection(DataTreeView* view) : QItemSelectionModel(view->m_model, view), m_view(view) {}
+
+    using QItemSelectionModel::select;
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        if (!m_view->m_following && index.isValid() && !m_view->moveDataSet(index)) {
+            if (!m_view->m_refused) {
+                m_view->m_refused = true;
+                QMetaObject::invokeMethod(m_view, [view = m_view] { view->m_refused = false; }, Qt::QueuedConnection);
+            }
+            return;
+        }
+        QItemSelectionModel::setCurrentIndex(index, command);
+    }
+
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override {
+        if (!m_view->m_refused || m_view->m_following)
+            QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    DataTreeView* m_view;
+};
+
 DataTreeView::DataTreeView(data::DataSource* source, QString keyField, QString parentField, QString rootValue,
                            QList<TreeColumn> columns, QWidget* parent)
     : QTreeView(parent), m_model(new DataTreeModel(source, std::move(keyField), std::move(parentField),
                                                    std::move(rootValue), std::move(columns), this)) {
     setModel(m_model);
+    QItemSelectionModel* standard = selectionModel();
+    setSelectionModel(new FocusSelection(this));
+    delete standard;
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -25,6 +56,7 @@ DataTreeView::DataTreeView(data::DataSource* source, QString keyField, QString p
         setColumnHidden(c, !column.visible);
     }
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataTreeView::forgetSelection);
+    connect(source, &data::DataSource::currentChanged, this, &DataTreeView::focusCurrent);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit nodeActivated(); });
 }
 
@@ -87,12 +119,35 @@ void DataTreeView::focusRow(int datasetRow) {
     scrollTo(index);
 }
 
-void DataTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTreeView::currentChanged(current, previous);
+bool DataTreeView::moveDataSet(const QModelIndex& node) {
     data::DataSet* ds = m_model->dataSet();
-    const int row = m_model->datasetRow(current);
-    if (ds && ds->isActive() && row >= 0 && row != ds->recNo())
-        guarded(this, [&] { ds->moveTo(row); });
+    const int row = m_model->datasetRow(node);
+    if (!ds || !ds->isActive() || row < 0 || row == ds->recNo())
+        return true;
+    // The dataset's move is the view's own: the view takes it with the event's selection.
+    m_moving = true;
+    try {
+        ds->moveTo(row);
+    } catch (const std::exception& e) {
+        showErrorLater(this, data::errorMessage(e));
+    }
+    m_moving = false;
+    return ds->recNo() == row;
+}
+
+void DataTreeView::focusCurrent() {
+    const data::DataSet* ds = m_model->dataSet();
+    const int row = ds && ds->isActive() ? ds->recNo() : -1;
+    if (m_moving || row < 0 || row == focusedRow() || !m_model->indexOfRow(row).isValid())
+        return;
+    m_following = true;
+    // A view without a focused node (the rows were just read) takes the focus alone, so that a
+    // new search selects nothing; otherwise the dataset's row becomes the one selected node.
+    if (currentIndex().isValid())
+        focusRow(row);
+    else
+        selectionModel()->setCurrentIndex(m_model->indexOfRow(row), QItemSelectionModel::NoUpdate);
+    m_following = false;
 }
 
 void DataTreeView::expandNodes() {

@@ -1,7 +1,9 @@
 #pragma once
 // A read-only tree over a data source (see DataTreeModel): several nodes can be selected, and the
-// order in which the user selected them is kept; the dataset's current row follows the focused
-// node. Nothing is edited in place.
+// order in which the user selected them is kept. The focused node and the dataset's current row
+// are the same row both ways: a node the user focuses moves the dataset first (a move the dataset
+// refuses leaves both on the old row, its error shown once the event is over), and a row the
+// dataset moves to becomes the focused node, selected alone. Nothing is edited in place.
 //
 // Expanding and collapsing every node touches only the top-level nodes, and a hidden node is
 // hidden in the view without rebuilding the model, so the view holds few persistent indexes even
@@ -42,11 +44,19 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    class FocusSelection;
     void forgetSelection();
+    // Moves the dataset to the node's row; false when it did not get there.
+    bool moveDataSet(const QModelIndex& node);
+    // Focuses the dataset's current row.
+    void focusCurrent();
+
+    bool m_following = false; // the view is being moved to the dataset's row
+    bool m_moving = false;    // the dataset is being moved to the view's node
+    bool m_refused = false;   // a move was refused in the event being handled: its selection too
 
     DataTreeModel* m_model;
     // Each selecting of a row gets the next stamp; an entry counts while its row still carries it.
