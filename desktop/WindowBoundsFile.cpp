@@ -1,9 +1,9 @@
 #include "desktop/WindowBoundsFile.h"
+#include "desktop/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace windowbounds {
 
@@ -42,14 +42,12 @@ QList<int> readBoundsFile(const QString& path) {
 }
 
 bool writeBoundsFile(const QString& path, const WindowBounds& bounds, QString* error) {
-    QSaveFile file(path);
     // A folder that allows no new files may still hold a writable bounds file.
-    file.setDirectWriteFallback(true);
-    const QByteArray bytes = formatBounds(bounds);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const QString reason = files::writeWhole(path, formatBounds(bounds), true);
+    if (reason.isEmpty())
         return true;
     *error = QStringLiteral("Datoteke \"%1\" ni mogoče zapisati: %2")
-                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString());
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // closing with its files.
 
 #include "desktop/uNarocilo.h"
+#include "desktop/WholeFile.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -28,7 +29,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -347,11 +347,9 @@ void TfrmNarocilo::FormClose() {
     o.prikaziPo = cbPrikaziPo ? cbPrikaziPo->currentIndex() : -1;
     o.limitRows = cbLimitRows && cbLimitRows->isChecked();
     o.autoUpdatePrice = cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked();
-    QSaveFile file(kFormOptionsFile);
-    const QByteArray bytes = narocilo::formatFormOptions(o);
-    // Flushed before the commit, which does not report a write that fails only when flushed.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(kFormOptionsFile, file.errorString()));
+    const QString error = files::writeWhole(kFormOptionsFile, narocilo::formatFormOptions(o));
+    if (!error.isEmpty())
+        throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(kFormOptionsFile, error));
 }
 
 // --- the current supplier

@@ -2,6 +2,7 @@
 // console on the tab "SQL".
 
 #include "desktop/SettingsFile.h"
+#include "desktop/WholeFile.h"
 #include "desktop/uNastavitve.h"
 #include "platform/data/DataSetXml.h"
 #include "platform/ui/MessageBoxes.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 
 namespace {
 
@@ -50,10 +50,9 @@ void TfrmSettings::btnIzvozClick() {
     const QByteArray text = settingsfile::encode(data::saveDataSetXml(row, QStringLiteral("DOBAVITELJ")));
     // Written whole or not at all: an existing file of that name is replaced only once the new
     // one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, file.errorString()).toStdString());
+    const QString error = files::writeWhole(path, text);
+    if (!error.isEmpty())
+        throw std::runtime_error(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, error).toStdString());
 }
 
 void TfrmSettings::btnUvozClick() {

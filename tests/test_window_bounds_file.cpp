@@ -1,5 +1,6 @@
 #include "desktop/WindowBoundsFile.h"
 
+#include "TinyDisk.h"
 #include "qt_test_support.h"
 
 #include <QFile>
@@ -84,6 +85,21 @@ TEST(BoundsFile, FailedWriteNamesTheFile) {
     EXPECT_FALSE(windowbounds::writeBoundsFile("b.vsf", {1, 2, 3, 4, false}, &error));
     EXPECT_TRUE(error.contains("b.vsf")) << error.toStdString();
     EXPECT_TRUE(error.startsWith(QStringLiteral("Datoteke"))) << error.toStdString();
+}
+
+TEST(BoundsFile, AFullDiskKeepsTheEarlierFileAndSaysSo) {
+    TinyDisk disk("size=1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    TempCurrentDir dir;
+    QString error;
+    ASSERT_TRUE(windowbounds::writeBoundsFile("b.vsf", {10, 20, 800, 600, true}, &error)) << error.toStdString();
+    disk.fill();
+    // The write fails only when its buffer is flushed; the earlier file must stay as it was.
+    EXPECT_FALSE(windowbounds::writeBoundsFile("b.vsf", {1, 2, 3, 4, false}, &error));
+    EXPECT_TRUE(error.contains("b.vsf")) << error.toStdString();
+    disk.free();
+    EXPECT_EQ(windowbounds::readBoundsFile("b.vsf"), (QList<int>{10, 20, 800, 600, 1}));
 }
 
 // --- the restored size, applied once the window is framed and in its normal state

@@ -1,7 +1,7 @@
 #include "desktop/narocilo/CurrentSupplierFile.h"
+#include "desktop/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace narocilo {
 
@@ -52,11 +52,9 @@ void saveCurrentSupplier(const QString& path, const data::MemTable& table) {
 }
 
 void saveCurrentSupplier(const QString& path, const QByteArray& saved) {
-    QSaveFile file(path);
-    // The buffer is flushed before the commit: a write that fails only when flushed (a full disk)
-    // is not reported by the commit itself, which would put an empty file in place.
-    if (!file.open(QIODevice::WriteOnly) || file.write(saved) != saved.size() || !file.flush() || !file.commit())
-        throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, file.errorString()));
+    const QString error = files::writeWhole(path, saved);
+    if (!error.isEmpty())
+        throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, error));
 }
 
 QString setAside(const QString& path) {
