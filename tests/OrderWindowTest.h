@@ -126,7 +126,7 @@ protected:
         int vseNastavljeno = 1;
         QVariant zalogaNastavitev = 0;
         QVariant skrijRabate = 0;
-        QString colour;
+        QString colour{};
     };
     void addSupplier(const Supplier& s) {
         data::Query q(store.dm.ADConnection, QStringLiteral(

@@ -98,9 +98,10 @@ int main(int argc, char** argv) {
                         .arg(order == 6 ? note : QString()));
         for (int i = 0; i < 2 + order % 3; ++i) {
             const QString sifra = articles.value((order * 3 + i) % articles.recordCount(), 0).toString();
+            const int autoId = line++;
             exec(store, QStringLiteral("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) "
                                        "VALUES (%1, %2, '%3', %4)")
-                            .arg(line++)
+                            .arg(autoId)
                             .arg(order)
                             .arg(sifra)
                             .arg(1 + (line * 7) % 12));

@@ -88,9 +88,6 @@ ModalScript::Step answer(QMessageBox::StandardButton button) {
         box->button(button)->click();
     };
 }
-ModalScript::Step closeIt() {
-    return [](QWidget* w) { w->close(); };
-}
 
 enum class Close { Enter, OkButton, Escape, Frame };
 

@@ -39,8 +39,9 @@ TEST(DataSetXml, EveryTypeAndNullRoundTripsExactly) {
     for (size_t r = 0; r < t.rows.size(); ++r)
         for (int c = 0; c < int(t.fields.size()); ++c) {
             EXPECT_EQ(back.rows[r][c].isNull(), t.rows[r][c].isNull()) << r << "," << c;
-            if (!t.rows[r][c].isNull())
+            if (!t.rows[r][c].isNull()) {
                 EXPECT_EQ(back.rows[r][c], t.rows[r][c]) << r << "," << c;
+            }
         }
 }
 

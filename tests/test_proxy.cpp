@@ -156,8 +156,9 @@ TEST_P(ReadBackOrder, FollowsTheMethod) {
         },
         remote::ProtocolError);
     EXPECT_EQ(rez, c.rezRead ? "od strežnika" : "poslano");
-    if (method == "PrenesiDataSet")
+    if (method == "PrenesiDataSet") {
         EXPECT_EQ(other.kind(), c.otherRead ? var::Kind::ByteArray : var::Kind::Text);
+    }
     EXPECT_EQ(number, -1);
 }
 
@@ -258,8 +259,13 @@ TEST_F(Proxy, TheProxyDoesNotNeedItsConnectionToGo) {
     QString rez;
     ping(*p, rez);
     connection.reset();
+    // Its prepared command outlives the connection and refuses to run without it.
+    EXPECT_THROW(ping(*p, rez), remote::RemoteError);
     p.reset();
-    SUCCEED();
+    // Freed after its connection, it sent the server nothing more.
+    EXPECT_EQ(server().executions(), 1);
+    const std::map<QString, int> prepared{{commandText("ExecuteFunc"), 1}};
+    EXPECT_EQ(server().prepareCounts(), prepared);
 }
 
 TEST_F(Proxy, AMissingConnectionIsRefused) {

@@ -529,8 +529,9 @@ TEST_P(BadRequest, GetsAnErrorAnswerAndTheServerGoesOn) {
         ASSERT_NE(failure, nullptr) << qPrintable(messageName(*answer));
         EXPECT_TRUE(failure->message.contains(QString::fromUtf8(GetParam().expected)))
             << qPrintable(failure->message);
-        if (GetParam().closes)
+        if (GetParam().closes) {
             EXPECT_TRUE(waitClosed(raw.socket));
+        }
     }
     auto c = connectTo(thread->port());
     auto cmd = prepared(*c, "Racunalo.Sestej");

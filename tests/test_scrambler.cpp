@@ -141,8 +141,9 @@ TEST_P(LongText, OnlyLengthMod65536BytesAreScrambled) {
     ASSERT_EQ(out.size(), n);
     EXPECT_EQ(out.left(m), ScrambleText(input.left(m), ScrambleKey));
     EXPECT_EQ(out.mid(m), input.mid(m));
-    if (m > 0)
+    if (m > 0) {
         EXPECT_NE(out.left(m), input.left(m));
+    }
     EXPECT_EQ(UnscrambleText(out, ScrambleKey), input);
     EXPECT_EQ(ScrambleAndEncode(input, ScrambleKey).size(), encodedLength(n));
 }

@@ -253,8 +253,9 @@ TEST_P(FailingStep, IsLoggedAndReturnedAndKeepsThePreviousVersion) {
         QStringLiteral("Nadgrajujem bazo iz verzije %1 na verzijo %2!").arg(c.version).arg(c.version + 1);
     EXPECT_EQ(logOf(frm), QStringList{start} + lines(expected));
     EXPECT_EQ(storedVersion(), QVariant(c.version));
-    if (!c.stillTrue.isEmpty())
+    if (!c.stillTrue.isEmpty()) {
         EXPECT_EQ(query(c.stillTrue)->value(0, 0).toInt(), 1) << c.stillTrue.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

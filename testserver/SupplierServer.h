@@ -20,11 +20,12 @@ namespace testserver {
 // The command texts of the methods: "TBrimoRemoteMethods." and the method's name.
 QString commandText(const char* method);
 
+// Tests name only the members they set; every member has a default, so the others need none.
 struct Control {
     // Every method raises an error with this message instead of running.
-    std::optional<QString> raiseError;
+    std::optional<QString> raiseError{};
     // Rez is answered with this text, whatever the method set.
-    std::optional<QString> rezText;
+    std::optional<QString> rezText{};
     // Rez goes back as the client sent it.
     bool leaveRez = false;
     // The connection is closed instead of answering.
@@ -36,20 +37,20 @@ struct Control {
     int trickleMs = 0;
     // Every connection made after the control is set closes once it has written this many bytes,
     // wherever in an answer that falls.
-    std::optional<qint64> cutAfterBytes;
+    std::optional<qint64> cutAfterBytes{};
     // The answered value at this ordinal is of another kind than the method declares.
-    std::optional<int> wrongKindAt;
+    std::optional<int> wrongKindAt{};
     // Every named function answers the text "napačna oblika" with "OK" instead of running.
     bool answerWrongShape = false;
     // The year in which DBSYNCDATA numbers orders; the current year when unset.
-    std::optional<int> orderYear;
+    std::optional<int> orderYear{};
     // A remote query that asks for one of these article codes (between apostrophes) is answered
     // with an error that names the code instead of running.
-    QStringList refusedArticles;
+    QStringList refusedArticles{};
     // DBSYNCDATA answers "OK" with an answer that numbers none of the orders, and keeps none.
     bool numberNoOrders = false;
     // DBGETIMAGE answers these bytes, as they are, instead of the article's picture.
-    std::optional<QByteArray> pictureBytes;
+    std::optional<QByteArray> pictureBytes{};
     // The real-price query of an article the catalogue lacks answers its rows, none, with "OK", as a
     // server that does not keep the contract would, instead of a result text.
     bool unknownArticleWithoutRows = false;

@@ -90,7 +90,7 @@ void RichTextField::followReadOnly() {
         m_editor->setReadOnly(!ds || !ds->isActive() || !ds->hasCurrentRow() || ds->isReadOnly());
 }
 
-bool RichTextField::eventFilter(QObject* watched, QEvent* event) {
+bool RichTextField::eventFilter([[maybe_unused]] QObject* watched, QEvent* event) {
     // The dataset's read-only switch tells no one when it changes: the editor follows it whenever
     // the user comes to type, paste or drop.
     switch (event->type()) {

@@ -65,7 +65,7 @@ protected:
     // Runs a method. An exception becomes the error answer, with its message.
     virtual void invoke(Call& call) = 0;
     // A prepare arrived for this command text (whether or not the method exists).
-    virtual void prepared(const QString& commandText) {}
+    virtual void prepared([[maybe_unused]] const QString& commandText) {}
 
 private:
     class Session;

@@ -42,7 +42,7 @@ private:
         QPointer<QWidget> editor;
         QString field;
         bool typing = false; // a number is being typed: before holds the field's value till then
-        QVariant before;
+        QVariant before{};
     };
     Binding* bindingOf(QWidget* editor);
     void reload();
