@@ -146,8 +146,9 @@ TEST_P(OrderListOnOpening, IsReadAgainOnlyWhenTheStatusRefreshHadAnOrderToBring)
     boxes.clear(); // the server may not know the sent order
     EXPECT_EQ(orderReads > 0, GetParam().readAgain);
     EXPECT_EQ(lineReads > 0, GetParam().readAgain);
-    if (GetParam().status < 10)
+    if (GetParam().status < 10) {
         EXPECT_EQ(orderKeys(), QList<int>{11}); // the list's filter shows the orders not yet sent
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderListOnOpening,
