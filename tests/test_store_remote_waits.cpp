@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kOK = QStringLiteral("OK");
@@ -176,7 +178,13 @@ TEST_F(RemoteWaits, SendingCutAtEachByteTellsWhetherTheServerMayHaveTheOrder) {
             EXPECT_EQ(status(id), 1);
         }
         // The truth of each message: the server has the order exactly when it got the whole request.
-        EXPECT_EQ(serverHas(id), seen.back() == MaybeSent || seen.back() == Sent);
+        // One cut is the exception: a server that closes right after its answer to the prepare may
+        // never read the call the client wrote whole, and the client cannot tell that from a lost
+        // answer, so there "may" is the truth either way. Past that byte the server has the order.
+        const bool firstMaybe = seen.back() == MaybeSent && std::count(seen.begin(), seen.end(), MaybeSent) == 1;
+        if (!firstMaybe) {
+            EXPECT_EQ(serverHas(id), seen.back() == MaybeSent || seen.back() == Sent);
+        }
     }
     ASSERT_FALSE(seen.empty());
     ASSERT_EQ(seen.back(), Sent);
