@@ -64,3 +64,16 @@ protected:
         return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SIFRA_DOBAVITELJ = %2").arg(table).arg(supplier)).toInt();
     }
 };
+
+// The result texts of the two store operations that give theirs through an out-parameter, for tables
+// of operations that each give a result text.
+inline QString openLinesResult(TdmMain& dm, int supplier) {
+    QString rez;
+    dm.GetOdprtePostavke(supplier, rez);
+    return rez;
+}
+inline QString pictureResult(TdmMain& dm, int supplier, const QString& code) {
+    QString rez;
+    dm.GetImage(supplier, code, rez);
+    return rez;
+}

@@ -61,68 +61,62 @@ INSTANTIATE_TEST_SUITE_P(Rtf, WordProcessorNote,
                                          FixtureCase{"LibreOfficeUnicode", "libreoffice-slovenian.rtf", slovenian}),
                          CaseName());
 
-struct CodePageCase {
+// A stored note and its text as read, its lines joined by "|".
+struct StoredText {
     const char* name;
-    friend void PrintTo(const CodePageCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const StoredText& c, std::ostream* os) { *os << c.name; }
     QString stored;
     QString text;
 };
 
-class DeclaredCodePage : public testing::TestWithParam<CodePageCase> {};
+class DeclaredCodePage : public testing::TestWithParam<StoredText> {};
 
 TEST_P(DeclaredCodePage, DecidesWhatTheBytesAre) { EXPECT_EQ(linesOf(GetParam().stored).join(u'|'), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rtf, DeclaredCodePage,
     testing::Values(
-        CodePageCase{"NoneDeclaredIsTheDatabasesCodePage", "{\\rtf1 \\'e8\\'9a\\'9e}", "čšž"},
-        CodePageCase{"DocumentCodePage", "{\\rtf1\\ansi\\ansicpg1252 Cr\\'e8me \\'bd \\'a3}", "Crème ½ £"},
-        CodePageCase{"WesternFontInACentralEuropeanDocument",
+        StoredText{"NoneDeclaredIsTheDatabasesCodePage", "{\\rtf1 \\'e8\\'9a\\'9e}", "čšž"},
+        StoredText{"DocumentCodePage", "{\\rtf1\\ansi\\ansicpg1252 Cr\\'e8me \\'bd \\'a3}", "Crème ½ £"},
+        StoredText{"WesternFontInACentralEuropeanDocument",
                      "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\f0 br\\'fbl\\'e9e}",
                      "brûlée"},
-        CodePageCase{"CentralEuropeanFontInAWesternDocument",
+        StoredText{"CentralEuropeanFontInAWesternDocument",
                      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset238 Tahoma;}}"
                      "\\f0 \\'e8 {\\f1 \\'e8}\\'e8}",
                      "è čè"},
-        CodePageCase{"CyrillicFont", "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f2\\fcharset204 Arial;}}\\f2 \\'c2\\'ee\\'e4\\'e0}",
+        StoredText{"CyrillicFont", "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f2\\fcharset204 Arial;}}\\f2 \\'c2\\'ee\\'e4\\'e0}",
                      "Вода"},
-        CodePageCase{"DefaultFontGivesTheCodePage",
+        StoredText{"DefaultFontGivesTheCodePage",
                      "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset238 A;}{\\f1\\fcharset161 B;}}\\'e1\\'e2}", "αβ"},
-        CodePageCase{"FontCodePageOverCharacterSet",
+        StoredText{"FontCodePageOverCharacterSet",
                      "{\\rtf1{\\fonttbl{\\f0\\fcharset0\\cpg1251 A;}{\\f1\\cpg1251\\fcharset0 B;}}\\f0\\'c2{\\f1\\'c2}}", "ВВ"},
-        CodePageCase{"FontTableWithoutGroups",
+        StoredText{"FontTableWithoutGroups",
                      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss\\fcharset238 Arial;\\f1\\fcharset0 B;}\\f0\\'e8\\f1\\'e8}",
                      "čè"},
-        CodePageCase{"DoubleByteCodePage", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'93\\'fa\\'96\\'7b!}", "日本!"},
-        CodePageCase{"DoubleByteLeadByteAlone", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 G;}}\\f0 a\\'93 b}", "a b"},
-        CodePageCase{"UnknownCodePageKeepsTheDefault", "{\\rtf1\\ansi\\ansicpg99999 \\'e8}", "č"},
-        CodePageCase{"UnknownCharacterSet", "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset99 A;}}\\f0\\'e8}", "è"},
-        CodePageCase{"StandInAfterUnicodeIsNotDecoded", "{\\rtf1\\ansicpg1252\\uc1 Ve\\u269\\'3f na}", "Več na"},
-        CodePageCase{"FontNamesAreNoText", "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset238 Tahoma{\\*\\falt T};}}a}", "a"}),
+        StoredText{"DoubleByteCodePage", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'93\\'fa\\'96\\'7b!}", "日本!"},
+        StoredText{"DoubleByteLeadByteAlone", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 G;}}\\f0 a\\'93 b}", "a b"},
+        StoredText{"UnknownCodePageKeepsTheDefault", "{\\rtf1\\ansi\\ansicpg99999 \\'e8}", "č"},
+        StoredText{"UnknownCharacterSet", "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset99 A;}}\\f0\\'e8}", "è"},
+        StoredText{"StandInAfterUnicodeIsNotDecoded", "{\\rtf1\\ansicpg1252\\uc1 Ve\\u269\\'3f na}", "Več na"},
+        StoredText{"FontNamesAreNoText", "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset238 Tahoma{\\*\\falt T};}}a}", "a"}),
     CaseName());
 
-struct FieldCase {
-    const char* name;
-    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
-    QString stored;
-    QString text;
-};
-
-class Field : public testing::TestWithParam<FieldCase> {};
+class Field : public testing::TestWithParam<StoredText> {};
 
 TEST_P(Field, ShowsItsResultAndNothingElseOptional) { EXPECT_EQ(linesOf(GetParam().stored).join(u'|'), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rtf, Field,
     testing::Values(
-        FieldCase{"OptionalResult",
+        StoredText{"OptionalResult",
                   "{\\rtf1 Ve\\uc0\\u269  na {\\field{\\*\\fldinst {HYPERLINK \"https://x\"}}{\\*\\fldrslt{spletni strani}}}.}",
                   "Več na spletni strani."},
-        FieldCase{"PlainResult", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt klik}} tu}", "klik tu"},
-        FieldCase{"OtherOptionalGroupsSkipped", "{\\rtf1 a{\\*\\generator X;}{\\*\\unknown b{c}}d}", "ad"},
-        FieldCase{"StarBeforeText", "{\\rtf1 a{\\*b}c}", "ac"},
-        FieldCase{"StarBeforeGroup", "{\\rtf1 a{\\*{b}x}c}", "ac"},
-        FieldCase{"StarAlone", "{\\rtf1 a{\\*}b\\*}", "ab"}),
+        StoredText{"PlainResult", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt klik}} tu}", "klik tu"},
+        StoredText{"OtherOptionalGroupsSkipped", "{\\rtf1 a{\\*\\generator X;}{\\*\\unknown b{c}}d}", "ad"},
+        StoredText{"StarBeforeText", "{\\rtf1 a{\\*b}c}", "ac"},
+        StoredText{"StarBeforeGroup", "{\\rtf1 a{\\*{b}x}c}", "ac"},
+        StoredText{"StarAlone", "{\\rtf1 a{\\*}b\\*}", "ab"}),
     CaseName());
 
 } // namespace

@@ -86,18 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         SecondOperation{"ArticleInfo", [](TdmMain& dm, Progress&) { return dm.getArtikelInfo(1, QStringLiteral("000010")).rez; }},
         SecondOperation{"Sending", [](TdmMain& dm, Progress&) { return dm.SyncData(1, -1); }},
         SecondOperation{"StatusRefresh", [](TdmMain& dm, Progress& p) { return dm.getStatusNarocila(1, p); }},
-        SecondOperation{"OpenLines",
-                        [](TdmMain& dm, Progress&) {
-                            QString rez;
-                            dm.GetOdprtePostavke(1, rez);
-                            return rez;
-                        }},
-        SecondOperation{"Picture",
-                        [](TdmMain& dm, Progress&) {
-                            QString rez;
-                            dm.GetImage(1, QStringLiteral("000001"), rez);
-                            return rez;
-                        }}),
+        SecondOperation{"OpenLines", [](TdmMain& dm, Progress&) { return openLinesResult(dm, 1); }},
+        SecondOperation{"Picture", [](TdmMain& dm, Progress&) { return pictureResult(dm, 1, QStringLiteral("000001")); }}),
     CaseName());
 
 TEST_F(OneOperation, ARefreshStartedDuringTheStatusRefreshIsRefused) {

@@ -104,18 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](TdmMain& dm, Progress&) { return dm.UpdateArtikelSPravimiPodatki(1, QStringLiteral("000001")); }},
         StoreOperation{"Sending", [](TdmMain& dm, Progress&) { return dm.SyncData(1, 1); }},
         StoreOperation{"StatusRefresh", [](TdmMain& dm, Progress& p) { return dm.getStatusNarocila(1, p); }},
-        StoreOperation{"OpenLines",
-                       [](TdmMain& dm, Progress&) {
-                           QString rez;
-                           dm.GetOdprtePostavke(1, rez);
-                           return rez;
-                       }},
-        StoreOperation{"Picture",
-                       [](TdmMain& dm, Progress&) {
-                           QString rez;
-                           dm.GetImage(1, QStringLiteral("000001"), rez);
-                           return rez;
-                       }}),
+        StoreOperation{"OpenLines", [](TdmMain& dm, Progress&) { return openLinesResult(dm, 1); }},
+        StoreOperation{"Picture", [](TdmMain& dm, Progress&) { return pictureResult(dm, 1, QStringLiteral("000001")); }}),
     CaseName());
 
 // Each answer comes within the limit of silence, but the orders together take longer than the
