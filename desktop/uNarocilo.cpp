@@ -3,6 +3,7 @@
 // closing with its files.
 
 #include "desktop/uNarocilo.h"
+#include "platform/text/ResultText.h"
 #include "desktop/WholeFile.h"
 
 #include "desktop/FormFont.h"
@@ -443,7 +444,7 @@ bool TfrmNarocilo::tDobavitelj2AfterScroll() {
             const Busy busy(*this);
             odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
         }
-        if (rez == QStringLiteral("OK") && !TrimBlanks(odprte).isEmpty())
+        if (rez == text::kResultOk && !TrimBlanks(odprte).isEmpty())
             PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
         done = OsveziStatuse();
     } catch (const std::exception& e) {

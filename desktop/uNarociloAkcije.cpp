@@ -1,6 +1,7 @@
 // The order window's actions on order lines, and the two dialogs they show.
 
 #include "desktop/uNarocilo.h"
+#include "platform/text/ResultText.h"
 
 #include "desktop/basket/LineDataSet.h"
 #include "desktop/basket/LinePictures.h"
@@ -23,7 +24,6 @@ namespace {
 
 using basket::LinePicture;
 
-const QString kOK = QStringLiteral("OK");
 const QString kSifra = QStringLiteral("SIFRA");
 const QString kKolicina = QStringLiteral("KOLICINA");
 const QString kDeleteLineQuestion = QStringLiteral("Ali naj zbrišem postavko?");
@@ -166,7 +166,7 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes, int tr
             rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
     }
     // Only the last answer counts; without a selected node there is none, which is no "OK" either.
-    if (rez != kOK) {
+    if (rez != text::kResultOk) {
         PrikaziSporocilo(rez, 3000);
         return;
     }
@@ -341,7 +341,7 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
                               .arg(lines.recordCount());
                 break;
             }
-            if (rez != kOK) {
+            if (rez != text::kResultOk) {
                 ++notRefreshed;
                 PrikaziSporocilo(rez, 3000);
             }

@@ -2,6 +2,7 @@
 // code-list refresh, the real price of one article and its picture.
 
 #include "desktop/uNarocilo.h"
+#include "platform/text/ResultText.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
@@ -41,7 +42,6 @@ using namespace narocilo;
 
 namespace {
 
-const QString kOK = QStringLiteral("OK");
 
 // The tree's columns, left to right.
 enum TreeColumnIndex {
@@ -447,7 +447,7 @@ void TfrmNarocilo::acRefreshExecute() {
     try {
         WidgetProgress progress(lblStatusPrenos, progressPrenos);
         const QString rez = dmMain->PrenosSifrantov(tDobaviteljSIFRA(), progress, QString());
-        if (rez != kOK) {
+        if (rez != text::kResultOk) {
             showMessageWhileWaiting(this, rez);
         } else if (tDobavitelj2.hasCurrentRow()) {
             tDobavitelj2.edit();
@@ -494,7 +494,7 @@ void TfrmNarocilo::Preraunajpravocenoinrabat1Click() {
         rez = dmMain->UpdateArtikelSPravimiPodatki(qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
                                                    qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
     }
-    if (rez != kOK) {
+    if (rez != text::kResultOk) {
         ui::showInformation(this, rez);
         return;
     }
@@ -532,7 +532,7 @@ void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
         ui::showMessage(this, QStringLiteral("Napaka pri prenosu slike! ") + ui::errorText(e));
         return;
     }
-    if (rez != kOK) {
+    if (rez != text::kResultOk) {
         ui::showMessage(this, rez);
         return;
     }

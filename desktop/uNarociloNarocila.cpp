@@ -3,6 +3,7 @@
 // marking for sending, sending, back to preparation, closing, and the status refresh.
 
 #include "desktop/uNarocilo.h"
+#include "platform/text/ResultText.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
@@ -36,7 +37,6 @@ namespace {
 
 const QString kKey = QStringLiteral("ID_ZJ_NAR_KUPCI");
 const QString kStatus = QStringLiteral("STATUS");
-const QString kOK = QStringLiteral("OK");
 
 constexpr int kYearColumn = 2;
 constexpr int kDateColumn = 3;
@@ -444,7 +444,7 @@ void TfrmNarocilo::PosljiNarocila(int key) {
     if (mordaPoslano) {
         // The order stays marked for sending, as the store left it.
         ui::showError(this, *mordaPoslano);
-    } else if (rez == kOK) {
+    } else if (rez == text::kResultOk) {
         // The server's "OK" says only that the call went through: the order is sent when its
         // answer numbered it. One it left out stays marked for sending.
         if (sentWithNumber(key))
@@ -526,7 +526,7 @@ bool TfrmNarocilo::OsveziStatuse() {
     }
     if (failure)
         std::rethrow_exception(failure);
-    if (rez != kOK) {
+    if (rez != text::kResultOk) {
         ui::showError(this, rez);
         return false;
     }

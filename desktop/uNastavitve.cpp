@@ -2,6 +2,7 @@
 // settings. The file and console tools are in uNastavitveDatoteka.cpp.
 
 #include "desktop/uNastavitve.h"
+#include "platform/text/ResultText.h"
 
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/DataGrid.h"
@@ -163,7 +164,7 @@ void TfrmSettings::cxButton2Click() {
         dmSync->setDobavitelj(tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger());
         QString rez;
         dmSync->ExecuteFunc(QStringLiteral("PING"), var::Variant::null(), rez);
-        ui::showInformation(this, rez == QLatin1String("OK") ? QStringLiteral("Vse OK!") : rez);
+        ui::showInformation(this, rez == text::kResultOk ? QStringLiteral("Vse OK!") : rez);
     } catch (const std::exception& e) {
         ui::showInformation(this, QString::fromUtf8(e.what()));
     }
@@ -198,7 +199,7 @@ void TfrmSettings::cxButton1Click() {
         const var::Variant argument = var::Variant::array({var::Variant(qint32(integer("PARTNER"))), var::Variant(qint32(prodajalna))});
         QString rez;
         const var::Variant answer = dmSync->ExecuteFunc(QStringLiteral("DBGETPARTNERINFO"), argument, rez);
-        if (rez != QLatin1String("OK")) {
+        if (rez != text::kResultOk) {
             // The row stays in edit state, unchanged, until the user posts or cancels it.
             ui::showMessage(this, rez);
             return;

@@ -1,4 +1,5 @@
 #include "serverlink/uDMSync.h"
+#include "platform/text/ResultText.h"
 
 #include "serverlink/SessionGuid.h"
 #include "serverlink/q_enkripcija.h"
@@ -9,7 +10,6 @@ TdmSync* dmSync = nullptr;
 
 namespace {
 
-const QString kOK = QStringLiteral("OK");
 
 QString session() {
     return QString::fromUtf16(SessionGuid);
@@ -81,7 +81,7 @@ void TdmSync::CreateRemoteConnection(const QString& AHost, int APort,
 
 template <class Call>
 void TdmSync::remoteOperation(const QString& host, int port, QString& ARez, Call&& call) {
-    ARez = kOK;
+    ARez = text::kResultOk;
     std::unique_ptr<remote::Connection> connection;
     CreateRemoteConnection(host, port, connection);
     try {

@@ -2,6 +2,7 @@
 // sent orders, the open order lines and article pictures.
 
 #include "serverlink/uDMSync.h"
+#include "platform/text/ResultText.h"
 #include "store/SharedFunc.h"
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kOK = QStringLiteral("OK");
 // The status answer of an order that the refresh cannot read (wrong shape, a Null or a value that
 // does not convert).
 const QString kNeuporabenOdgovor = QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati.");
@@ -52,7 +52,7 @@ QString withUnreadDates(const QString& rez, const QStringList& unreadDates) {
         return rez;
     const QString note = QStringLiteral("Datumov dobave ni bilo mogoče prebrati, vrstice so obdržale svoj datum: %1.")
                              .arg(unreadDates.join(QStringLiteral(", ")));
-    return rez == kOK ? note : rez + QStringLiteral("\r\n") + note;
+    return rez == text::kResultOk ? note : rez + QStringLiteral("\r\n") + note;
 }
 
 } // namespace
@@ -96,7 +96,7 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
         // The connection failed before the server had the whole request.
         throw remote::LinkError(QStringLiteral("Naročilo ni bilo poslano: ") + e.message());
     }
-    if (rez != kOK)
+    if (rez != text::kResultOk)
         return rez;
 
     // The server took the orders but its answer is not a dataset: no order can be updated from it.
@@ -129,7 +129,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* ch
     const TdmSync::Operation rok(sync(), sync().limits().statusRefreshMs);
     setDobavitelj(_dobavitelj);
     sync().setDobavitelj(Dobavitelj());
-    QString rez = kOK;
+    QString rez = text::kResultOk;
     const HideBarAtEnd hideBar(progress);
 
     // The orders are walked in a selection of the refresh's own, and every statement is prepared
@@ -176,11 +176,11 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* ch
         } catch (const remote::RemoteError& e) {
             // A failed call ends the refresh with that call's result text; a call that failed after
             // connecting left "OK" there, so its own message takes the place.
-            if (rez == kOK)
+            if (rez == text::kResultOk)
                 rez = e.message();
             return withUnreadDates(rez, unreadDates);
         } catch (const std::exception&) {
-            if (rez == kOK)
+            if (rez == text::kResultOk)
                 rez = kNeuporabenOdgovor;
             return withUnreadDates(rez, unreadDates);
         }
@@ -235,7 +235,7 @@ QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
     Rez.clear();
     sync().setDobavitelj(sifra_partnerja);
     const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETODPRTEPOSTAVKE"), var::Variant::null(), Rez);
-    if (Rez == kOK && answer.kind() == var::Kind::Array)
+    if (Rez == text::kResultOk && answer.kind() == var::Kind::Array)
         return answer.at(0).toText();
     return QString();
 }

@@ -2,6 +2,7 @@
 // merchandise groups, and the real price of single articles.
 
 #include "platform/remote/Wire.h"
+#include "platform/text/ResultText.h"
 #include "serverlink/uDMSync.h"
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kOK = QStringLiteral("OK");
 
 // A free-column name goes into the query text as it is, so it must be a plain column name.
 bool isPlainColumnName(const QString& name) {
@@ -149,7 +149,7 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
             .arg(now)
             .arg(kept + rows.recordCount());
     data::runAside([&] { t.commit(); }, turn);
-    return kOK;
+    return text::kResultOk;
 }
 
 QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art) {
@@ -170,17 +170,17 @@ QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QStr
 
     progress.processEvents();
     QString rez = osveziArtikle(racun, kupec, skladisceZaloga, progress, force_art);
-    if (rez != kOK)
+    if (rez != text::kResultOk)
         return rez;
     progress.showLabel(QStringLiteral("Prenos grup..."));
     progress.processEvents();
     rez = refreshCodeList(racun, QStringLiteral("ZJ_GRUPA"), false, progress);
-    if (rez != kOK)
+    if (rez != text::kResultOk)
         return rez;
     progress.showLabel(QStringLiteral("Prenos blagovnih skupin..."));
     progress.processEvents();
     rez = refreshCodeList(racun, QStringLiteral("ZJ_BLAGOVNA"), true, progress);
-    if (rez != kOK)
+    if (rez != text::kResultOk)
         return rez;
     progress.showLabel(QStringLiteral("Prenos zaloge ..."));
     progress.processEvents();
@@ -209,7 +209,7 @@ QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skl
                                                   : QStringLiteral(", a.") + freeName + QStringLiteral(" as PROSTO_C1");
     var::Variant packet;
     const QString rez = remoteQuery(racun, articleQuery(kupec, skladisce_zaloga, freeColumn, force_art), packet);
-    if (rez != kOK)
+    if (rez != text::kResultOk)
         return rez;
     progress.setBarVisible(true);
 
@@ -246,7 +246,7 @@ QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool 
     var::Variant packet;
     const QString rez =
         remoteQuery(racun, QStringLiteral("select SIFRA, NAZIV from %1 WHERE SIFRA is not null").arg(table), packet);
-    if (rez != kOK)
+    if (rez != text::kResultOk)
         return rez;
     const bool groups = table == QLatin1String("ZJ_GRUPA");
     const QString gap = groups ? QStringLiteral("  ") : QStringLiteral(" ");
@@ -291,7 +291,7 @@ TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
 
 TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
     TArtData data;
-    data.rez = kOK;
+    data.rez = text::kResultOk;
     setDobavitelj(_dobavitelj);
     if (Skladisce_zaloga().isEmpty()) {
         data.rez = QStringLiteral("Skladišče ni definirano!");
@@ -303,7 +303,7 @@ TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
     }
     var::Variant packet;
     data.rez = remoteQuery(trenutniRacun(), articleQuery(Partner(), Skladisce_zaloga(), QString(), art), packet);
-    if (data.rez != kOK)
+    if (data.rez != text::kResultOk)
         return data;
     if (packet.isNull() || packet.isEmpty()) {
         data.rez = QStringLiteral("Ni podatkov o tem artiklu!");
@@ -337,7 +337,7 @@ QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QStrin
     try {
         const TArtData data = artikelInfo(sifra_dobavitelj, sifra_art);
         rez = data.rez;
-        if (rez == kOK) {
+        if (rez == text::kResultOk) {
             qTemp.close();
             qTemp.setSQL(QStringLiteral("UPDATE ZJ_ARTIKEL  SET PRODAJNA_CENA = :NEW_PRODAJNA_CENA, ZALOGA = :NEW_ZALOGA, "
                                         "RABAT = :NEW_RABAT,  RABAT_ART_KUP = :NEW_RABAT_ART_KUP  WHERE SIFRA = :OLD_SIFRA "

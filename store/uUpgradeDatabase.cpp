@@ -1,4 +1,5 @@
 #include "store/uUpgradeDatabase.h"
+#include "platform/text/ResultText.h"
 
 #include "store/uDMMain.h"
 
@@ -119,7 +120,7 @@ QString TfrmUpgradeDatabase::Upgrade() {
     }
     if (!Memo1->toPlainText().isEmpty())
         QThread::msleep(static_cast<unsigned long>(PauseMs));
-    return QStringLiteral("OK");
+    return text::kResultOk;
 }
 
 QString NadgradiBazo(QWidget* mainWindow, TdmMain& dm, int pauseMs) {
@@ -130,7 +131,7 @@ QString NadgradiBazo(QWidget* mainWindow, TdmMain& dm, int pauseMs) {
     frm->show();
     const QString rez = frm->Upgrade();
     frm->close();
-    if (rez != QLatin1String("OK")) {
+    if (rez != text::kResultOk) {
         frm->PanelButton->setVisible(true);
         frm->exec();
     }
