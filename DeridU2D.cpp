@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
 
     FormMain = new TFormMain;
     dmSync = new TdmSync(dmMain, &app);
+    dmMain->setSync(dmSync);
     FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
     frmUrejanjePostavke = new TfrmUrejanjePostavke;
     frmUrejanjeGlave = new TfrmUrejanjeGlave;

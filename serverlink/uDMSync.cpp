@@ -4,7 +4,8 @@
 #include "serverlink/SessionGuid.h"
 #include "serverlink/q_enkripcija.h"
 #include "serverlink/uDSClasses.h"
-#include "store/uDMMain.h"
+
+#include <stdexcept>
 
 TdmSync* dmSync = nullptr;
 
@@ -35,29 +36,28 @@ bool IsConnectFailure(const QString& rez) {
     return rez.startsWith(kConnectFailure);
 }
 
-TdmSync::TdmSync(TdmMain* main, QObject* parent) : QObject(parent), FMain(main) {}
-
-TdmMain& TdmSync::main() const {
-    return FMain ? *FMain : *dmMain;
-}
+TdmSync::TdmSync(SupplierRowReader* rows, QObject* parent) : QObject(parent), m_rows(rows) {}
 
 void TdmSync::setDobavitelj(int value) {
-    FDobavitelj = value;
-    const bool found = main().readSupplierRow(value, [this](const data::Query& q) {
-        FHost = q.fieldByName(QStringLiteral("HOST")).asString();
-        FPort = q.fieldByName(QStringLiteral("PORT")).asInteger();
-        FPartner = q.fieldByName(QStringLiteral("PARTNER")).asInteger();
-        FUsername = ScrambleAndEncode(q.fieldByName(QStringLiteral("AUSERNAME")).asString(), ScrambleKey);
-        FPassword = ScrambleAndEncode(q.fieldByName(QStringLiteral("APASSWORD")).asString(), ScrambleKey);
-    });
-    if (!found) {
+    m_dobavitelj = value;
+    if (!m_rows)
+        throw std::logic_error("TdmSync: no supplier-row reader to load a supplier from");
+    const std::optional<SupplierRow> row = m_rows->supplierRow(value);
+    if (!row) {
         // No call may go to another supplier's server.
-        FHost.clear();
-        FPort = 0;
-        FPartner = 0;
-        FUsername.clear();
-        FPassword.clear();
+        m_host.clear();
+        m_port = 0;
+        m_partner = 0;
+        m_username.clear();
+        m_password.clear();
+        return;
     }
+    // Column by column: when one is missing, the settings loaded before it keep their new values.
+    m_host = row->text("HOST");
+    m_port = row->integer("PORT");
+    m_partner = row->integer("PARTNER");
+    m_username = ScrambleAndEncode(row->text("AUSERNAME"), ScrambleKey);
+    m_password = ScrambleAndEncode(row->text("APASSWORD"), ScrambleKey);
 }
 
 void TdmSync::CreateRemoteConnection(const QString& AHost, int APort,
@@ -69,9 +69,9 @@ void TdmSync::CreateRemoteConnection(const QString& AHost, int APort,
     ASC->driverName = QStringLiteral("DataSnap");
     ASC->params().clear();
     // Our client reads HostName and Port; it needs no driver loader, so that line has no value.
-    ASC->setConnectTimeoutMs(FLimits.connectMs);
-    ASC->setCallTimeoutMs(FLimits.silenceMs);
-    ASC->setDeadline(FDeadline ? *FDeadline : remote::Deadline(FLimits.singleCallMs));
+    ASC->setConnectTimeoutMs(m_limits.connectMs);
+    ASC->setCallTimeoutMs(m_limits.silenceMs);
+    ASC->setDeadline(m_deadline ? *m_deadline : remote::Deadline(m_limits.singleCallMs));
     ASC->params() << QStringLiteral("DriverUnit=Data.DBXDataSnap")
                   << QStringLiteral("CommunicationProtocol=tcp/ip")
                   << QStringLiteral("DatasnapContext=datasnap/") << QStringLiteral("DriverAssemblyLoader=")
@@ -119,8 +119,8 @@ void TdmSync::odpri_q(int APartner, const QString& AHost, int APort, const QStri
 
 var::Variant TdmSync::ExecuteFunc(const QString& Func, const var::Variant& Params, QString& ARez) {
     var::Variant result = var::Variant::null();
-    remoteOperation(FHost, FPort, ARez, [&](TBrimoRemoteMethodsClient& proxy) {
-        result = proxy.ExecuteFunc(FPartner, FUsername, FPassword, Func, Params, ARez, session());
+    remoteOperation(m_host, m_port, ARez, [&](TBrimoRemoteMethodsClient& proxy) {
+        result = proxy.ExecuteFunc(m_partner, m_username, m_password, Func, Params, ARez, session());
     });
     return result;
 }

@@ -8,16 +8,16 @@
 //
 // It also keeps the current supplier's connection settings for ExecuteFunc, loaded from the
 // supplier record whenever Dobavitelj is written; the user name and password are kept only
-// scrambled, as they are sent.
+// scrambled, as they are sent. The record comes from a supplier-row reader (the local store), which
+// the link is given when it is made.
 
 #include "platform/remote/Client.h"
 #include "platform/variant/Variant.h"
+#include "serverlink/SupplierRowReader.h"
 
 #include <QObject>
 #include <memory>
 #include <optional>
-
-class TdmMain;
 
 // How long the remote operations may wait. Every operation of the local store has one deadline
 // over all its calls (the status refresh's covers all its orders); within a call the server may be
@@ -41,25 +41,25 @@ bool IsConnectFailure(const QString& rez);
 class TdmSync : public QObject {
     Q_OBJECT
 public:
-    // Reads supplier records through main's scratch query qTemp; without one, through the global
-    // dmMain as it is at the time of reading.
-    explicit TdmSync(TdmMain* main = nullptr, QObject* parent = nullptr);
+    // Reads supplier records through rows; without a reader, writing Dobavitelj fails (the remote
+    // query needs none).
+    explicit TdmSync(SupplierRowReader* rows = nullptr, QObject* parent = nullptr);
 
     // Writing Dobavitelj loads Host, Port, Partner, Username and Password from its DOBAVITELJ row.
     // A code without a row clears them, so that no call goes to another supplier's server. Errors
     // of the local database reach the writer.
-    int Dobavitelj() const { return FDobavitelj; }
+    int Dobavitelj() const { return m_dobavitelj; }
     void setDobavitelj(int value);
-    int Port() const { return FPort; }
-    void setPort(int value) { FPort = value; }
-    const QString& Host() const { return FHost; }
-    void setHost(const QString& value) { FHost = value; }
-    const QString& Password() const { return FPassword; }
-    void setPassword(const QString& value) { FPassword = value; }
-    const QString& Username() const { return FUsername; }
-    void setUsername(const QString& value) { FUsername = value; }
-    int Partner() const { return FPartner; }
-    void setPartner(int value) { FPartner = value; }
+    int Port() const { return m_port; }
+    void setPort(int value) { m_port = value; }
+    const QString& Host() const { return m_host; }
+    void setHost(const QString& value) { m_host = value; }
+    const QString& Password() const { return m_password; }
+    void setPassword(const QString& value) { m_password = value; }
+    const QString& Username() const { return m_username; }
+    void setUsername(const QString& value) { m_username = value; }
+    int Partner() const { return m_partner; }
+    void setPartner(int value) { m_partner = value; }
 
     // The remote query: runs ASql on the server of AHost and APort with the partner code and plain
     // credentials given (the query text, user name and password travel scrambled). APodatkiOut
@@ -76,17 +76,17 @@ public:
     // A new, unconnected connection to AHost and APort with the fixed settings of a remote operation.
     void CreateRemoteConnection(const QString& AHost, int APort, std::unique_ptr<remote::Connection>& ASC);
 
-    const RemoteLimits& limits() const { return FLimits; }
-    void setLimits(const RemoteLimits& limits) { FLimits = limits; }
+    const RemoteLimits& limits() const { return m_limits; }
+    void setLimits(const RemoteLimits& limits) { m_limits = limits; }
 
     // One operation of the local store: while it lives, every call ends by its deadline, counted
     // from its making. Outside one, each call has singleCallMs of its own.
     class Operation {
     public:
-        Operation(TdmSync& sync, int limitMs) : m_sync(sync), m_outer(sync.FDeadline) {
-            sync.FDeadline = remote::Deadline(limitMs);
+        Operation(TdmSync& sync, int limitMs) : m_sync(sync), m_outer(sync.m_deadline) {
+            sync.m_deadline = remote::Deadline(limitMs);
         }
-        ~Operation() { m_sync.FDeadline = m_outer; }
+        ~Operation() { m_sync.m_deadline = m_outer; }
         Operation(const Operation&) = delete;
         Operation& operator=(const Operation&) = delete;
 
@@ -99,18 +99,17 @@ private:
     // The frame of one remote operation: "OK" into ARez, connect, make the call on a new proxy,
     // release both. A failed connect becomes the connect-failure text and no call is made.
     template <class Call> void remoteOperation(const QString& host, int port, QString& ARez, Call&& call);
-    TdmMain& main() const;
 
-    TdmMain* FMain;
-    RemoteLimits FLimits;
+    SupplierRowReader* m_rows;
+    RemoteLimits m_limits;
     // The deadline of the store operation under way, if any.
-    std::optional<remote::Deadline> FDeadline;
-    int FDobavitelj = 0;
-    int FPort = 0;
-    QString FHost;
-    QString FPassword;
-    QString FUsername;
-    int FPartner = 0;
+    std::optional<remote::Deadline> m_deadline;
+    int m_dobavitelj = 0;
+    int m_port = 0;
+    QString m_host;
+    QString m_password;
+    QString m_username;
+    int m_partner = 0;
 };
 
 extern TdmSync* dmSync;

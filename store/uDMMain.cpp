@@ -42,7 +42,7 @@ QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce) {
     return l;
 }
 
-bool TdmMain::readSupplierRow(int code, const std::function<void(const data::Query&)>& read) {
+std::optional<SupplierRow> TdmMain::supplierRow(int code) {
     struct CloseAtEnd {
         data::Query& q;
         ~CloseAtEnd() { q.close(); }
@@ -52,28 +52,14 @@ bool TdmMain::readSupplierRow(int code, const std::function<void(const data::Que
     qTemp.setParam(QStringLiteral("DOBAVITELJ"), code);
     qTemp.open();
     if (qTemp.isEmpty())
-        return false;
-    read(qTemp);
-    return true;
+        return std::nullopt;
+    return SupplierRow::fromQuery(qTemp);
 }
 
 void TdmMain::setDobavitelj(int value) {
     FDobavitelj = value;
-    const bool found = readSupplierRow(value, [this](const data::Query& q) {
-        FHost = q.fieldByName(QStringLiteral("HOST")).asString();
-        FPort = q.fieldByName(QStringLiteral("PORT")).asInteger();
-        FPartner = q.fieldByName(QStringLiteral("PARTNER")).asInteger();
-        FSifriranjeOD = q.fieldByName(QStringLiteral("SIFRIRANJE_OD")).asInteger();
-        FSifriranjeDO = q.fieldByName(QStringLiteral("SIFRIRANJE_DO")).asInteger();
-        FSkladisce = q.fieldByName(QStringLiteral("SKLADISCE")).asInteger();
-        FSkladisce_zaloga = TrimBlanks(q.fieldByName(QStringLiteral("SKLADISCE_ZALOGA")).asString());
-        FProsto_C1 = TrimBlanks(q.fieldByName(QStringLiteral("PROSTO_C1")).asString());
-        FProsto_C1_Color = q.fieldByName(QStringLiteral("PROSTO_C1_COLOR")).asString();
-        FSkladisce_zaloga = SkladisceLiteral(FSkladisce_zaloga, FSkladisce);
-        FUsername = q.fieldByName(QStringLiteral("AUSERNAME")).asString();
-        FPassword = q.fieldByName(QStringLiteral("APASSWORD")).asString();
-    });
-    if (!found) {
+    const std::optional<SupplierRow> row = supplierRow(value);
+    if (!row) {
         // A code without a record keeps nothing of the supplier before it: no call, refresh or
         // display may use another supplier's server, account or settings.
         FHost.clear();
@@ -87,7 +73,21 @@ void TdmMain::setDobavitelj(int value) {
         FProsto_C1_Color.clear();
         FUsername.clear();
         FPassword.clear();
+        return;
     }
+    // Column by column: when one is missing, the settings loaded before it keep their new values.
+    FHost = row->text("HOST");
+    FPort = row->integer("PORT");
+    FPartner = row->integer("PARTNER");
+    FSifriranjeOD = row->integer("SIFRIRANJE_OD");
+    FSifriranjeDO = row->integer("SIFRIRANJE_DO");
+    FSkladisce = row->integer("SKLADISCE");
+    FSkladisce_zaloga = TrimBlanks(row->text("SKLADISCE_ZALOGA"));
+    FProsto_C1 = TrimBlanks(row->text("PROSTO_C1"));
+    FProsto_C1_Color = row->text("PROSTO_C1_COLOR");
+    FSkladisce_zaloga = SkladisceLiteral(FSkladisce_zaloga, FSkladisce);
+    FUsername = row->text("AUSERNAME");
+    FPassword = row->text("APASSWORD");
 }
 
 int TdmMain::GetNextGenID(const QString& GenName) {

@@ -6,6 +6,7 @@
 #include "platform/data/Query.h"
 #include "platform/remote/Wire.h"
 #include "platform/variant/Variant.h"
+#include "serverlink/SupplierRowReader.h"
 #include "store/Progress.h"
 #include "store/UpgradeScript.h"
 
@@ -32,7 +33,7 @@ public:
     using remote::AnswerLost::AnswerLost;
 };
 
-class TdmMain : public QObject {
+class TdmMain : public QObject, public SupplierRowReader {
     Q_OBJECT
 public:
     explicit TdmMain(QObject* parent = nullptr);
@@ -55,7 +56,8 @@ public:
     data::Query qryTransferPostavka{ADConnection};
     data::MemTable memTransferResult;
 
-    // The server link the operations below call; without one set, the global dmSync.
+    // The server link the operations below call. The program makes it after this module, so it is
+    // set once both exist; an operation that talks to a server fails while none is set.
     void setSync(TdmSync* sync) { FSync = sync; }
     // The schema step to version 5, run by the upgrade window.
     data::Script scriptUpgrade{ADConnection, UpgradeScriptTo5()};
@@ -86,9 +88,9 @@ public:
     const QString& Prosto_C1_Color() const { return FProsto_C1_Color; }
     void setProsto_C1_Color(const QString& v) { FProsto_C1_Color = v; }
 
-    // Reads the DOBAVITELJ row of code on qTemp and hands it to read when there is one; qTemp is
-    // closed afterwards, also after an error. Returns whether the row was found.
-    bool readSupplierRow(int code, const std::function<void(const data::Query&)>& read);
+    // The DOBAVITELJ row of code, read on qTemp, which is closed afterwards, also after an error;
+    // none when no row has the code.
+    std::optional<SupplierRow> supplierRow(int code) override;
 
     // The next value of the generator GenName, or -1 on any error.
     int GetNextGenID(const QString& GenName);

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 
@@ -69,7 +70,11 @@ QString QuoteSqlText(const QString& s) {
     return out.replace(u'\'', QStringLiteral("''"));
 }
 
-TdmSync& TdmMain::sync() const { return FSync ? *FSync : *dmSync; }
+TdmSync& TdmMain::sync() const {
+    if (!FSync)
+        throw std::logic_error("TdmMain: no server link set");
+    return *FSync;
+}
 
 QString TdmMain::OperacijaZeTece() {
     return QStringLiteral("Druga operacija s strežnikom dobavitelja še poteka. Počakajte, da se konča, in poskusite "

@@ -104,6 +104,7 @@ protected:
     void SetUp() override {
         SupplierServerTest::SetUp();
         dmSync = &link;
+        store.dm.setSync(&link);
         // New orders and lines take keys above those the tests give their rows.
         exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO 100"));
         exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 100000"));

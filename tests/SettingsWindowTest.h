@@ -70,6 +70,7 @@ protected:
     // New suppliers take keys above those the tests give their rows.
     SettingsWindowHelpers() {
         dmSync = &link;
+        store.dm.setSync(&link);
         exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100"));
     }
     ~SettingsWindowHelpers() {

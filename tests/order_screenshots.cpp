@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     LocalStore store;
     TdmSync link(&store.dm);
     dmSync = &link;
+    store.dm.setSync(&link);
     exec(store, QStringLiteral(
         "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, PRODAJALNA, SKLADISCE, SKLADISCE_ZALOGA, "
         "AUSERNAME, APASSWORD, SIFRIRANJE_OD, SIFRIRANJE_DO, KOMERCIALIST, VSE_NASTAVLJENO, ZALOGA_NASTAVITEV, "

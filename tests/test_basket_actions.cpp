@@ -129,6 +129,7 @@ protected:
     void SetUp() override {
         SupplierServerTest::SetUp();
         dmSync = &link;
+        store.dm.setSync(&link);
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         lineDialog = std::make_unique<TfrmUrejanjePostavke>();
         noteDialog = std::make_unique<TfrmUrejanjeGlave>();

@@ -123,13 +123,16 @@ TEST_F(Link, ALoadingErrorReachesTheWriterWithTheQueryClosed) {
     EXPECT_FALSE(other.qTemp.isOpen());
 }
 
-TEST_F(Link, TheGlobalLocalStoreServesWhenNoneIsGiven) {
-    TdmMain* const saved = dmMain;
-    dmMain = &dm;
+TEST_F(Link, WithoutAReaderLoadingFailsAndNoCallReachesAServer) {
     TdmSync link;
-    link.setDobavitelj(1);
-    dmMain = saved;
-    EXPECT_EQ(link.Port(), port());
+    EXPECT_THROW(link.setDobavitelj(1), std::logic_error);
+    EXPECT_EQ(link.Dobavitelj(), 1);
+    EXPECT_EQ(link.Host(), QString());
+    EXPECT_EQ(link.Port(), 0);
+    QString rez;
+    EXPECT_TRUE(link.ExecuteFunc("PING", Variant::null(), rez).isNull());
+    EXPECT_TRUE(IsConnectFailure(rez));
+    EXPECT_EQ(server().executions(), 0);
 }
 
 TEST_F(Link, ExecuteFuncCallsTheCurrentSuppliersServer) {

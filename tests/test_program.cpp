@@ -114,7 +114,10 @@ protected:
     LocalStore store;
     TdmSync link{&store.dm};
 
-    SettingsWalk() { dmSync = &link; }
+    SettingsWalk() {
+        dmSync = &link;
+        store.dm.setSync(&link);
+    }
     ~SettingsWalk() override { dmSync = nullptr; }
 };
 
