@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <memory>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -209,6 +210,8 @@ QWidget* TfrmNarocilo::panelWithHeader(QWidget* panel, QLabel* caption) {
 // --- creation and closing
 
 void TfrmNarocilo::FormCreate() {
+    // The opening, with its queued part, reads the supplier's row once.
+    const auto step = std::make_shared<TdmMain::SupplierStep>(*dmMain);
     {
         const data::ControlsDisabled quiet(memCurrDobavitelj);
         memCurrDobavitelj.open();
@@ -225,7 +228,7 @@ void TfrmNarocilo::FormCreate() {
     tDobavitelj2.open();
     if (tDobavitelj2.hasCurrentRow())
         QMetaObject::invokeMethod(this,
-                                  [this] {
+                                  [this, step] {
                                       ui::guarded(this, [this] {
                                           if (!tDobavitelj2AfterScroll())
                                               FFollowedSupplier = kNotFollowed;
@@ -384,6 +387,8 @@ void TfrmNarocilo::DBLookupComboBox1Activated() {
     if (code == FFollowedSupplier)
         return;
     FFollowedSupplier = kNotFollowed;
+    // The switch reads the new supplier's row once.
+    const TdmMain::SupplierStep step(*dmMain);
     bool done = memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     if (tDobavitelj2.hasCurrentRow())
         done = tDobavitelj2AfterScroll() && done;

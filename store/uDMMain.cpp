@@ -43,6 +43,16 @@ QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce) {
 }
 
 std::optional<SupplierRow> TdmMain::supplierRow(int code) {
+    if (m_supplierSteps > 0)
+        if (const auto kept = m_supplierRows.constFind(code); kept != m_supplierRows.cend())
+            return *kept;
+    std::optional<SupplierRow> row = readSupplierRow(code);
+    if (m_supplierSteps > 0)
+        m_supplierRows.insert(code, row);
+    return row;
+}
+
+std::optional<SupplierRow> TdmMain::readSupplierRow(int code) {
     struct CloseAtEnd {
         data::Query& q;
         ~CloseAtEnd() { q.close(); }

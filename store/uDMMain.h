@@ -10,7 +10,9 @@
 #include "store/Progress.h"
 #include "store/UpgradeScript.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -89,8 +91,14 @@ public:
     void setProsto_C1_Color(const QString& v) { FProsto_C1_Color = v; }
 
     // The DOBAVITELJ row of code, read on qTemp, which is closed afterwards, also after an error;
-    // none when no row has the code.
+    // none when no row has the code. Within a SupplierStep the row of a code is read once.
     std::optional<SupplierRow> supplierRow(int code) override;
+
+    // One step of work for the current supplier: an opening or a switch of the order window, or one
+    // operation below. While one lives, the DOBAVITELJ row of each code is read once and served again
+    // to every loader of that code (writing Dobavitelj here and in the server link). The outermost
+    // one forgets the rows at its end, so the next step reads what the settings window wrote.
+    class SupplierStep;
 
     // The next value of the generator GenName, or -1 on any error.
     int GetNextGenID(const QString& GenName);
@@ -140,6 +148,7 @@ private:
     class EnaOperacija;
 
     TdmSync& sync() const;
+    std::optional<SupplierRow> readSupplierRow(int code);
     // Runs a remote query for the supplier; the packet (or Null) lands in packet.
     QString remoteQuery(const Racun& racun, const QString& sql, var::Variant& packet);
     QString osveziArtikle(const Racun& racun, int kupec, const QString& skladisce_zaloga, Progress& progress,
@@ -153,15 +162,33 @@ private:
     TArtData artikelInfo(int _dobavitelj, const QString& art);
 
     TdmSync* FSync = nullptr;
+    int m_supplierSteps = 0;
+    QHash<int, std::optional<SupplierRow>> m_supplierRows;
     bool FOperacijaTece = false;
     QSet<int> FMordaPoslana;
     QString FUsername, FPassword, FHost, FSkladisce_zaloga, FProsto_C1, FProsto_C1_Color;
     int FPartner = 0, FPort = 0, FSkladisce = 0, FSifriranjeOD = 0, FSifriranjeDO = 0, FDobavitelj = 0;
 };
 
+class TdmMain::SupplierStep {
+public:
+    explicit SupplierStep(TdmMain& dm) : m_dm(&dm) { ++dm.m_supplierSteps; }
+    ~SupplierStep() {
+        if (m_dm && --m_dm->m_supplierSteps == 0)
+            m_dm->m_supplierRows.clear();
+    }
+    SupplierStep(const SupplierStep&) = delete;
+    SupplierStep& operator=(const SupplierStep&) = delete;
+
+private:
+    // A step the window keeps for a queued part of its opening may end after the module.
+    QPointer<TdmMain> m_dm;
+};
+
 class TdmMain::EnaOperacija {
 public:
-    explicit EnaOperacija(TdmMain& dm) : m_running(dm.FOperacijaTece), m_refused(dm.FOperacijaTece) {
+    explicit EnaOperacija(TdmMain& dm)
+        : m_running(dm.FOperacijaTece), m_refused(dm.FOperacijaTece), m_step(dm) {
         m_running = true;
     }
     ~EnaOperacija() {
@@ -175,6 +202,8 @@ public:
 private:
     bool& m_running;
     bool m_refused;
+    // The operation reads its supplier's row once, for the store and the server link.
+    SupplierStep m_step;
 };
 
 // The warehouse literal: the list of warehouse codes as it stands between the quotes of a string

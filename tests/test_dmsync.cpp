@@ -135,6 +135,59 @@ TEST_F(Link, WithoutAReaderLoadingFailsAndNoCallReachesAServer) {
     EXPECT_EQ(server().executions(), 0);
 }
 
+// The settings window writes a supplier's row while the store and the link hold it loaded.
+void movePort(TdmMain& dm, int supplier, int port) {
+    data::Query q(dm.ADConnection, QStringLiteral("UPDATE DOBAVITELJ SET PORT = :P WHERE SIFRA = :S"));
+    q.setParam("P", port);
+    q.setParam("S", supplier);
+    q.execSQL();
+}
+
+TEST_F(Link, WithinOneStepTheStoreAndTheLinkShareOneReadOfTheRow) {
+    {
+        const TdmMain::SupplierStep step(dm);
+        dm.setDobavitelj(1);
+        movePort(dm, 1, deadPort);
+        sync.setDobavitelj(1);
+        EXPECT_EQ(sync.Port(), port()); // the row as the step first read it
+        {
+            const TdmMain::SupplierStep inner(dm);
+            dm.setDobavitelj(1);
+        }
+        dm.setDobavitelj(1); // the inner step's end forgot nothing
+        EXPECT_EQ(dm.Port(), port());
+        EXPECT_FALSE(dm.qTemp.isOpen());
+        // Another code has a read of its own, and so has a code without a row.
+        dm.setDobavitelj(2);
+        EXPECT_EQ(dm.Port(), deadPort);
+        sync.setDobavitelj(99);
+        addSupplier(99, "127.0.0.1", port(), kPartner, "trgovina", "geslo123");
+        sync.setDobavitelj(99);
+        EXPECT_EQ(sync.Port(), 0);
+    }
+    // After the step every load reads the row as it now is.
+    dm.setDobavitelj(1);
+    EXPECT_EQ(dm.Port(), deadPort);
+    sync.setDobavitelj(1);
+    EXPECT_EQ(sync.Port(), deadPort);
+    sync.setDobavitelj(99);
+    EXPECT_EQ(sync.Port(), port());
+}
+
+TEST_F(Link, AStoreOperationUsesTheRowAsTheSettingsWindowLeftIt) {
+    dm.setSync(&sync);
+    dm.setDobavitelj(1);
+    sync.setDobavitelj(1);
+    movePort(dm, 1, deadPort);
+    QString rez;
+    dm.GetOdprtePostavke(1, rez);
+    EXPECT_TRUE(rez.startsWith(failureText("127.0.0.1", deadPort, ""))) << rez.toStdString();
+    EXPECT_EQ(server().executions(), 0);
+    movePort(dm, 1, port());
+    dm.GetOdprtePostavke(1, rez);
+    EXPECT_EQ(rez, "OK");
+}
+
 TEST_F(Link, ExecuteFuncCallsTheCurrentSuppliersServer) {
     sync.setDobavitelj(1);
     QString rez = "prejšnje";
