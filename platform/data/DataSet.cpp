@@ -231,14 +231,14 @@ void DataSet::open() {
         fetch();
     } catch (...) {
         if (wasActive) {
-            notifyRows();
+            m_notifier.rowsReset();
             setState(DataSetState::Inactive);
         }
         throw;
     }
     m_current = m_rows.rowCount() > 0 ? 0 : -1;
     m_state = DataSetState::Browse;
-    notifyRows();
+    m_notifier.rowsReset();
     setState(DataSetState::Browse);
     emit afterOpen();
     scrolled();
@@ -327,7 +327,7 @@ void DataSet::close() {
     m_rows.clear();
     m_current = -1;
     m_modified = false;
-    notifyRows();
+    m_notifier.rowsReset();
     setState(DataSetState::Inactive);
 }
 
@@ -396,7 +396,7 @@ void DataSet::setFieldValue(const QString& name, const QVariant& value) {
     m_rows.setValue(m_current, i, convertTo(m_fields[size_t(i)], value));
     m_modified = true;
     derive(m_current);
-    tellRowChanged(m_current);
+    m_notifier.rowChanged(m_current);
     emit fieldChanged(m_fields[size_t(i)].name);
 }
 
@@ -435,19 +435,18 @@ void DataSet::insertAt(int row) {
     m_modified = false;
     // Controls hear of the new row once it is filled, posted by the handler or not.
     auto announce = [&] {
-        m_fillingNewRow = false;
+        m_notifier.setFillingNewRow(false);
         const bool present = recordCount() > countBefore; // else the handler cancelled it
         if (m_state == DataSetState::Insert)
             m_modified = false;
         if (present) {
             derive(row);
-            tellRowInserted(row);
+            m_notifier.rowInserted(row);
         }
-        tellCurrent();
-        if (!quiet())
-            emit stateChanged();
+        m_notifier.current();
+        m_notifier.state();
     };
-    m_fillingNewRow = true;
+    m_notifier.setFillingNewRow(true);
     try {
         emit newRecord();
     } catch (...) {
@@ -479,7 +478,7 @@ void DataSet::post() {
     // stored row.
     if (inserted && !m_derived.empty()) {
         derive(m_current);
-        tellRowChanged(m_current);
+        m_notifier.rowChanged(m_current);
     }
 }
 
@@ -490,12 +489,12 @@ void DataSet::cancel() {
     m_modified = false;
     if (m_rows.revertRow(row)) {
         derive(row);
-        tellRowChanged(row);
+        m_notifier.rowChanged(row);
     } else {
         // The rows are numbered as before the insertion again.
         m_current = qMin(m_currentBeforeInsert, recordCount() - 1);
-        tellRowRemoved(row);
-        tellCurrent();
+        m_notifier.rowRemoved(row);
+        m_notifier.current();
         setState(DataSetState::Browse);
         scrolled();
         return;
@@ -532,7 +531,7 @@ void DataSet::deleteRecord() {
     try {
         runWrite(*m_delete, true);
     } catch (...) {
-        tellRowChanged(m_current);
+        m_notifier.rowChanged(m_current);
         setState(DataSetState::Browse);
         throw;
     }
@@ -544,8 +543,8 @@ void DataSet::removeCurrentRow() {
     m_rows.removeRow(removed);
     m_current = qMin(removed, recordCount() - 1);
     m_state = DataSetState::Browse;
-    tellRowRemoved(removed);
-    tellCurrent();
+    m_notifier.rowRemoved(removed);
+    m_notifier.current();
     setState(DataSetState::Browse);
     scrolled();
 }
@@ -559,37 +558,9 @@ void DataSet::checkBrowseMode() {
         cancel();
 }
 
-void DataSet::disableControls() {
-    if (m_disabled++ == 0)
-        m_stateAtDisable = m_state;
-}
+void DataSet::disableControls() { m_notifier.disable(); }
 
-void DataSet::enableControls() {
-    if (m_disabled == 0 || --m_disabled > 0)
-        return;
-    const bool reset = m_heldReset, current = m_heldCurrent;
-    const int shift = m_heldShift, shiftRow = m_heldRow;
-    const std::vector<int> changed = std::move(m_heldChanged);
-    m_heldChanged.clear();
-    m_heldReset = m_heldCurrent = false;
-    m_heldShift = 0;
-    m_heldRow = -1;
-    if (m_state != m_stateAtDisable)
-        emit stateChanged();
-    if (reset) {
-        emit rowsReset();
-    } else {
-        if (shift > 0)
-            emit rowInserted(shiftRow);
-        else if (shift < 0)
-            emit rowRemoved(shiftRow);
-        for (int row : changed)
-            if (row < recordCount())
-                emit rowChanged(row);
-    }
-    if (reset || current)
-        emit currentChanged();
-}
+void DataSet::enableControls() { m_notifier.enable(); }
 
 void DataSet::requireActive() const {
     if (!isActive())
@@ -675,91 +646,14 @@ void DataSet::runWrite(Query& q, bool countRows) {
 
 void DataSet::setState(DataSetState s) {
     m_state = s;
-    if (!quiet())
-        emit stateChanged();
+    m_notifier.state();
 }
 
 void DataSet::setCurrent(int row) {
     if (row == m_current)
         return;
     m_current = row;
-    tellCurrent();
-}
-
-void DataSet::notifyRows() {
-    if (m_fillingNewRow)
-        return;
-    if (m_disabled) {
-        m_heldReset = m_heldCurrent = true;
-        m_heldChanged.clear();
-        m_heldShift = 0;
-        return;
-    }
-    emit rowsReset();
-    emit currentChanged();
-}
-
-void DataSet::tellCurrent() {
-    if (m_fillingNewRow)
-        return;
-    if (m_disabled)
-        m_heldCurrent = true;
-    else
-        emit currentChanged();
-}
-
-void DataSet::tellRowChanged(int row) {
-    if (m_fillingNewRow || row < 0)
-        return;
-    if (!m_disabled)
-        emit rowChanged(row);
-    else if (!m_heldReset && std::find(m_heldChanged.begin(), m_heldChanged.end(), row) == m_heldChanged.end())
-        m_heldChanged.push_back(row);
-}
-
-void DataSet::tellRowInserted(int row) {
-    if (m_fillingNewRow)
-        return;
-    if (!m_disabled) {
-        emit rowInserted(row);
-        return;
-    }
-    if (m_heldReset)
-        return;
-    if (m_heldShift != 0) {
-        notifyRows(); // more than one row came or went: the controls read them all again
-        return;
-    }
-    m_heldShift = 1;
-    m_heldRow = row;
-    for (int& r : m_heldChanged)
-        if (r >= row)
-            ++r;
-}
-
-void DataSet::tellRowRemoved(int row) {
-    if (m_fillingNewRow)
-        return;
-    if (!m_disabled) {
-        emit rowRemoved(row);
-        return;
-    }
-    if (m_heldReset)
-        return;
-    if (m_heldShift > 0 && m_heldRow == row) {
-        m_heldShift = 0; // a row inserted and removed again: the controls never saw it
-        m_heldRow = -1;
-    } else if (m_heldShift != 0) {
-        notifyRows();
-        return;
-    } else {
-        m_heldShift = -1;
-        m_heldRow = row;
-    }
-    std::erase(m_heldChanged, row);
-    for (int& r : m_heldChanged)
-        if (r > row)
-            --r;
+    m_notifier.current();
 }
 
 } // namespace data

@@ -16,6 +16,7 @@
 // when more than one row was inserted or removed). newRecord is a dataset event and always comes.
 // Not thread-safe: one thread uses it.
 
+#include "platform/data/DataSetNotifier.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/Query.h"
 #include "platform/data/RowBuffer.h"
@@ -255,14 +256,6 @@ private:
     void removeCurrentRow(); // after its delete: the row goes, the next one becomes current
     void setState(DataSetState s);
     void setCurrent(int row);
-    // What controls hear: at once, or after enableControls while they are disabled; nothing while
-    // a new row is being filled (the controls hear of it once it is).
-    void notifyRows(); // a reset and a current-row change
-    void tellRowChanged(int row);
-    void tellRowInserted(int row);
-    void tellRowRemoved(int row);
-    void tellCurrent();
-    bool quiet() const { return m_disabled > 0 || m_fillingNewRow; }
     QString selectSql() const;
 
     Connection& m_connection;
@@ -302,16 +295,7 @@ private:
     int m_current = -1;
     int m_currentBeforeInsert = -1;
     bool m_modified = false;
-    bool m_fillingNewRow = false;
-    int m_disabled = 0;
-    DataSetState m_stateAtDisable = DataSetState::Inactive;
-    // Held back while controls are disabled: rows changed (in today's row numbers), the one row
-    // inserted (+1) or removed (-1) at m_heldRow, or a reset.
-    std::vector<int> m_heldChanged;
-    int m_heldShift = 0;
-    int m_heldRow = -1;
-    bool m_heldReset = false;
-    bool m_heldCurrent = false;
+    DataSetNotifier m_notifier{*this};
 };
 
 // Disables the controls of a dataset for its lifetime.

@@ -187,7 +187,7 @@ void DataSet::lookupReset(DataSet* source) {
     if (!isActive())
         return;
     deriveAll();
-    notifyRows();
+    m_notifier.rowsReset();
 }
 
 void DataSet::lookupRowChanged(DataSet* source, int row) {
@@ -215,7 +215,7 @@ void DataSet::lookupRowChanged(DataSet* source, int row) {
         return;
     if (unknown) {
         deriveAll();
-        notifyRows();
+        m_notifier.rowsReset();
         return;
     }
     if (keys.empty())
@@ -237,7 +237,7 @@ void DataSet::lookupRowChanged(DataSet* source, int row) {
         if (!shows)
             continue;
         derive(r);
-        tellRowChanged(r);
+        m_notifier.rowChanged(r);
     }
 }
 

@@ -46,7 +46,7 @@ bool DataSet::refreshRecord() {
     m_rows.acceptRow(row);
     derive(row);
     // Controls that are disabled hear of the row once they are enabled again.
-    tellRowChanged(row);
+    m_notifier.rowChanged(row);
     return true;
 }
 
