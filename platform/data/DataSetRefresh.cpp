@@ -57,7 +57,7 @@ void DataSet::refresh() {
         return; // its rows are all there is to read
     emit beforeRefresh();
     std::vector<int> key;
-    for (const QString& k : m_keyFields) {
+    for (const QString& k : m_writer.keyFields()) {
         key.push_back(fieldIndex(k));
         if (key.back() < 0) {
             key.clear();
