@@ -449,7 +449,7 @@ bool TfrmNarocilo::tDobavitelj2AfterScroll() {
             const Busy busy(*this);
             odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
         }
-        if (rez == text::kResultOk && !TrimBlanks(odprte).isEmpty())
+        if (rez == text::kResultOk && !trimBlanks(odprte).isEmpty())
             PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
         done = OsveziStatuse();
     } catch (const std::exception& e) {

@@ -425,7 +425,7 @@ void TfrmNarocilo::acPosljiNarociloExecute() {
 
 void TfrmNarocilo::PosljiNarocila(int key) {
     // An order whose last sending lost its answer may already be at the supplier.
-    const QString question = dmMain->MordaPoslano(key)
+    const QString question = dmMain->mayHaveBeenSent(key)
                                  ? QStringLiteral("Naročilo je morda že pri dobavitelju: odgovor na prejšnje pošiljanje "
                                                   "se je izgubil.\r\nAli ga res želite poslati znova?")
                                  : QStringLiteral("Ali res želite poslati naročilo dobavitelju?");
@@ -437,7 +437,7 @@ void TfrmNarocilo::PosljiNarocila(int key) {
         const Busy busy(*this);
         try {
             rez = dmMain->SyncData(tDobaviteljSIFRA(), key);
-        } catch (const NarociloMordaPoslano& e) {
+        } catch (const OrderMayHaveBeenSent& e) {
             mordaPoslano = e.message();
         }
     }

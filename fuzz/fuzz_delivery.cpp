@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const QLocale& locale = localeOf(in.byte());
     const QString text = QString::fromUtf8(in.rest());
-    const QStringList items = RazcleniSeznam(text);
+    const QStringList items = splitList(text);
     if (items.size() > text.size() + 1)
         fuzz::broken("a list has more items than its text has characters");
     for (const QString& item : items) {
         if (item.size() > text.size())
             fuzz::broken("an item is longer than the list");
-        const QDate d = RegionalDate(item, locale);
+        const QDate d = regionalDate(item, locale);
         if (!d.isValid() || d.year() < 2000 || d.year() > 2099)
             continue;
-        if (RegionalDate(locale.toString(d, QLocale::ShortFormat), locale) != d)
+        if (regionalDate(locale.toString(d, QLocale::ShortFormat), locale) != d)
             fuzz::broken("a date in the locale's own format does not read back", locale.name());
     }
     return 0;

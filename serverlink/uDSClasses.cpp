@@ -67,6 +67,20 @@ void TBrimoRemoteMethodsClient::setAccount(remote::Command& c, int APartnerSifra
     c.parameter(2).setWideString(APassword);
 }
 
+remote::Command& TBrimoRemoteMethodsClient::accountTextVariantCall(
+    std::unique_ptr<remote::Command>& field, const char* method, int APartnerSifra, const QString& AUser,
+    const QString& APassword, const QString& text, const var::Variant& value, QString& Rez, const QString& ASession) {
+    remote::Command& c = command(field, method);
+    setAccount(c, APartnerSifra, AUser, APassword);
+    c.parameter(3).setWideString(text);
+    c.parameter(4).setVariant(value);
+    c.parameter(5).setWideString(Rez);
+    c.parameter(6).setWideString(ASession);
+    c.executeUpdate();
+    Rez = c.parameter(5).getWideString();
+    return c;
+}
+
 void TBrimoRemoteMethodsClient::DataModuleDestroy(remote::Marshallable* Sender) {
     sendObject(FDataModuleDestroyCommand, "DataModuleDestroy", Sender);
 }
@@ -123,14 +137,8 @@ void TBrimoRemoteMethodsClient::ShraniDataSetVariant(int APartnerSifra, const QS
                                                      const QString& APassword, const QString& imetabele,
                                                      const var::Variant& PodatkiData, QString& Rez,
                                                      const QString& ASession) {
-    remote::Command& c = command(FShraniDataSetVariantCommand, "ShraniDataSetVariant");
-    setAccount(c, APartnerSifra, AUser, APassword);
-    c.parameter(3).setWideString(imetabele);
-    c.parameter(4).setVariant(PodatkiData);
-    c.parameter(5).setWideString(Rez);
-    c.parameter(6).setWideString(ASession);
-    c.executeUpdate();
-    Rez = c.parameter(5).getWideString();
+    accountTextVariantCall(FShraniDataSetVariantCommand, "ShraniDataSetVariant", APartnerSifra, AUser, APassword,
+                           imetabele, PodatkiData, Rez, ASession);
 }
 
 int TBrimoRemoteMethodsClient::DobiNaslednjoSifro(int APartnerSifra, const QString& AUser,
@@ -178,13 +186,8 @@ var::Variant TBrimoRemoteMethodsClient::ExecuteFunc(int APartnerSifra, const QSt
                                                     const QString& APassword, const QString& AFunc,
                                                     const var::Variant& AParams, QString& Rez,
                                                     const QString& ASession) {
-    remote::Command& c = command(FExecuteFuncCommand, "ExecuteFunc");
-    setAccount(c, APartnerSifra, AUser, APassword);
-    c.parameter(3).setWideString(AFunc);
-    c.parameter(4).setVariant(AParams);
-    c.parameter(5).setWideString(Rez);
-    c.parameter(6).setWideString(ASession);
-    c.executeUpdate();
-    Rez = c.parameter(5).getWideString();
-    return c.parameter(7).getVariant();
+    return accountTextVariantCall(FExecuteFuncCommand, "ExecuteFunc", APartnerSifra, AUser, APassword, AFunc,
+                                  AParams, Rez, ASession)
+        .parameter(7)
+        .getVariant();
 }

@@ -62,6 +62,12 @@ private:
     // Ordinals 0 to 2 of the methods that name the account: partner code, user name, password.
     static void setAccount(remote::Command& c, int APartnerSifra, const QString& AUser,
                            const QString& APassword);
+    // A call whose parameters after the account are a text, a variant, Rez (in/out) and the
+    // session. Reads back Rez; returns the command for what the method reads after it.
+    remote::Command& accountTextVariantCall(std::unique_ptr<remote::Command>& field, const char* method,
+                                            int APartnerSifra, const QString& AUser, const QString& APassword,
+                                            const QString& text, const var::Variant& value, QString& Rez,
+                                            const QString& ASession);
     // A call whose one parameter is an object, or a dataset.
     void sendObject(std::unique_ptr<remote::Command>& field, const char* method,
                     remote::Marshallable* Sender);

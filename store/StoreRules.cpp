@@ -4,7 +4,7 @@
 #include <cfenv>
 #include <cmath>
 
-double ZaokroziZalogo(double x) {
+double roundStock(double x) {
     const double scaled = x * 100000.0;
     if (!(std::fabs(scaled) < 9.2e18))
         return x;
@@ -16,7 +16,7 @@ double ZaokroziZalogo(double x) {
     return double(n) / 100000.0;
 }
 
-QStringList RazcleniSeznam(const QString& text) {
+QStringList splitList(const QString& text) {
     QStringList out;
     const qsizetype n = text.indexOf(QChar(0)) >= 0 ? text.indexOf(QChar(0)) : text.size();
     auto isSpace = [&](qsizetype i) { return i < n && text[i].unicode() >= 1 && text[i].unicode() <= 32; };
@@ -59,7 +59,7 @@ QStringList RazcleniSeznam(const QString& text) {
     return out;
 }
 
-QDate RegionalDate(const QString& text, const QLocale& locale) {
+QDate regionalDate(const QString& text, const QLocale& locale) {
     // The locale's short format with day and month of one or two digits and a year of two or four,
     // as written and without its blanks: the server's date items cannot hold blanks (a blank ends a
     // list item), while some short formats have them ("d. MM. yy").
@@ -84,7 +84,7 @@ QDate RegionalDate(const QString& text, const QLocale& locale) {
     return QDate();
 }
 
-QString PreveriSifroArtikla(const QString& art) {
+QString checkArticleCode(const QString& art) {
     if (art.size() <= kArticleCodeLength)
         return QString();
     return QStringLiteral("Šifra artikla ima %1 znakov, dovoljenih je največ %2.").arg(art.size()).arg(kArticleCodeLength);

@@ -21,7 +21,7 @@ void TdmMain::DataModuleCreate(const QString& programFolder, const QStringList& 
     ADConnection.open();
 }
 
-QString TrimBlanks(const QString& s) {
+QString trimBlanks(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b] <= u' ')
         ++b;
@@ -30,8 +30,8 @@ QString TrimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
-QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce) {
-    QString l = TrimBlanks(skladisceZaloga);
+QString warehouseLiteral(const QString& skladisceZaloga, int skladisce) {
+    QString l = trimBlanks(skladisceZaloga);
     if (l.isEmpty())
         return QStringLiteral("''%1''").arg(skladisce);
     // An apostrophe in a code is doubled, so the list cannot end the query's string literal.
@@ -92,10 +92,10 @@ void TdmMain::setDobavitelj(int value) {
     FSifriranjeOD = row->integer("SIFRIRANJE_OD");
     FSifriranjeDO = row->integer("SIFRIRANJE_DO");
     FSkladisce = row->integer("SKLADISCE");
-    FSkladisce_zaloga = TrimBlanks(row->text("SKLADISCE_ZALOGA"));
-    FProsto_C1 = TrimBlanks(row->text("PROSTO_C1"));
+    FSkladisce_zaloga = trimBlanks(row->text("SKLADISCE_ZALOGA"));
+    FProsto_C1 = trimBlanks(row->text("PROSTO_C1"));
     FProsto_C1_Color = row->text("PROSTO_C1_COLOR");
-    FSkladisce_zaloga = SkladisceLiteral(FSkladisce_zaloga, FSkladisce);
+    FSkladisce_zaloga = warehouseLiteral(FSkladisce_zaloga, FSkladisce);
     FUsername = row->text("AUSERNAME");
     FPassword = row->text("APASSWORD");
 }

@@ -18,6 +18,7 @@
 #include <functional>
 
 class TdmSync;
+struct RemoteLimits;
 
 // The answer about one article: customer price, total stock, discount in percent and result text.
 // The three numbers count only when rez is "OK".
@@ -30,7 +31,7 @@ struct TArtData {
 
 // Sending whose request reached the supplier's server whole but whose answer was lost: the server
 // may have kept the orders. The message tells the user so; the orders stay as they were.
-class NarociloMordaPoslano : public remote::AnswerLost {
+class OrderMayHaveBeenSent : public remote::AnswerLost {
 public:
     using remote::AnswerLost::AnswerLost;
 };
@@ -60,7 +61,7 @@ public:
 
     // The server link the operations below call. The program makes it after this module, so it is
     // set once both exist; an operation that talks to a server fails while none is set.
-    void setSync(TdmSync* sync) { FSync = sync; }
+    void setSync(TdmSync* sync) { m_sync = sync; }
     // The schema step to version 5, run by the upgrade window.
     data::Script scriptUpgrade{ADConnection, UpgradeScriptTo5()};
 
@@ -105,7 +106,7 @@ public:
 
     // The operations below talk to the supplier's server; the long ones let the event loop run.
     // One runs at a time: an operation started while another runs (from that event loop) is
-    // refused with OperacijaZeTece() as its result text, and changes nothing.
+    // refused with operationRunningText() as its result text, and changes nothing.
 
     // Code-list refresh: replaces the supplier's articles, groups and merchandise groups with the
     // server's. Each table is replaced whole or not at all. Returns the result text.
@@ -116,17 +117,17 @@ public:
 
     // The customer's real price, stock and discount of one article.
     TArtData getArtikelInfo(int _dobavitelj, const QString& art);
-    // brezStreznika, when given, tells whether the server could not be reached or did not answer in
+    // unreachable, when given, tells whether the server could not be reached or did not answer in
     // time (the result is then not about this article alone).
     QString UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art,
-                                         bool* brezStreznika = nullptr);
+                                         bool* unreachable = nullptr);
 
     // Sends the supplier's orders in status 1 (only forsiraj_id when it is above 0). When the
-    // request went out whole and the answer was lost, raises NarociloMordaPoslano and remembers
+    // request went out whole and the answer was lost, raises OrderMayHaveBeenSent and remembers
     // the orders it carried until an answer numbers them.
     QString SyncData(int _dobavitelj, int forsiraj_id);
     // Whether the order went with a sending whose answer was lost, and no answer has numbered it since.
-    bool MordaPoslano(int id) const { return FMordaPoslana.contains(id); }
+    bool mayHaveBeenSent(int id) const { return m_mayHaveBeenSent.contains(id); }
     // Brings confirmations, notes, delivered quantities and dates into sent orders, each order in a
     // transaction of its own. changed, when given, tells whether the refresh had any order to
     // bring (false: it wrote nothing, so nothing need be read again).
@@ -135,37 +136,50 @@ public:
     var::Variant GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez);
 
     // The result text of an operation refused because another one runs.
-    static QString OperacijaZeTece();
+    static QString operationRunningText();
 
 private:
     // The supplier whose server a refresh asks and whose rows it replaces, taken when it starts.
-    struct Racun {
+    struct Account {
         int dobavitelj = 0, partner = 0, port = 0;
         QString host, username, password, prostoC1;
     };
-    Racun trenutniRacun() const;
+    Account currentAccount() const;
     // Holds the one running operation for a scope; refused() when another one already runs.
-    class EnaOperacija;
+    class OneOperation;
+    // Runs work as the one operation of the store, with the server link's deadline limit over all
+    // its calls; while another operation runs, gives refused() instead, and work does not run.
+    // Defined in store/OneOperation.h.
+    template <class Work, class Refused> auto asOneOperation(int RemoteLimits::*limit, Work&& work, Refused&& refused);
+    // The same for an operation whose result is its result text.
+    template <class Work> QString asOneOperation(int RemoteLimits::*limit, Work&& work) {
+        return asOneOperation(limit, std::forward<Work>(work), [] { return operationRunningText(); });
+    }
 
     TdmSync& sync() const;
     std::optional<SupplierRow> readSupplierRow(int code);
     // Runs a remote query for the supplier; the packet (or Null) lands in packet.
-    QString remoteQuery(const Racun& racun, const QString& sql, var::Variant& packet);
-    QString osveziArtikle(const Racun& racun, int kupec, const QString& skladisce_zaloga, Progress& progress,
+    QString remoteQuery(const Account& account, const QString& sql, var::Variant& packet);
+    QString refreshArticles(const Account& account, int kupec, const QString& skladisce_zaloga, Progress& progress,
                           const QString& force_art);
-    QString refreshCodeList(const Racun& racun, const QString& table, bool integerCode, Progress& progress);
+    QString refreshCodeList(const Account& account, const QString& table, bool integerCode, Progress& progress);
     // Replaces the supplier's rows of a code list with a packet's rows, in one transaction that is
     // committed only when the table then holds every row of the packet. Returns the result text.
     QString replaceRows(const QString& what, const QString& table, const QString& deleteSql,
                         const QVariantMap& deleteParams, const QString& insertSql, const var::Variant& packet,
                         Progress& progress, const std::function<void(data::Query&, const data::MemTable&)>& bindRow);
-    TArtData artikelInfo(int _dobavitelj, const QString& art);
+    TArtData articleInfo(int _dobavitelj, const QString& art);
+    // The bodies of the operations above, run within their frame.
+    QString refreshCodeLists(int _dobavitelj, Progress& progress, const QString& force_art);
+    QString updateArticle(int sifra_dobavitelj, const QString& sifra_art, bool* unreachable);
+    QString sendOrders(int _dobavitelj, int forsiraj_id);
+    QString refreshStatuses(int _dobavitelj, Progress& progress, bool* changed);
 
-    TdmSync* FSync = nullptr;
+    TdmSync* m_sync = nullptr;
     int m_supplierSteps = 0;
     QHash<int, std::optional<SupplierRow>> m_supplierRows;
-    bool FOperacijaTece = false;
-    QSet<int> FMordaPoslana;
+    bool m_operationRunning = false;
+    QSet<int> m_mayHaveBeenSent;
     QString FUsername, FPassword, FHost, FSkladisce_zaloga, FProsto_C1, FProsto_C1_Color;
     int FPartner = 0, FPort = 0, FSkladisce = 0, FSifriranjeOD = 0, FSifriranjeDO = 0, FDobavitelj = 0;
 };
@@ -185,35 +199,14 @@ private:
     QPointer<TdmMain> m_dm;
 };
 
-class TdmMain::EnaOperacija {
-public:
-    explicit EnaOperacija(TdmMain& dm)
-        : m_running(dm.FOperacijaTece), m_refused(dm.FOperacijaTece), m_step(dm) {
-        m_running = true;
-    }
-    ~EnaOperacija() {
-        if (!m_refused)
-            m_running = false;
-    }
-    EnaOperacija(const EnaOperacija&) = delete;
-    EnaOperacija& operator=(const EnaOperacija&) = delete;
-    bool refused() const { return m_refused; }
-
-private:
-    bool& m_running;
-    bool m_refused;
-    // The operation reads its supplier's row once, for the store and the server link.
-    SupplierStep m_step;
-};
-
 // The warehouse literal: the list of warehouse codes as it stands between the quotes of a string
 // literal in the remote article query (''1'',''2''), or the single warehouse when the list is empty.
-QString SkladisceLiteral(const QString& skladisceZaloga, int skladisce);
+QString warehouseLiteral(const QString& skladisceZaloga, int skladisce);
 
 // Doubles every apostrophe, so that a value can stand between the quotes of an SQL string literal.
-QString QuoteSqlText(const QString& s);
+QString quoteSqlText(const QString& s);
 
 // Trims every character at or below the blank from both ends.
-QString TrimBlanks(const QString& s);
+QString trimBlanks(const QString& s);
 
 extern TdmMain* dmMain;

@@ -1,7 +1,7 @@
 // The local store's orders at the supplier's server: sending marked orders, the status refresh of
 // sent orders, the open order lines and article pictures.
 
-#include "serverlink/uDMSync.h"
+#include "store/OneOperation.h"
 #include "platform/text/ResultText.h"
 #include "store/SharedFunc.h"
 #include "store/StoreRules.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The status answer of an order that the refresh cannot read (wrong shape, a Null or a value that
 // does not convert).
-const QString kNeuporabenOdgovor = QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati.");
+const QString kUnreadableAnswer = QStringLiteral("Odgovora strežnika o stanju naročila ni mogoče prebrati.");
 // How long the status refresh pauses after each server answer before its next call.
 constexpr qint64 kPauseUs = 10'000;
 
@@ -58,10 +58,10 @@ QString withUnreadDates(const QString& rez, const QStringList& unreadDates) {
 } // namespace
 
 QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().sendingMs);
+    return asOneOperation(&RemoteLimits::sendingMs, [&] { return sendOrders(_dobavitelj, forsiraj_id); });
+}
+
+QString TdmMain::sendOrders(int _dobavitelj, int forsiraj_id) {
     setDobavitelj(_dobavitelj);
     const int supplier = Dobavitelj();
     openSelection(qryTransferGlava,
@@ -86,8 +86,8 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
         // sending, and sending them again asks first.
         const int id = qryTransferGlava.fieldIndex(QStringLiteral("ID_ZJ_NAR_KUPCI"));
         for (int row = 0; row < qryTransferGlava.recordCount(); ++row)
-            FMordaPoslana.insert(qryTransferGlava.value(row, id).toInt());
-        throw NarociloMordaPoslano(QStringLiteral("Naročilo je morda že pri dobavitelju: zahteva je prišla do "
+            m_mayHaveBeenSent.insert(qryTransferGlava.value(row, id).toInt());
+        throw OrderMayHaveBeenSent(QStringLiteral("Naročilo je morda že pri dobavitelju: zahteva je prišla do "
                                                   "strežnika, odgovor pa ne: %1\r\nNaročilo ostaja označeno za "
                                                   "pošiljanje. Preden ga pošljete znova, preverite pri dobavitelju, "
                                                   "ali ga je prejel.")
@@ -115,7 +115,7 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
         qTemp.setParam(QStringLiteral("DATUM_POSLANO"), QDateTime::currentDateTime());
         qTemp.setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
         qTemp.execSQL();
-        FMordaPoslana.remove(memTransferResult.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger());
+        m_mayHaveBeenSent.remove(memTransferResult.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).asInteger());
     }
     return rez;
 }
@@ -123,10 +123,11 @@ QString TdmMain::SyncData(int _dobavitelj, int forsiraj_id) {
 QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* changed) {
     if (changed)
         *changed = false;
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().statusRefreshMs);
+    return asOneOperation(&RemoteLimits::statusRefreshMs,
+                          [&] { return refreshStatuses(_dobavitelj, progress, changed); });
+}
+
+QString TdmMain::refreshStatuses(int _dobavitelj, Progress& progress, bool* changed) {
     setDobavitelj(_dobavitelj);
     sync().setDobavitelj(Dobavitelj());
     QString rez = text::kResultOk;
@@ -181,7 +182,7 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* ch
             return withUnreadDates(rez, unreadDates);
         } catch (const std::exception&) {
             if (rez == text::kResultOk)
-                rez = kNeuporabenOdgovor;
+                rez = kUnreadableAnswer;
             return withUnreadDates(rez, unreadDates);
         }
 
@@ -196,12 +197,12 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* ch
 
         lines.setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), id);
         lines.execSQL(t);
-        const QStringList quantityList = RazcleniSeznam(quantities);
-        const QStringList dateList = RazcleniSeznam(dates);
+        const QStringList quantityList = splitList(quantities);
+        const QStringList dateList = splitList(dates);
         for (int i = 0; i < quantityList.size() && !lines.eof(); ++i, lines.next()) {
             QDate date;
             if (i < dateList.size() && !dateList[i].isEmpty()) {
-                date = RegionalDate(dateList[i]);
+                date = regionalDate(dateList[i]);
                 if (!date.isValid())
                     unreadDates << QStringLiteral("\"%1\" (naročilo %2/%3)")
                                        .arg(dateList[i], orders.fieldByName(QStringLiteral("STEVILKA")).asString(),
@@ -226,28 +227,31 @@ QString TdmMain::getStatusNarocila(int _dobavitelj, Progress& progress, bool* ch
 }
 
 QString TdmMain::GetOdprtePostavke(int sifra_partnerja, QString& Rez) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused()) {
-        Rez = OperacijaZeTece();
-        return QString();
-    }
-    const TdmSync::Operation rok(sync(), sync().limits().openLinesMs);
-    Rez.clear();
-    sync().setDobavitelj(sifra_partnerja);
-    const var::Variant answer = sync().ExecuteFunc(QStringLiteral("DBGETODPRTEPOSTAVKE"), var::Variant::null(), Rez);
-    if (Rez == text::kResultOk && answer.kind() == var::Kind::Array)
-        return answer.at(0).toText();
-    return QString();
+    return asOneOperation(
+        &RemoteLimits::openLinesMs,
+        [&] {
+            Rez.clear();
+            sync().setDobavitelj(sifra_partnerja);
+            const var::Variant answer =
+                sync().ExecuteFunc(QStringLiteral("DBGETODPRTEPOSTAVKE"), var::Variant::null(), Rez);
+            return Rez == text::kResultOk && answer.kind() == var::Kind::Array ? answer.at(0).toText() : QString();
+        },
+        [&] {
+            Rez = operationRunningText();
+            return QString();
+        });
 }
 
 var::Variant TdmMain::GetImage(int sifra_partnerja, const QString& sifra_artikla, QString& Rez) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused()) {
-        Rez = OperacijaZeTece();
-        return var::Variant::null();
-    }
-    const TdmSync::Operation rok(sync(), sync().limits().pictureMs);
-    Rez.clear();
-    sync().setDobavitelj(sifra_partnerja);
-    return sync().ExecuteFunc(QStringLiteral("DBGETIMAGE"), var::Variant(sifra_artikla), Rez);
+    return asOneOperation(
+        &RemoteLimits::pictureMs,
+        [&] {
+            Rez.clear();
+            sync().setDobavitelj(sifra_partnerja);
+            return sync().ExecuteFunc(QStringLiteral("DBGETIMAGE"), var::Variant(sifra_artikla), Rez);
+        },
+        [&] {
+            Rez = operationRunningText();
+            return var::Variant::null();
+        });
 }

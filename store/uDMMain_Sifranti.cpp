@@ -3,7 +3,7 @@
 
 #include "platform/remote/Wire.h"
 #include "platform/text/ResultText.h"
-#include "serverlink/uDMSync.h"
+#include "store/OneOperation.h"
 #include "store/StoreRules.h"
 #include "store/uDMMain.h"
 
@@ -26,7 +26,7 @@ QString articleQuery(int kupec, const QString& skladisceZaloga, const QString& f
     return QStringLiteral(" select dszc.*, a.ENOTA, a.NAZIV2, a.GRUPA, a.STOPNJA_DDV, a.PRODAJNA_CENA, a.KOLICINA, "
                           "a.IDENT, a.BLAGOVNA_SKUPINA ") +
            freeColumn + QStringLiteral(" from zj_dobi_artikle_zalogo_in_cene(") + QString::number(kupec) +
-           QStringLiteral(",'") + skladisceZaloga + QStringLiteral("',  current_timestamp, '") + QuoteSqlText(art) +
+           QStringLiteral(",'") + skladisceZaloga + QStringLiteral("',  current_timestamp, '") + quoteSqlText(art) +
            QStringLiteral("') dszc ") + QStringLiteral("  left join ZJ_ARTIKEL a on a.SIFRA = dszc.SIFRA");
 }
 
@@ -65,30 +65,30 @@ private:
 
 } // namespace
 
-QString QuoteSqlText(const QString& s) {
+QString quoteSqlText(const QString& s) {
     QString out = s;
     return out.replace(u'\'', QStringLiteral("''"));
 }
 
 TdmSync& TdmMain::sync() const {
-    if (!FSync)
+    if (!m_sync)
         throw std::logic_error("TdmMain: no server link set");
-    return *FSync;
+    return *m_sync;
 }
 
-QString TdmMain::OperacijaZeTece() {
-    return QStringLiteral("Druga operacija s strežnikom dobavitelja še poteka. Počakajte, da se konča, in poskusite "
+QString TdmMain::operationRunningText() {
+    return QStringLiteral("Druga operation s strežnikom dobavitelja še poteka. Počakajte, da se konča, in poskusite "
                           "znova.");
 }
 
-TdmMain::Racun TdmMain::trenutniRacun() const {
-    return Racun{Dobavitelj(), Partner(), Port(), Host(), Username(), Password(), Prosto_C1()};
+TdmMain::Account TdmMain::currentAccount() const {
+    return Account{Dobavitelj(), Partner(), Port(), Host(), Username(), Password(), Prosto_C1()};
 }
 
-QString TdmMain::remoteQuery(const Racun& racun, const QString& sql, var::Variant& packet) {
+QString TdmMain::remoteQuery(const Account& account, const QString& sql, var::Variant& packet) {
     QString rez;
     packet = var::Variant::null();
-    sync().odpri_q(racun.partner, racun.host, racun.port, racun.username, racun.password, sql, packet, rez, false);
+    sync().odpri_q(account.partner, account.host, account.port, account.username, account.password, sql, packet, rez, false);
     return rez;
 }
 
@@ -158,13 +158,14 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
 }
 
 QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QString& force_art) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
+    return asOneOperation(&RemoteLimits::codeListsMs,
+                          [&] { return refreshCodeLists(_dobavitelj, progress, force_art); });
+}
+
+QString TdmMain::refreshCodeLists(int _dobavitelj, Progress& progress, const QString& force_art) {
     setDobavitelj(_dobavitelj);
     // The whole refresh works for this supplier, whatever else is chosen while the event loop turns.
-    const Racun racun = trenutniRacun();
+    const Account account = currentAccount();
     const int kupec = Partner();
     const QString skladisceZaloga = Skladisce_zaloga();
     const HideBarAtEnd hideBar(progress);
@@ -174,17 +175,17 @@ QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QStr
         return QStringLiteral("Skladišče ni definirano!");
 
     progress.processEvents();
-    QString rez = osveziArtikle(racun, kupec, skladisceZaloga, progress, force_art);
+    QString rez = refreshArticles(account, kupec, skladisceZaloga, progress, force_art);
     if (rez != text::kResultOk)
         return rez;
     progress.showLabel(QStringLiteral("Prenos grup..."));
     progress.processEvents();
-    rez = refreshCodeList(racun, QStringLiteral("ZJ_GRUPA"), false, progress);
+    rez = refreshCodeList(account, QStringLiteral("ZJ_GRUPA"), false, progress);
     if (rez != text::kResultOk)
         return rez;
     progress.showLabel(QStringLiteral("Prenos blagovnih skupin..."));
     progress.processEvents();
-    rez = refreshCodeList(racun, QStringLiteral("ZJ_BLAGOVNA"), true, progress);
+    rez = refreshCodeList(account, QStringLiteral("ZJ_BLAGOVNA"), true, progress);
     if (rez != text::kResultOk)
         return rez;
     progress.showLabel(QStringLiteral("Prenos zaloge ..."));
@@ -195,31 +196,29 @@ QString TdmMain::PrenosSifrantov(int _dobavitelj, Progress& progress, const QStr
 }
 
 QString TdmMain::OsveziArtikle(int kupec, const QString& skladisce_zaloga, Progress& progress, const QString& force_art) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
-    return osveziArtikle(trenutniRacun(), kupec, skladisce_zaloga, progress, force_art);
+    return asOneOperation(&RemoteLimits::codeListsMs, [&] {
+        return refreshArticles(currentAccount(), kupec, skladisce_zaloga, progress, force_art);
+    });
 }
 
-QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skladisce_zaloga, Progress& progress,
+QString TdmMain::refreshArticles(const Account& account, int kupec, const QString& skladisce_zaloga, Progress& progress,
                                const QString& force_art) {
     progress.setBarVisible(false);
-    if (const QString tooLong = PreveriSifroArtikla(force_art); !tooLong.isEmpty())
+    if (const QString tooLong = checkArticleCode(force_art); !tooLong.isEmpty())
         return tooLong;
-    const QString freeName = racun.prostoC1;
+    const QString freeName = account.prostoC1;
     if (!freeName.isEmpty() && !isPlainColumnName(freeName))
         return QStringLiteral("Prosta kolona \"%1\" ni veljavno ime stolpca.").arg(freeName);
     const QString freeColumn = freeName.isEmpty() ? QStringLiteral(", cast('' as char(60)) as PROSTO_C1")
                                                   : QStringLiteral(", a.") + freeName + QStringLiteral(" as PROSTO_C1");
     var::Variant packet;
-    const QString rez = remoteQuery(racun, articleQuery(kupec, skladisce_zaloga, freeColumn, force_art), packet);
+    const QString rez = remoteQuery(account, articleQuery(kupec, skladisce_zaloga, freeColumn, force_art), packet);
     if (rez != text::kResultOk)
         return rez;
     progress.setBarVisible(true);
 
     QString deleteSql = QStringLiteral("DELETE FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ");
-    QVariantMap deleteParams{{QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj}};
+    QVariantMap deleteParams{{QStringLiteral("SIFRA_DOBAVITELJ"), account.dobavitelj}};
     if (!force_art.isEmpty()) {
         deleteSql += QStringLiteral("\r\n AND SIFRA = :SIFRA");
         deleteParams.insert(QStringLiteral("SIFRA"), force_art);
@@ -237,20 +236,20 @@ QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skl
                                                              {"RABAT"}, {"RABAT_ART_KUP"}, {"CENA", "PRODAJNA_CENA"}},
                            stock = Binding("TOTAL_ZALOGA", "ZALOGA"),
                            free = Binding("PROSTO_C1")](data::Query& q, const data::MemTable& row) mutable {
-            supplier.set(q, racun.dobavitelj);
+            supplier.set(q, account.dobavitelj);
             for (Binding& b : asTheyCome)
                 b.copy(q, row);
-            stock.set(q, ZaokroziZalogo(stock.read(row).asFloat()));
+            stock.set(q, roundStock(stock.read(row).asFloat()));
             free.set(q, free.read(row).asString());
         });
 }
 
 // Groups and merchandise groups: the same steps on another table. The server is asked first, and a
 // failed answer leaves the supplier's rows as they were.
-QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool integerCode, Progress& progress) {
+QString TdmMain::refreshCodeList(const Account& account, const QString& table, bool integerCode, Progress& progress) {
     var::Variant packet;
     const QString rez =
-        remoteQuery(racun, QStringLiteral("select SIFRA, NAZIV from %1 WHERE SIFRA is not null").arg(table), packet);
+        remoteQuery(account, QStringLiteral("select SIFRA, NAZIV from %1 WHERE SIFRA is not null").arg(table), packet);
     if (rez != text::kResultOk)
         return rez;
     const bool groups = table == QLatin1String("ZJ_GRUPA");
@@ -258,12 +257,12 @@ QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool 
     return replaceRows(
         groups ? QStringLiteral("grup") : QStringLiteral("blagovnih skupin"), table,
         QStringLiteral("DELETE FROM %1 WHERE SIFRA_DOBAVITELJ = :SIFRA_DOBAVITELJ").arg(table),
-        {{QStringLiteral("SIFRA_DOBAVITELJ"), racun.dobavitelj}},
+        {{QStringLiteral("SIFRA_DOBAVITELJ"), account.dobavitelj}},
         QStringLiteral("INSERT INTO %1%2(SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV)")
             .arg(table, gap),
         packet, progress, [&, supplier = Binding("SIFRA_DOBAVITELJ"), sifra = Binding("SIFRA"),
                            naziv = Binding("NAZIV")](data::Query& q, const data::MemTable& row) mutable {
-            supplier.set(q, racun.dobavitelj);
+            supplier.set(q, account.dobavitelj);
             const data::Field code = sifra.read(row);
             sifra.set(q, integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
             naziv.set(q, naziv.read(row).asString());
@@ -271,30 +270,24 @@ QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool 
 }
 
 QString TdmMain::OsveziGrupe(Progress& progress) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
-    return refreshCodeList(trenutniRacun(), QStringLiteral("ZJ_GRUPA"), false, progress);
+    return asOneOperation(&RemoteLimits::codeListsMs, [&] {
+        return refreshCodeList(currentAccount(), QStringLiteral("ZJ_GRUPA"), false, progress);
+    });
 }
 
 QString TdmMain::OsveziBlagovne(Progress& progress) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().codeListsMs);
-    return refreshCodeList(trenutniRacun(), QStringLiteral("ZJ_BLAGOVNA"), true, progress);
+    return asOneOperation(&RemoteLimits::codeListsMs, [&] {
+        return refreshCodeList(currentAccount(), QStringLiteral("ZJ_BLAGOVNA"), true, progress);
+    });
 }
 
 TArtData TdmMain::getArtikelInfo(int _dobavitelj, const QString& art) {
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return TArtData{0, 0, 0, OperacijaZeTece()};
-    const TdmSync::Operation rok(sync(), sync().limits().realPriceMs);
-    return artikelInfo(_dobavitelj, art);
+    return asOneOperation(
+        &RemoteLimits::realPriceMs, [&] { return articleInfo(_dobavitelj, art); },
+        [] { return TArtData{0, 0, 0, operationRunningText()}; });
 }
 
-TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
+TArtData TdmMain::articleInfo(int _dobavitelj, const QString& art) {
     TArtData data;
     data.rez = text::kResultOk;
     setDobavitelj(_dobavitelj);
@@ -302,12 +295,12 @@ TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
         data.rez = QStringLiteral("Skladišče ni definirano!");
         return data;
     }
-    if (const QString tooLong = PreveriSifroArtikla(art); !tooLong.isEmpty()) {
+    if (const QString tooLong = checkArticleCode(art); !tooLong.isEmpty()) {
         data.rez = tooLong;
         return data;
     }
     var::Variant packet;
-    data.rez = remoteQuery(trenutniRacun(), articleQuery(Partner(), Skladisce_zaloga(), QString(), art), packet);
+    data.rez = remoteQuery(currentAccount(), articleQuery(Partner(), Skladisce_zaloga(), QString(), art), packet);
     if (data.rez != text::kResultOk)
         return data;
     if (packet.isNull() || packet.isEmpty()) {
@@ -323,7 +316,7 @@ TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
             return ClientDataSet1.isEmpty() ? 0.0 : ClientDataSet1.fieldByName(QLatin1String(name)).asFloat();
         };
         data.cena = number("CENA");
-        data.zaloga = ZaokroziZalogo(number("TOTAL_ZALOGA"));
+        data.zaloga = roundStock(number("TOTAL_ZALOGA"));
         data.rabat = number("RABAT");
     } catch (const std::exception&) {
         data.rez = QStringLiteral("Ni podatkov o tem artiklu!");
@@ -331,16 +324,17 @@ TArtData TdmMain::artikelInfo(int _dobavitelj, const QString& art) {
     return data;
 }
 
-QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art, bool* brezStreznika) {
-    if (brezStreznika)
-        *brezStreznika = false;
-    const EnaOperacija operacija(*this);
-    if (operacija.refused())
-        return OperacijaZeTece();
-    const TdmSync::Operation rok(sync(), sync().limits().realPriceMs);
+QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QString& sifra_art, bool* unreachable) {
+    if (unreachable)
+        *unreachable = false;
+    return asOneOperation(&RemoteLimits::realPriceMs,
+                          [&] { return updateArticle(sifra_dobavitelj, sifra_art, unreachable); });
+}
+
+QString TdmMain::updateArticle(int sifra_dobavitelj, const QString& sifra_art, bool* unreachable) {
     QString rez;
     try {
-        const TArtData data = artikelInfo(sifra_dobavitelj, sifra_art);
+        const TArtData data = articleInfo(sifra_dobavitelj, sifra_art);
         rez = data.rez;
         if (rez == text::kResultOk) {
             qTemp.close();
@@ -355,13 +349,13 @@ QString TdmMain::UpdateArtikelSPravimiPodatki(int sifra_dobavitelj, const QStrin
             qTemp.setParam(QStringLiteral("OLD_SIFRA_DOBAVITELJ"), sifra_dobavitelj);
             qTemp.execSQL();
         }
-        if (brezStreznika)
-            *brezStreznika = IsConnectFailure(rez);
+        if (unreachable)
+            *unreachable = IsConnectFailure(rez);
     } catch (const std::exception& e) {
         rez = QStringLiteral("Napaka pri prenosu postavke: ") + data::errorMessage(e);
         // The connection broke or a limit of time ran out: the server did not answer.
-        if (brezStreznika)
-            *brezStreznika = dynamic_cast<const remote::LinkError*>(&e) != nullptr;
+        if (unreachable)
+            *unreachable = dynamic_cast<const remote::LinkError*>(&e) != nullptr;
     }
     return rez;
 }

@@ -42,7 +42,7 @@ const std::vector<Step>& Steps() {
 
 } // namespace
 
-TfrmUpgradeDatabase::TfrmUpgradeDatabase(TdmMain& dm, QWidget* parent) : QDialog(parent), FDm(dm) {
+TfrmUpgradeDatabase::TfrmUpgradeDatabase(TdmMain& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     setWindowTitle(QStringLiteral("Nadgradnja baze"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
@@ -70,7 +70,7 @@ void TfrmUpgradeDatabase::SetCurrentVersion(int version) {
 }
 
 void TfrmUpgradeDatabase::SaveCurrentVersion() {
-    data::Query& qTemp = FDm.qTemp;
+    data::Query& qTemp = m_dm.qTemp;
     qTemp.close();
     qTemp.setSQL(QStringLiteral("UPDATE PARAM SET PARAM_VALUE = :VALUE WHERE PARAM_NAME = 'VERSION'"));
     qTemp.setParam(QStringLiteral("VALUE"), FCurrentVersion);
@@ -85,7 +85,7 @@ void TfrmUpgradeDatabase::Log(const QString& text) {
 QString TfrmUpgradeDatabase::Upgrade() {
     PanelButton->hide();
     Memo1->clear();
-    data::Query& qTemp = FDm.qTemp;
+    data::Query& qTemp = m_dm.qTemp;
     try {
         qTemp.close();
         qTemp.setSQL(QStringLiteral("SELECT PARAM_VALUE FROM PARAM WHERE PARAM_NAME = 'VERSION'"));
@@ -100,7 +100,7 @@ QString TfrmUpgradeDatabase::Upgrade() {
             Log(QStringLiteral("Nadgrajujem bazo ") + fromTo + u'!');
             QCoreApplication::processEvents();
             if (step.runsScript) {
-                FDm.scriptUpgrade.execute();
+                m_dm.scriptUpgrade.execute();
             } else {
                 for (const QString& statement : step.statements) {
                     qTemp.close();

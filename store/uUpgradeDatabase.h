@@ -34,7 +34,7 @@ private:
     void SaveCurrentVersion();
     void Log(const QString& text);
 
-    TdmMain& FDm;
+    TdmMain& m_dm;
     int FCurrentVersion = 0;
 };
 

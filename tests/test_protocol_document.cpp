@@ -201,11 +201,11 @@ QString regionalReadings() {
     for (const Case& c : cases) {
         const QLocale locale{QLatin1String(c.locale)};
         QStringList read;
-        for (const QString& item : RazcleniSeznam(QString::fromUtf8(c.list))) {
+        for (const QString& item : splitList(QString::fromUtf8(c.list))) {
             if (item.isEmpty() && c.date) {
                 read << QStringLiteral("empty");
             } else if (c.date) {
-                const QDate d = RegionalDate(item, locale);
+                const QDate d = regionalDate(item, locale);
                 read << (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("none"));
             } else {
                 try {

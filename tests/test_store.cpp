@@ -182,7 +182,7 @@ class WarehouseLiteral : public ::testing::TestWithParam<LiteralCase> {};
 
 TEST_P(WarehouseLiteral, Builds) {
     const LiteralCase& c = GetParam();
-    EXPECT_EQ(SkladisceLiteral(QString::fromUtf8(c.list), c.skladisce), QString::fromUtf8(c.literal));
+    EXPECT_EQ(warehouseLiteral(QString::fromUtf8(c.list), c.skladisce), QString::fromUtf8(c.literal));
 }
 
 INSTANTIATE_TEST_SUITE_P(

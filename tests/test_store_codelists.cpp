@@ -51,7 +51,7 @@ TEST_F(CodeListRefresh, ReplacesArticlesGroupsAndMerchandiseGroups) {
         EXPECT_EQ(q.fieldByName("GRUPA").asString(), a.grupa);
         EXPECT_EQ(q.fieldByName("BLAGOVNA_SKUPINA").asInteger(), a.blagovnaSkupina);
         EXPECT_DOUBLE_EQ(q.fieldByName("PRODAJNA_CENA").asFloat(), a.prodajnaCena);
-        EXPECT_DOUBLE_EQ(q.fieldByName("ZALOGA").asFloat(), ZaokroziZalogo(demoStock(a))) << i;
+        EXPECT_DOUBLE_EQ(q.fieldByName("ZALOGA").asFloat(), roundStock(demoStock(a))) << i;
         EXPECT_FALSE(q.fieldByName("ZALOGA").isNull());
         EXPECT_EQ(q.fieldByName("RABAT_ART_KUP").asInteger(), 1);
         EXPECT_EQ(q.fieldByName("PROSTO_C1").asString(), QString());
@@ -189,7 +189,7 @@ TEST_F(PriceRefresh, WritesTheRealPriceOfOneArticleOfOneSupplier) {
     q.open();
     EXPECT_DOUBLE_EQ(q.fieldByName("PRODAJNA_CENA").asFloat(), a.cenaKupca17->cena);
     EXPECT_DOUBLE_EQ(q.fieldByName("RABAT").asFloat(), a.cenaKupca17->rabat);
-    EXPECT_DOUBLE_EQ(q.fieldByName("ZALOGA").asFloat(), ZaokroziZalogo(demoStock(a)));
+    EXPECT_DOUBLE_EQ(q.fieldByName("ZALOGA").asFloat(), roundStock(demoStock(a)));
     EXPECT_EQ(q.fieldByName("RABAT_ART_KUP").asInteger(), 0);
     q.next();
     EXPECT_DOUBLE_EQ(q.fieldByName("PRODAJNA_CENA").asFloat(), 1.0);

@@ -60,7 +60,7 @@ TEST_P(SecondOperationDuringRefresh, IsRefusedAndTheRefreshLosesNothing) {
 
     EXPECT_EQ(dm.PrenosSifrantov(1, turning, QString()), kOK);
     ASSERT_TRUE(secondAnswer) << "the event loop did not run during the refresh";
-    EXPECT_EQ(*secondAnswer, TdmMain::OperacijaZeTece());
+    EXPECT_EQ(*secondAnswer, TdmMain::operationRunningText());
     // The server saw the refresh's three queries and nothing else; every article came in with the
     // refresh's own values, and the marked order was not sent.
     EXPECT_EQ(server().executions(), 3);
@@ -71,7 +71,7 @@ TEST_P(SecondOperationDuringRefresh, IsRefusedAndTheRefreshLosesNothing) {
     EXPECT_TRUE(other.events.isEmpty()) << qPrintable(other.events.join(u','));
 
     // Once the refresh is over, the same operation runs.
-    EXPECT_NE(GetParam().start(dm, other), TdmMain::OperacijaZeTece());
+    EXPECT_NE(GetParam().start(dm, other), TdmMain::operationRunningText());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +99,7 @@ TEST_F(OneOperation, ARefreshStartedDuringTheStatusRefreshIsRefused) {
 
     EXPECT_EQ(dm.getStatusNarocila(1, turning), kOK);
     ASSERT_TRUE(secondAnswer) << "the event loop did not run during the status refresh";
-    EXPECT_EQ(*secondAnswer, TdmMain::OperacijaZeTece());
+    EXPECT_EQ(*secondAnswer, TdmMain::operationRunningText());
     EXPECT_EQ(count("ZJ_ARTIKEL", 1), 1);
     EXPECT_TRUE(other.labels.isEmpty());
 }

@@ -157,11 +157,11 @@ TEST_F(RemoteWaits, SendingCutAtEachByteTellsWhetherTheServerMayHaveTheOrder) {
                 EXPECT_TRUE(IsConnectFailure(rez)) << qPrintable(rez);
                 EXPECT_EQ(status(id), 1);
             }
-        } catch (const NarociloMordaPoslano& e) {
+        } catch (const OrderMayHaveBeenSent& e) {
             seen.push_back(MaybeSent);
             EXPECT_TRUE(e.message().startsWith(kMordaPoslano)) << qPrintable(e.message());
             EXPECT_EQ(status(id), 1);
-            EXPECT_TRUE(dm.MordaPoslano(id));
+            EXPECT_TRUE(dm.mayHaveBeenSent(id));
         } catch (const remote::RemoteError& e) {
             seen.push_back(NotSent);
             EXPECT_TRUE(e.message().startsWith(kNiPoslano)) << qPrintable(e.message());
@@ -195,18 +195,18 @@ TEST_F(RemoteWaits, AnOrderWhoseAnswerWasLostGoesAgainAndIsNumberedOnce) {
     try {
         dm.SyncData(1, 1);
         ADD_FAILURE() << "the late answer was taken";
-    } catch (const NarociloMordaPoslano& e) {
+    } catch (const OrderMayHaveBeenSent& e) {
         EXPECT_GE(remotetest::secondsIn(e.message(), "Strežnik ni odgovoril v"), 0.3) << qPrintable(e.message());
     }
     EXPECT_EQ(status(1), 1);
     EXPECT_TRUE(serverHas(1));
-    EXPECT_TRUE(dm.MordaPoslano(1));
+    EXPECT_TRUE(dm.mayHaveBeenSent(1));
 
     server().setControl({});
     sync.setLimits(RemoteLimits{});
     EXPECT_EQ(dm.SyncData(1, 1), kOK);
     EXPECT_EQ(status(1), 10);
-    EXPECT_FALSE(dm.MordaPoslano(1));
+    EXPECT_FALSE(dm.mayHaveBeenSent(1));
 }
 
 // What the order's price refresh learns from one article's answer: whether the server could be

@@ -15,7 +15,7 @@ struct RoundCase {
 class StockRounding : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(StockRounding, KeepsFiveDecimalsTiesToEven) {
-    EXPECT_DOUBLE_EQ(ZaokroziZalogo(GetParam().in), GetParam().out);
+    EXPECT_DOUBLE_EQ(roundStock(GetParam().in), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StockRounding,
@@ -35,7 +35,7 @@ struct SplitCase {
 class ListSplitting : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ListSplitting, Splits) {
-    EXPECT_EQ(RazcleniSeznam(QString::fromUtf8(GetParam().text)), GetParam().items);
+    EXPECT_EQ(splitList(QString::fromUtf8(GetParam().text)), GetParam().items);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +63,7 @@ struct DateCase {
 class RegionalDateCase : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(RegionalDateCase, ReadsOrRefuses) {
-    EXPECT_EQ(RegionalDate(QString::fromUtf8(GetParam().text), GetParam().locale), GetParam().expected);
+    EXPECT_EQ(regionalDate(QString::fromUtf8(GetParam().text), GetParam().locale), GetParam().expected);
 }
 
 const QLocale kSl(QLocale::Slovenian, QLocale::Slovenia);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whatever the user's regional settings: the short format's own text, without blanks, with one or
 // two digits of day and month and two or four of the year.
-TEST(RegionalDate, EveryLocaleReadsEveryFormOfItsShortFormat) {
+TEST(regionalDate, EveryLocaleReadsEveryFormOfItsShortFormat) {
     const QDate dates[] = {QDate(2027, 2, 3), QDate(2031, 11, 28)};
     for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
         QString base = locale.dateFormat(QLocale::ShortFormat);
@@ -115,7 +115,7 @@ TEST(RegionalDate, EveryLocaleReadsEveryFormOfItsShortFormat) {
                             .replace(QRegularExpression(QStringLiteral("M+")), QLatin1String(monthForm))
                             .replace(QRegularExpression(QStringLiteral("y+")), QLatin1String(yearForm));
                         const QString text = locale.toString(date, format);
-                        EXPECT_EQ(RegionalDate(text, locale), date)
+                        EXPECT_EQ(regionalDate(text, locale), date)
                             << qPrintable(locale.name()) << " " << qPrintable(text) << " (" << qPrintable(format) << ")";
                     }
     }

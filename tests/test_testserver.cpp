@@ -54,7 +54,7 @@ protected:
 
 TEST_F(TestServer, TheArticleQueryAnswersEveryArticleWithStockOverTheListedWarehouses) {
     data::MemTable rows;
-    ASSERT_EQ(query(articleQuery(kPartner, SkladisceLiteral("1, 2", 1), "", ""), rows), "OK");
+    ASSERT_EQ(query(articleQuery(kPartner, warehouseLiteral("1, 2", 1), "", ""), rows), "OK");
 
     QStringList names;
     for (const auto& f : rows.fieldDefs())
@@ -90,7 +90,7 @@ TEST_F(TestServer, TheArticleQueryAnswersEveryArticleWithStockOverTheListedWareh
 TEST_F(TestServer, OneArticleAnswersThePartnersOwnPriceAndDiscount) {
     data::MemTable rows;
     const auto a = demoArticle(10);
-    ASSERT_EQ(query(articleQuery(kPartner, SkladisceLiteral("3", 0), a.sifra, ""), rows), "OK");
+    ASSERT_EQ(query(articleQuery(kPartner, warehouseLiteral("3", 0), a.sifra, ""), rows), "OK");
     ASSERT_EQ(rows.recordCount(), 1);
     EXPECT_DOUBLE_EQ(rows.fieldByName("CENA").asFloat(), a.cenaKupca17->cena);
     EXPECT_DOUBLE_EQ(rows.fieldByName("RABAT").asFloat(), 7.5);
@@ -98,7 +98,7 @@ TEST_F(TestServer, OneArticleAnswersThePartnersOwnPriceAndDiscount) {
     EXPECT_DOUBLE_EQ(rows.fieldByName("TOTAL_ZALOGA").asFloat(), *a.zaloga[2]);
 
     // An article without a price of the partner's own has the list price and the general discount.
-    ASSERT_EQ(query(articleQuery(kPartner, SkladisceLiteral("", 2), demoArticle(11).sifra, ""), rows), "OK");
+    ASSERT_EQ(query(articleQuery(kPartner, warehouseLiteral("", 2), demoArticle(11).sifra, ""), rows), "OK");
     EXPECT_DOUBLE_EQ(rows.fieldByName("CENA").asFloat(), demoArticle(11).prodajnaCena);
     EXPECT_DOUBLE_EQ(rows.fieldByName("RABAT").asFloat(), 5.0);
     EXPECT_TRUE(rows.fieldByName("TOTAL_ZALOGA").isNull()); // every eleventh article has no stock
@@ -106,7 +106,7 @@ TEST_F(TestServer, OneArticleAnswersThePartnersOwnPriceAndDiscount) {
 
 TEST_F(TestServer, AFreeColumnIsTheArticleTablesColumn) {
     data::MemTable rows;
-    ASSERT_EQ(query(articleQuery(kPartner, SkladisceLiteral("1", 0), "", "OPOMBA"), rows), "OK");
+    ASSERT_EQ(query(articleQuery(kPartner, warehouseLiteral("1", 0), "", "OPOMBA"), rows), "OK");
     for (int i = 1; !rows.eof(); ++i, rows.next())
         EXPECT_EQ(rows.fieldByName("PROSTO_C1").asString(), demoArticle(i).opomba.value_or(QString())) << i;
 }
