@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "SupplierRow.h"
 #include "TestDb.h"
 
 #include "platform/data/DataSet.h"
@@ -40,10 +41,11 @@ protected:
         q.execSQL();
     }
     void addSupplier(int sifra, const QString& naziv) {
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, CAS_ZADNJE_OSVEZITVE) "
-                            "VALUES (%1, '%2', 'h%1', '2025-01-02 03:04:05')")
-                 .arg(sifra)
-                 .arg(naziv));
+        testdb::SupplierRow{.sifra = sifra,
+                            .host = QStringLiteral("h%1").arg(sifra),
+                            .naziv = naziv,
+                            .casZadnjeOsvezitve = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))}
+            .insert(conn);
     }
     // The stored row of a supplier, column by column; empty when there is none.
     QVariantList stored(int sifra, const QStringList& columns) {
