@@ -6,7 +6,7 @@
 #include "SupplierRow.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 
 #include <QApplication>
 #include <QImage>
