@@ -7,6 +7,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/nastavitve/uNastavitve.h"
+#include "serverlink/uDMSync.h"
 
 #include <QApplication>
 #include <QImage>
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
                         .partner = 0,
                         .vseNastavljeno = 0}
         .insert(store.dm.ADConnection);
-    TfrmSettings window;
+    TdmSync link(&store.dm);
+    TfrmSettings window(store.dm, link);
     window.resize(1000, 640);
     window.show();
     QApplication::processEvents();

@@ -5,12 +5,11 @@
 
 #include "LocalStore.h"
 #include "SupplierRow.h"
+#include "MainWindowMakers.h"
 #include "qt_test_support.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/Program.h"
-#include "desktop/uMain.h"
-#include "desktop/nastavitve/uNastavitve.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/MessageBoxes.h"
@@ -114,9 +113,6 @@ protected:
     TempCurrentDir dir;
     LocalStore store;
     TdmSync link{&store.dm};
-
-    SettingsWalk() { dmSync = &link; }
-    ~SettingsWalk() override { dmSync = nullptr; }
 };
 
 // Every text a widget and its children show: captions, labels, buttons, tab headings, hints,
@@ -180,7 +176,7 @@ TEST_F(SettingsWalk, NoEnglishTextRemains) {
     testdb::SupplierRow supplier = testdb::SupplierRow::reaching(1, 8211);
     supplier.naziv = QStringLiteral("Testni dobavitelj");
     supplier.insert(store.dm.ADConnection);
-    TFormMain main;
+    TFormMain main(documentMakers(store.dm, link));
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     for (QAction* item : main.menuBar()->actions())
@@ -253,7 +249,7 @@ TEST_F(SettingsWalk, MainAndDocumentWindowsShowTheProgramsIcon) {
     EXPECT_EQ(expected, QPixmap::fromImage(QImage(QStringLiteral(":/desktop/images/program-32.png")))
                             .toImage()
                             .convertToFormat(QImage::Format_ARGB32));
-    TFormMain main;
+    TFormMain main(documentMakers(store.dm, link));
     main.show();
     EXPECT_EQ(pixelsOf(main.windowIcon(), 32), expected);
     EXPECT_EQ(pixelsOf(QApplication::windowIcon(), 32), expected);
