@@ -4,8 +4,8 @@
 // applied, as the program does at start-up.
 
 #include "LocalStore.h"
-#include "SupplierRow.h"
 #include "MainWindowMakers.h"
+#include "SupplierRow.h"
 #include "qt_test_support.h"
 
 #include "desktop/FormFont.h"
