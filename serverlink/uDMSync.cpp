@@ -7,8 +7,6 @@
 
 #include <stdexcept>
 
-TdmSync* dmSync = nullptr;
-
 namespace {
 
 

@@ -112,4 +112,3 @@ private:
     int m_partner = 0;
 };
 
-extern TdmSync* dmSync;

@@ -104,7 +104,6 @@ protected:
 
     void SetUp() override {
         SupplierServerTest::SetUp();
-        dmSync = &link;
         store.dm.setSync(&link);
         // New orders and lines take keys above those the tests give their rows.
         exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO 100"));
@@ -115,7 +114,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        dmSync = nullptr;
         SupplierServerTest::TearDown();
     }
 

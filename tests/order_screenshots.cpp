@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
     });
     LocalStore store;
     TdmSync link(&store.dm);
-    dmSync = &link;
     store.dm.setSync(&link);
     testdb::SupplierRow demo = testdb::SupplierRow::pictured(server.port());
     demo.komercialist = QStringLiteral("K1");
@@ -133,6 +132,5 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1500, &wait, &QEventLoop::quit);
     wait.exec();
     savePicture(window, folder + QStringLiteral("/order-window.png"));
-    dmSync = nullptr;
     return 0;
 }

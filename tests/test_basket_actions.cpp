@@ -129,7 +129,6 @@ protected:
 
     void SetUp() override {
         SupplierServerTest::SetUp();
-        dmSync = &link;
         store.dm.setSync(&link);
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         lineDialog = std::make_unique<TfrmUrejanjePostavke>();
@@ -155,7 +154,6 @@ protected:
         window.reset();
         frmUrejanjePostavke = nullptr;
         frmUrejanjeGlave = nullptr;
-        dmSync = nullptr;
         QLocale::setDefault(QLocale::c());
         SupplierServerTest::TearDown();
     }
