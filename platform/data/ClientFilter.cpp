@@ -5,17 +5,17 @@
 namespace data {
 
 bool ClientFilter::setText(const QString& text) {
-    static const QRegularExpression form(
+    static const QRegularExpression kForm(
         QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)\\s*(<=|>=|<>|=|<|>)\\s*([-+]?[0-9]+(?:\\.[0-9]+)?)\\s*$"));
-    static const QStringList ops{QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("="),
+    static const QStringList kOps{QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("="),
                                  QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<>")};
     std::optional<Comparison> parsed;
     if (!text.trimmed().isEmpty()) {
-        const QRegularExpressionMatch m = form.match(text);
+        const QRegularExpressionMatch m = kForm.match(text);
         if (!m.hasMatch())
             throw DbError(QStringLiteral("Filter '%1' ni razumljiv: pričakovano je polje, primerjava (<, <=, =, >=, >, <>) in število.")
                               .arg(text));
-        parsed = Comparison{m.captured(1), Op(ops.indexOf(m.captured(2))), m.captured(3).toDouble()};
+        parsed = Comparison{m.captured(1), Op(kOps.indexOf(m.captured(2))), m.captured(3).toDouble()};
     }
     const bool changes = m_on && m_text.trimmed() != text.trimmed();
     m_text = text;
