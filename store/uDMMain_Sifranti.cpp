@@ -111,6 +111,8 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
     const bool withRows = !packet.isNull() && !packet.isEmpty();
     const data::DataPacket rows(packet);
     const int rowCount = rows.recordCount();
+    // Checking a packet of many rows takes a while: the window is served before the work goes on.
+    progress.processEvents();
 
     // The old rows go and the new ones come in one transaction of their own, committed only when
     // the table holds every row of the packet: an error or a shortfall leaves the supplier's rows as

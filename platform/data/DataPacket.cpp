@@ -291,7 +291,11 @@ QVariant DataPacket::engineValue(int row, int column) const {
     const char* p = cell(row, column);
     if (!p)
         return QVariant();
-    return text::encodeCp1250FromUtf8(p + 4, qFromLittleEndian<quint32>(p));
+    try {
+        return text::encodeCp1250FromUtf8(p + 4, qFromLittleEndian<quint32>(p));
+    } catch (const text::CodePageError& e) {
+        throw DbError(QString::fromStdString(e.what())); // as a statement refuses such a text
+    }
 }
 
 } // namespace data

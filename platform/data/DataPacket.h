@@ -55,8 +55,8 @@ public:
     // A value as MemTable holds it: a null QVariant for NULL.
     QVariant value(int row, int column) const;
     // A value as a statement's parameter takes it: text as its WIN1250 bytes (a QByteArray), so that
-    // it is not converted twice; the rest as value() gives it. CodePageError for a character WIN1250
-    // lacks.
+    // it is not converted twice; the rest as value() gives it. DbError naming a character WIN1250
+    // lacks, as a statement gives for such a text.
     QVariant engineValue(int row, int column) const;
 
 private:
