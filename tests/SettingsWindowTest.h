@@ -5,7 +5,7 @@
 #include "LocalStore.h"
 #include "qt_test_support.h"
 
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/RecordNavigator.h"
 #include "serverlink/uDMSync.h"
 
@@ -69,16 +69,14 @@ protected:
 
     // New suppliers take keys above those the tests give their rows.
     SettingsWindowHelpers() {
-        dmSync = &link;
         exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100"));
     }
     ~SettingsWindowHelpers() {
         window.reset();
-        dmSync = nullptr;
     }
 
     void openWindow() {
-        window = std::make_unique<TfrmSettings>();
+        window = std::make_unique<TfrmSettings>(store.dm, link);
         window->resize(1100, 700);
         window->show();
     }
