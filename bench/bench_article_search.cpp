@@ -16,7 +16,7 @@
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/narocilo/FormOptions.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataTreeView.h"
 #include "serverlink/uDMSync.h"

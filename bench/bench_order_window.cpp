@@ -18,7 +18,7 @@
 #include "bench/EngineReference.h"
 #include "bench/LocalStore.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
 #include "tests/ModalAnswerer.h"

@@ -11,7 +11,7 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uShowPicture.h"
 #include "platform/ui/DataTreeView.h"
 

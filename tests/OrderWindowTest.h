@@ -10,7 +10,7 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataGrid.h"

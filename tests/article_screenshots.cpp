@@ -8,7 +8,7 @@
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uShowPicture.h"
 #include "platform/remote/ServerThread.h"
 #include "platform/ui/DataTreeView.h"

@@ -8,7 +8,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/ui/DataGrid.h"
 #include "serverlink/uDMSync.h"
 

@@ -7,7 +7,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/remote/ServerThread.h"
 #include "serverlink/uDMSync.h"
 #include "testserver/SupplierServer.h"

@@ -10,10 +10,10 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"

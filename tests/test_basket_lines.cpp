@@ -3,8 +3,8 @@
 #include "BasketTestSupport.h"
 #include "TestDb.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "tests/CaseName.h"
 
 #include <QAbstractItemModelTester>
@@ -344,8 +344,8 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
-#include "desktop/uUrejanjeGlave.h"
+#include "desktop/narocilo/uNarocilo.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
 #include "serverlink/uDMSync.h"
 
 #include <QAction>

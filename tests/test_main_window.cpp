@@ -1,6 +1,6 @@
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uMain.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uNastavitve.h"
 
 #include "LocalStore.h"

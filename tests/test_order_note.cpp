@@ -3,7 +3,7 @@
 #include "BasketTestSupport.h"
 #include "OrderWindowTest.h"
 
-#include "desktop/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
 #include "platform/richtext/Rtf.h"
 
 #include <QFontInfo>

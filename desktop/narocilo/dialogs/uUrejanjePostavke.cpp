@@ -1,4 +1,4 @@
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 
 #include "platform/ui/MessageBoxes.h"
 

@@ -2,7 +2,7 @@
 // headers, the status bar with its timed message; the current supplier; the window's creation and
 // closing with its files.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/text/ResultText.h"
 #include "desktop/WholeFile.h"
 
@@ -11,7 +11,7 @@
 #include "desktop/narocilo/FormOptions.h"
 #include "desktop/narocilo/SupplierDisplay.h"
 #include "desktop/uOpozorilo.h"
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataGrid.h"

@@ -1,12 +1,12 @@
 // The order window's middle panel: the current order's note and lines.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/FormFont.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineGrid.h"
-#include "desktop/basket/RichTextField.h"
-#include "desktop/basket/WrappedActionButton.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineGrid.h"
+#include "desktop/narocilo/basket/RichTextField.h"
+#include "desktop/narocilo/basket/WrappedActionButton.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/text/Cp1250.h"
 #include "platform/ui/DataGrid.h"

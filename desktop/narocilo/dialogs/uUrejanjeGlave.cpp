@@ -1,6 +1,6 @@
-#include "desktop/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
 
-#include "desktop/basket/RichTextField.h"
+#include "desktop/narocilo/basket/RichTextField.h"
 
 #include <QLabel>
 #include <QTextEdit>

@@ -1,13 +1,13 @@
 // The order window's right panel: the current supplier's articles in a tree, their search, the
 // code-list refresh, the real price of one article and its picture.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/text/ResultText.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/WidestValues.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/WidestValues.h"
 #include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"

@@ -49,7 +49,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // ---- 1. frame and supplier ............ desktop/uNarocilo.cpp
+    // ---- 1. frame and supplier ............ desktop/narocilo/uNarocilo.cpp
 
 public:
     // The code of the current supplier; 0 while none is chosen.
@@ -146,7 +146,7 @@ private:
     // The code of tDobavitelj's current row: the supplier the store's remote operations serve.
     int tDobaviteljSIFRA() const;
 
-    // ---- 2. orders and their status ....... desktop/uNarociloNarocila.cpp
+    // ---- 2. orders and their status ....... desktop/narocilo/uNarociloNarocila.cpp
 
     void buildOrdersPanel(QWidget* content);
     void buildOrderActions();
@@ -212,7 +212,7 @@ private:
     QButtonGroup* rgStatusItems = nullptr;
     QProgressBar* ProgressBarStatus = nullptr;
 
-    // ---- 3. basket: lines and note ........ desktop/uNarociloPostavke.cpp
+    // ---- 3. basket: lines and note ........ desktop/narocilo/uNarociloPostavke.cpp
 
     void createLineDataSets();
     void buildBasketPanel(QWidget* content);
@@ -234,7 +234,7 @@ private:
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
-    // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
+    // ---- 4. articles: tree, search, picture  desktop/narocilo/uNarociloArtikli.cpp
 
 public:
     // The rows of qArtZaloga that the user selected in the tree, in the order the user selected
@@ -298,7 +298,7 @@ private:
     QAction* Pokazisliko1 = nullptr;
     QColor cxStyleProsto_C1_Set{0, 0, 128};
 
-    // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
+    // ---- 5. line actions .................. desktop/narocilo/uNarociloAkcije.cpp
 
     void buildLineActions();
     bool UrejanjeDovoljeno();

@@ -2,12 +2,12 @@
 // orders, the read-only rules, the basket header's text, and every status change the user makes:
 // marking for sending, sending, back to preparation, closing, and the status refresh.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/text/ResultText.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
-#include "desktop/basket/WidestValues.h"
+#include "desktop/narocilo/basket/WidestValues.h"
 #include "platform/data/Query.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/ColumnFit.h"

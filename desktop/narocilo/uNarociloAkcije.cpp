@@ -1,13 +1,13 @@
 // The order window's actions on order lines, and the two dialogs they show.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/text/ResultText.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LinePictures.h"
-#include "desktop/basket/Quantity.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LinePictures.h"
+#include "desktop/narocilo/basket/Quantity.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
