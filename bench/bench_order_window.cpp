@@ -362,8 +362,8 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
         TfrmNarocilo* w = nullptr;
-        const Measure opened = measure(dm.ADConnection, [&w] {
-            w = new TfrmNarocilo;
+        const Measure opened = measure(dm.ADConnection, [&w, &dm] {
+            w = new TfrmNarocilo(dm);
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->show();
             return w;

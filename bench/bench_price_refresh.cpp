@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     // Any modal window (the open lines the server may report) is closed at once.
     const ModalAnswerer closer({}, 50);
 
-    TfrmNarocilo window;
+    TfrmNarocilo window(dm);
     window.resize(1184, 700);
     window.show();
     // The window's opening work and its delayed first search.

@@ -4,9 +4,13 @@
 #include "desktop/PictureMdiArea.h"
 #include "desktop/Program.h"
 #include "desktop/WindowBoundsFile.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "desktop/narocilo/uNarocilo.h"
 #include "desktop/nastavitve/uNastavitve.h"
+#include "desktop/uShowPicture.h"
 #include "platform/ui/GuardedConnect.h"
+#include "store/uDMMain.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -26,6 +30,15 @@ QAction* addMenuItem(QMenuBar* menu, const char* name, const QString& caption) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));
     return item;
+}
+
+// A new document window of the class, made with what it works with.
+template <class AClass> AClass* newDocument();
+template <> TfrmNarocilo* newDocument<TfrmNarocilo>() {
+    return new TfrmNarocilo(*dmMain, OrderDialogs{frmShowPicture, frmUrejanjeGlave, frmUrejanjePostavke});
+}
+template <> TfrmSettings* newDocument<TfrmSettings>() {
+    return new TfrmSettings;
 }
 }  // namespace
 
@@ -152,7 +165,7 @@ template <class AClass> void TFormMain::PrikaziOkno() {
     for (QMdiSubWindow* window : Image1->subWindowList())
         if (qobject_cast<AClass*>(window->widget()))
             return;
-    (new AClass)->showAsDocument(Image1);
+    newDocument<AClass>()->showAsDocument(Image1);
 }
 
 void TFormMain::Narocilo1Click() {

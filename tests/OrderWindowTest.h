@@ -201,8 +201,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
-    void openWindow() {
-        window = std::make_unique<TfrmNarocilo>();
+    void openWindow(const OrderDialogs& dialogs = {}) {
+        window = std::make_unique<TfrmNarocilo>(store.dm, dialogs);
         window->resize(1184, 613);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     fill(store.dm, remotetest::closedPort());
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
-    TfrmNarocilo window;
+    TfrmNarocilo window(store.dm);
     bool followed = false;
     QObject::connect(&window, &TfrmNarocilo::supplierFollowed, [&] { followed = true; });
     window.resize(1900, 760);

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     // The open lines at the server come as a warning when the window opens: it is closed.
     const ModalAnswerer closer({}, 20);
 
-    TfrmNarocilo window;
+    TfrmNarocilo window(store.dm);
     window.resize(1280, 720);
     window.show();
     for (int i = 0; i < 10; ++i)

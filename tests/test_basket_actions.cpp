@@ -132,8 +132,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         lineDialog = std::make_unique<TfrmUrejanjePostavke>();
         noteDialog = std::make_unique<TfrmUrejanjeGlave>();
-        frmUrejanjePostavke = lineDialog.get();
-        frmUrejanjeGlave = noteDialog.get();
         exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, "
                             "SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO, VSE_NASTAVLJENO) VALUES "
                             "(1, 'Demo', '127.0.0.1', %1, %2, 'trgovina', 'geslo123', 1, '1, 2', 100, 199, 1)")
@@ -152,8 +150,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        frmUrejanjePostavke = nullptr;
-        frmUrejanjeGlave = nullptr;
         dmSync = nullptr;
         QLocale::setDefault(QLocale::c());
         SupplierServerTest::TearDown();
@@ -216,7 +212,7 @@ protected:
     // Opens the window as the program does, lets its opening work end and waits for the tree.
     void openWindow() {
         ModalScript opening; // the open lines the server may report
-        window = std::make_unique<TfrmNarocilo>();
+        window = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()});
         window->resize(1184, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

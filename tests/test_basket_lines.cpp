@@ -364,6 +364,7 @@ protected:
     TempCurrentDir dir;
     LocalStore store;
     TdmSync sync{&store.dm};
+    TfrmUrejanjeGlave noteDialog;
     std::unique_ptr<TfrmNarocilo> w;
 
     void SetUp() override {
@@ -392,7 +393,7 @@ protected:
     }
     void openWindow() {
         w.reset();
-        w = std::make_unique<TfrmNarocilo>();
+        w = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, &noteDialog, nullptr});
         QSignalSpy followed(w.get(), &TfrmNarocilo::supplierFollowed);
         w->resize(1400, 700);
         w->show();
@@ -546,8 +547,7 @@ TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
 }
 
 TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
-    TfrmUrejanjeGlave dialog;
-    frmUrejanjeGlave = &dialog;
+    TfrmUrejanjeGlave& dialog = noteDialog;
     bool typed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -564,7 +564,6 @@ TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
     orders->setFocus();
     QTest::keyClick(orders, Qt::Key_Return); // Enter in the order list edits the order's note
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !dialog.isVisible(); }, 5000));
-    frmUrejanjeGlave = nullptr;
     EXPECT_EQ(note->toPlainText(), QStringLiteral("Pokličite\nprej"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO_PLAIN FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8")).toString(),
               QStringLiteral("Pokličite\r\nprej"));

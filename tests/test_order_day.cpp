@@ -165,8 +165,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         lineDialog.edKolicinaDB->setLocale(QLocale());
         store.dm.setSync(&link);
-        frmUrejanjePostavke = &lineDialog;
-        frmUrejanjeGlave = &noteDialog;
         exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO 100"));
         addSupplier(1, QStringLiteral("Demo"));
         addSupplier(2, QStringLiteral("Drugi dobavitelj"));
@@ -176,8 +174,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        frmUrejanjePostavke = nullptr;
-        frmUrejanjeGlave = nullptr;
         QLocale::setDefault(localeBefore);
         SupplierServerTest::TearDown();
     }
@@ -211,7 +207,7 @@ protected:
             QCoreApplication::processEvents();
     }
     void openWindow() {
-        window = std::make_unique<TfrmNarocilo>();
+        window = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, &noteDialog, &lineDialog});
         window->resize(1184, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -86,9 +86,9 @@ bool isUserInput(QEvent::Type type) {
 
 } // namespace
 
-TfrmNarocilo::TfrmNarocilo()
-    : memCurrDobavitelj(dmMain->ADConnection), tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection),
-      tNarocilo(dmMain->ADConnection) {
+TfrmNarocilo::TfrmNarocilo(TdmMain& store, const OrderDialogs& dialogs)
+    : m_store(store), m_dialogs(dialogs), memCurrDobavitelj(store.ADConnection), tDobavitelj(store.ADConnection),
+      tDobavitelj2(store.ADConnection), tNarocilo(store.ADConnection) {
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
@@ -442,7 +442,7 @@ bool TfrmNarocilo::tDobavitelj2AfterScroll() {
         QString odprte;
         {
             const Busy busy(*this);
-            odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+            odprte = m_store.GetOdprtePostavke(tDobaviteljSIFRA(), rez);
         }
         if (rez == text::kResultOk && !TrimBlanks(odprte).isEmpty())
             PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
@@ -460,8 +460,8 @@ void TfrmNarocilo::NastaviDobavitelja() {
     if (cbZaloga)
         cbZaloga->show();
     if (currentSupplierCode() > 0) {
-        dmMain->setDobavitelj(currentSupplierCode());
-        FFreeColumnColour = narocilo::freeColumnColour(dmMain->Prosto_C1_Color());
+        m_store.setDobavitelj(currentSupplierCode());
+        FFreeColumnColour = narocilo::freeColumnColour(m_store.Prosto_C1_Color());
     }
     const bool hasRecord = tDobavitelj2.hasCurrentRow();
     const int stock = narocilo::stockMode(hasRecord ? tDobavitelj2.fieldByName(QStringLiteral("ZALOGA_NASTAVITEV")).value()

@@ -1,7 +1,7 @@
 #pragma once
 // The order window: the user works here with one supplier at a time, picks the current supplier,
 // manages its orders, fills the current order's basket and browses its articles. It works on the
-// local store's connection (dmMain must exist) and frees itself when closed.
+// local store's connection (the store it is made with) and frees itself when closed.
 //
 // One class over five source files, one per region; each section below names its region and file.
 // The frame (section 1) builds the window and calls the other regions' hooks in this order:
@@ -32,6 +32,10 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class TdmMain;
+class TfrmShowPicture;
+class TfrmUrejanjeGlave;
+class TfrmUrejanjePostavke;
 
 namespace ui {
 class DataGrid;
@@ -39,10 +43,21 @@ class LookupComboBox;
 class DataTreeView;
 } // namespace ui
 
+// The windows the order window shows that outlive it, made once by the program: the article
+// picture viewer and the dialogs of a line and of the order's note. While one is missing, its
+// action does nothing.
+struct OrderDialogs {
+    TfrmShowPicture* showPicture = nullptr;
+    TfrmUrejanjeGlave* urejanjeGlave = nullptr;
+    TfrmUrejanjePostavke* urejanjePostavke = nullptr;
+};
+
 class TfrmNarocilo : public DocumentWindow {
     Q_OBJECT
 public:
-    TfrmNarocilo();
+    // The window works on the store's connection and calls the store's operations; both must
+    // outlive it.
+    explicit TfrmNarocilo(TdmMain& store, const OrderDialogs& dialogs = {});
     ~TfrmNarocilo() override;
 
 protected:
@@ -114,6 +129,9 @@ private:
     // Connects an action to a handler, run once the triggering event has finished; what the
     // handler lets through is shown in the error box. Refused silently while the window is busy.
     void connectAction(QAction* action, void (TfrmNarocilo::*handler)());
+
+    TdmMain& m_store;
+    const OrderDialogs m_dialogs;
 
     QSplitter* splitter = nullptr;
     QWidget* PanelLeft = nullptr;

@@ -163,7 +163,7 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes, int tr
     {
         const Busy busy(*this);
         for (const QString& code : codes)
-            rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
+            rez = m_store.UpdateArtikelSPravimiPodatki(supplier, code);
     }
     // Only the last answer counts; without a selected node there is none, which is no "OK" either.
     if (rez != text::kResultOk) {
@@ -249,19 +249,19 @@ QPoint TfrmNarocilo::basketTopLeft() const { return PanelMiddle->mapToGlobal(Pan
 
 void TfrmNarocilo::acSpremeniKolicinoExecute() {
     data::DataSet& lines = *qryNarocilo_postavke;
-    if (!frmUrejanjePostavke || !lines.isActive() || lines.isEmpty())
+    TfrmUrejanjePostavke* const dialog = m_dialogs.urejanjePostavke;
+    if (!dialog || !lines.isActive() || lines.isEmpty())
         return;
     // Centred over the basket, 20 pixels above its top edge.
     const QPoint xy = basketTopLeft();
-    frmUrejanjePostavke->move(xy.x() + PanelMiddle->width() / 2 - frmUrejanjePostavke->frameGeometry().width() / 2,
-                              xy.y() - 20);
+    dialog->move(xy.x() + PanelMiddle->width() / 2 - dialog->frameGeometry().width() / 2, xy.y() - 20);
     const bool readOnly = linesReadOnly();
     {
         const LineEditEnds ends(lines);
         if (!readOnly)
             lines.edit();
-        frmUrejanjePostavke->bindTo(dsNarocila_postavke);
-        const int result = frmUrejanjePostavke->exec();
+        dialog->bindTo(dsNarocila_postavke);
+        const int result = dialog->exec();
         // Read-only lines were only shown: nothing to store, delete or cancel.
         if (!readOnly) {
             if (result != QDialog::Accepted) {
@@ -284,16 +284,17 @@ void TfrmNarocilo::acSpremeniKolicinoExecute() {
 }
 
 void TfrmNarocilo::acUrediNarociloExecute() {
-    if (!frmUrejanjeGlave || !tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
+    TfrmUrejanjeGlave* const dialog = m_dialogs.urejanjeGlave;
+    if (!dialog || !tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
         return;
     const QPoint xy = basketTopLeft();
-    frmUrejanjeGlave->move(xy.x(), xy.y() + 150);
+    dialog->move(xy.x(), xy.y() + 150);
     const bool readOnly = orderReadOnly();
     const LineEditEnds ends(tNarocilo);
     if (!readOnly)
         tNarocilo.edit();
-    frmUrejanjeGlave->bindTo(&dsNarocilo);
-    const int result = frmUrejanjeGlave->exec();
+    dialog->bindTo(&dsNarocilo);
+    const int result = dialog->exec();
     if (readOnly)
         return;
     if (result != QDialog::Accepted) {
@@ -332,7 +333,7 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
             lines.moveTo(row);
             const QString code = lines.value(row, sifra).toString();
             bool brezStreznika = false;
-            const QString rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code, &brezStreznika);
+            const QString rez = m_store.UpdateArtikelSPravimiPodatki(supplier, code, &brezStreznika);
             if (brezStreznika) {
                 // Without the server every further line would wait for nothing: the refresh stops.
                 stopped = QStringLiteral("Osveževanje cen je prekinjeno: %1\r\nNeosveženih postavk: %2 od %3.")

@@ -121,14 +121,14 @@ void showMessageWhileWaiting(QWidget* parent, const QString& text) {
 } // namespace
 
 void TfrmNarocilo::createArticleDataSets() {
-    qArtZaloga = new data::DataSet(dmMain->ADConnection, this);
+    qArtZaloga = new data::DataSet(m_store.ADConnection, this);
     qArtZaloga->setObjectName(QStringLiteral("qArtZaloga"));
     addArticleTreeFields(*qArtZaloga);
     // Rows are only read and re-read here, never written.
     qArtZaloga->setReadOnly(true);
     dsArtikel = new data::DataSource(qArtZaloga, this);
 
-    qArtZaloga2 = new data::DataSet(dmMain->ADConnection, this);
+    qArtZaloga2 = new data::DataSet(m_store.ADConnection, this);
     qArtZaloga2->setObjectName(QStringLiteral("qArtZaloga2"));
     qArtZaloga2->setQuery(basket::articleLookupSql());
     qArtZaloga2->setRowFetchSql(basket::articleRowSql());
@@ -446,7 +446,7 @@ void TfrmNarocilo::acRefreshExecute() {
     qArtZaloga->close();
     try {
         WidgetProgress progress(lblStatusPrenos, progressPrenos);
-        const QString rez = dmMain->PrenosSifrantov(tDobaviteljSIFRA(), progress, QString());
+        const QString rez = m_store.PrenosSifrantov(tDobaviteljSIFRA(), progress, QString());
         if (rez != text::kResultOk) {
             showMessageWhileWaiting(this, rez);
         } else if (tDobavitelj2.hasCurrentRow()) {
@@ -491,7 +491,7 @@ void TfrmNarocilo::Preraunajpravocenoinrabat1Click() {
     QString rez;
     {
         const Busy busy(*this);
-        rez = dmMain->UpdateArtikelSPravimiPodatki(qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
+        rez = m_store.UpdateArtikelSPravimiPodatki(qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
                                                    qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
     }
     if (rez != text::kResultOk) {
@@ -520,14 +520,15 @@ void TfrmNarocilo::PokazislikoClick() {
 }
 
 void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
-    if (!frmShowPicture)
+    TfrmShowPicture* const viewer = m_dialogs.showPicture;
+    if (!viewer)
         return;
-    frmShowPicture->J = std::make_unique<picture::Picture>();
+    viewer->J = std::make_unique<picture::Picture>();
     QString rez;
     var::Variant answer;
     try {
         const Busy busy(*this);
-        answer = dmMain->GetImage(tDobaviteljSIFRA(), sifra, rez);
+        answer = m_store.GetImage(tDobaviteljSIFRA(), sifra, rez);
     } catch (const std::exception& e) {
         ui::showMessage(this, QStringLiteral("Napaka pri prenosu slike! ") + ui::errorText(e));
         return;
@@ -542,23 +543,23 @@ void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
         return;
     }
     stream->seek(0);
-    const QScreen* screen = frmShowPicture->screen() ? frmShowPicture->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = viewer->screen() ? viewer->screen() : QGuiApplication::primaryScreen();
     // The frame's size is known once the window has been shown: placed again then, when it differs.
-    auto place = [&] { frmShowPicture->move(centredOnScreen(screen->size(), frmShowPicture->frameGeometry().size())); };
+    auto place = [&] { viewer->move(centredOnScreen(screen->size(), viewer->frameGeometry().size())); };
     place();
-    frmShowPicture->show();
+    viewer->show();
     place();
     try {
-        *frmShowPicture->J = picture::decodeJpeg(stream->data());
+        *viewer->J = picture::decodeJpeg(stream->data());
     } catch (const picture::PictureError&) {
         // Not the last article's picture under this one's error.
-        frmShowPicture->J.reset();
-        frmShowPicture->AssignPicture();
+        viewer->J.reset();
+        viewer->AssignPicture();
         throw;
     }
-    const bool incomplete = frmShowPicture->J->incomplete;
-    frmShowPicture->AssignPicture();
-    frmShowPicture->J.reset();
+    const bool incomplete = viewer->J->incomplete;
+    viewer->AssignPicture();
+    viewer->J.reset();
     if (incomplete)
         ui::showMessage(this, QStringLiteral("Slika je nepopolna: datoteka se konča pred koncem slike, zato je "
                                              "prikazan le del, ki ga je bilo mogoče prebrati."));

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 void TfrmNarocilo::createLineDataSets() {
-    qryNarocilo_postavke = new data::DataSet(dmMain->ADConnection, this);
+    qryNarocilo_postavke = new data::DataSet(m_store.ADConnection, this);
     qryNarocilo_postavke->setObjectName(QStringLiteral("qryNarocilo_postavke"));
     dsNarocila_postavke = new data::DataSource(qryNarocilo_postavke, this);
     dsNarocila_postavke->setObjectName(QStringLiteral("dsNarocila_postavke"));
@@ -61,7 +61,7 @@ void TfrmNarocilo::followCurrentOrder() {
 
 void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {
     qryNarocilo_postavke->setFieldValue(QStringLiteral("AUTO_ID"),
-                                        dmMain->GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_KNJ_GEN")));
+                                        m_store.GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_KNJ_GEN")));
     qryNarocilo_postavke->setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), linesOrderKey);
 }
 
