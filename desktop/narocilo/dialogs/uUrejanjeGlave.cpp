@@ -6,8 +6,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-TfrmUrejanjeGlave* frmUrejanjeGlave = nullptr;
-
 TfrmUrejanjeGlave::TfrmUrejanjeGlave(QWidget* parent)
     : OkPictureDialog(QStringLiteral("frmUrejanjeGlave"), QStringLiteral("Urejanje opisa"), QSize(519, 288), parent) {
     // The panel (216 high): the label on the left, the note aligned to the right.

@@ -34,5 +34,3 @@ private:
 
     RichTextField* m_note;
 };
-
-extern TfrmUrejanjeGlave* frmUrejanjeGlave;

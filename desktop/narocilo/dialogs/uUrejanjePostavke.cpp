@@ -10,8 +10,6 @@
 #include <QToolButton>
 #include <cmath>
 
-TfrmUrejanjePostavke* frmUrejanjePostavke = nullptr;
-
 QuantitySpinEdit::QuantitySpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
 }

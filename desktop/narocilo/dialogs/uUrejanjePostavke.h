@@ -73,5 +73,3 @@ private:
     double m_shownQuantity = 0;
     QString m_shownNote;
 };
-
-extern TfrmUrejanjePostavke* frmUrejanjePostavke;
