@@ -10,6 +10,7 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/basket/LineGrid.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/narocilo/uNarocilo.h"

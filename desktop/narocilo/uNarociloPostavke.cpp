@@ -1,6 +1,7 @@
 // The order window's middle panel: the current order's note and lines.
 
 #include "desktop/narocilo/uNarocilo.h"
+#include "desktop/narocilo/ArticlePanel.h"
 #include "desktop/FormFont.h"
 
 #include "desktop/narocilo/basket/LineDataSet.h"
@@ -31,7 +32,7 @@ void TfrmNarocilo::createLineDataSets() {
     // The lines look their articles up in the supplier's article list of the article region
     // (created before this step); a row of it re-read alone after the article's real price was
     // fetched recomputes only the lines that show that article.
-    basket::setUpLines(*qryNarocilo_postavke, *qArtZaloga2);
+    basket::setUpLines(*qryNarocilo_postavke, *m_articles->qArtZaloga2);
     connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
     connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
             &TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh);
@@ -66,8 +67,8 @@ void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {
 }
 
 void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
-    if (qArtZaloga2->isActive())
-        qArtZaloga2->refresh();
+    if (m_articles->qArtZaloga2->isActive())
+        m_articles->qArtZaloga2->refresh();
 }
 
 void TfrmNarocilo::buildBasketPanel(QWidget* content) {
