@@ -5,7 +5,7 @@
 #include "desktop/Program.h"
 #include "desktop/WindowBoundsFile.h"
 #include "desktop/uNarocilo.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/GuardedConnect.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "LocalStore.h"
 #include "qt_test_support.h"
 
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/RecordNavigator.h"
 #include "serverlink/uDMSync.h"
 

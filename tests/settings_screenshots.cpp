@@ -5,7 +5,7 @@
 #include "LocalStore.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/uMain.h"
 #include "desktop/uNarocilo.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 
 #include "LocalStore.h"
 #include "qt_test_support.h"

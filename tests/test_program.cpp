@@ -9,7 +9,7 @@
 #include "desktop/FormFont.h"
 #include "desktop/Program.h"
 #include "desktop/uMain.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/MessageBoxes.h"

@@ -1,7 +1,7 @@
 // The settings window's settings file (export and import) and its SQL console.
 #include "SettingsWindowTest.h"
 
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 #include "TableRows.h"
 #include "platform/data/DataSetXml.h"
 

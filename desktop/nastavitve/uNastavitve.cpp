@@ -1,7 +1,7 @@
 // The settings window: supplier records, lock, tab visibility and the checks of a supplier's
 // settings. The file and console tools are in uNastavitveDatoteka.cpp.
 
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/text/ResultText.h"
 
 #include "platform/ui/ColorChoice.h"

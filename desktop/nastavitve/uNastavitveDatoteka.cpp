@@ -1,9 +1,9 @@
 // The settings window's tools: export and import of one supplier's settings file, and the SQL
 // console on the tab "SQL".
 
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 #include "desktop/WholeFile.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/data/DataSetXml.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
