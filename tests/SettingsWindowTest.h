@@ -69,16 +69,14 @@ protected:
 
     // New suppliers take keys above those the tests give their rows.
     SettingsWindowHelpers() {
-        dmSync = &link;
         exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100"));
     }
     ~SettingsWindowHelpers() {
         window.reset();
-        dmSync = nullptr;
     }
 
     void openWindow() {
-        window = std::make_unique<TfrmSettings>();
+        window = std::make_unique<TfrmSettings>(store.dm, link);
         window->resize(1100, 700);
         window->show();
     }

@@ -6,6 +6,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/nastavitve/uNastavitve.h"
+#include "serverlink/uDMSync.h"
 
 #include <QApplication>
 #include <QImage>
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         data::Query q(store.dm.ADConnection, QString::fromUtf8(sql));
         q.execSQL();
     }
-    TfrmSettings window;
+    TdmSync link(&store.dm);
+    TfrmSettings window(store.dm, link);
     window.resize(1000, 640);
     window.show();
     QApplication::processEvents();

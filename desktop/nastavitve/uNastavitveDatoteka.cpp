@@ -35,7 +35,7 @@ constexpr ImportedColumn kImported[] = {
 void TfrmSettings::btnIzvozClick() {
     if (!PreveriNastavitve())
         return;
-    data::Query& q = dmMain->qTemp;
+    data::Query& q = m_dmMain.qTemp;
     q.close();
     q.setSQL(QStringLiteral("select * from dobavitelj where sifra = :sifra"));
     q.setParam(QStringLiteral("sifra"), tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger());
