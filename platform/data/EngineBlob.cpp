@@ -11,9 +11,9 @@ constexpr unsigned kBlobChunk = 32 * 1024;
 
 } // namespace
 
-ISC_QUAD writeBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const QByteArray& bytes) {
+ISC_QUAD writeBlob(ThrowStatusWrapper* st, IMaster* master, IAttachment* att, ITransaction* tra, const QByteArray& bytes) {
     ISC_QUAD id{};
-    EngineRef<IBlob> blob(att->createBlob(st, tra, &id, 0, nullptr));
+    BlobHandle blob(master, att->createBlob(st, tra, &id, 0, nullptr));
     for (qsizetype pos = 0; pos < bytes.size(); pos += kBlobChunk) {
         const unsigned n = unsigned(qMin<qsizetype>(kBlobChunk, bytes.size() - pos));
         blob->putSegment(st, n, bytes.constData() + pos);
@@ -23,9 +23,9 @@ ISC_QUAD writeBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, 
     return id;
 }
 
-QByteArray readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD id) {
+QByteArray readBlob(ThrowStatusWrapper* st, IMaster* master, IAttachment* att, ITransaction* tra, ISC_QUAD id) {
     QByteArray out;
-    EngineRef<IBlob> blob(att->openBlob(st, tra, &id, 0, nullptr));
+    BlobHandle blob(master, att->openBlob(st, tra, &id, 0, nullptr));
     char buffer[kBlobChunk];
     for (;;) {
         unsigned got = 0;

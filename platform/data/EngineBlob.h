@@ -7,10 +7,10 @@
 namespace data {
 
 // A new blob holding bytes; its id.
-ISC_QUAD writeBlob(Firebird::ThrowStatusWrapper* st, Firebird::IAttachment* att, Firebird::ITransaction* tra,
-                   const QByteArray& bytes);
+ISC_QUAD writeBlob(Firebird::ThrowStatusWrapper* st, Firebird::IMaster* master, Firebird::IAttachment* att,
+                   Firebird::ITransaction* tra, const QByteArray& bytes);
 // All bytes of the blob id.
-QByteArray readBlob(Firebird::ThrowStatusWrapper* st, Firebird::IAttachment* att, Firebird::ITransaction* tra,
-                    ISC_QUAD id);
+QByteArray readBlob(Firebird::ThrowStatusWrapper* st, Firebird::IMaster* master, Firebird::IAttachment* att,
+                    Firebird::ITransaction* tra, ISC_QUAD id);
 
 } // namespace data

@@ -52,7 +52,8 @@ void FetchedRows::reset(const std::vector<Column>& columns) {
     m_columns = columns;
 }
 
-void FetchedRows::keep(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const OutputMessage& out) {
+void FetchedRows::keep(ThrowStatusWrapper* st, IMaster* master, IAttachment* att, ITransaction* tra,
+                       const OutputMessage& out) {
     const unsigned char* message = out.buffer();
     const size_t count = m_columns.size();
     for (size_t i = 0; i < count; ++i) {
@@ -78,7 +79,7 @@ void FetchedRows::keep(ThrowStatusWrapper* st, IAttachment* att, ITransaction* t
             m_cells.insert(m_cells.end(), p, p + sizeof(unsigned short) + load<unsigned short>(p));
             break;
         case SQL_BLOB: {
-            const QByteArray bytes = readBlob(st, att, tra, load<ISC_QUAD>(p));
+            const QByteArray bytes = readBlob(st, master, att, tra, load<ISC_QUAD>(p));
             const auto index = quint32(m_blobs.size());
             m_blobs.push_back(c.subType == 1 ? QVariant(text::decodeCp1250(bytes)) : QVariant(bytes));
             const auto* at = reinterpret_cast<const unsigned char*>(&index);

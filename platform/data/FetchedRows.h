@@ -9,6 +9,7 @@
 
 namespace Firebird {
 class IAttachment;
+class IMaster;
 class ITransaction;
 class IUtil;
 class ThrowStatusWrapper;
@@ -23,8 +24,8 @@ public:
     // No rows; columns for the rows to come.
     void reset(const std::vector<Column>& columns = {});
     // Keeps the row in out's buffer. A BLOB's contents are read now, while tra is open.
-    void keep(Firebird::ThrowStatusWrapper* st, Firebird::IAttachment* att, Firebird::ITransaction* tra,
-              const OutputMessage& out);
+    void keep(Firebird::ThrowStatusWrapper* st, Firebird::IMaster* master, Firebird::IAttachment* att,
+              Firebird::ITransaction* tra, const OutputMessage& out);
 
     int count() const { return m_count; }
     const std::vector<Column>& columns() const { return m_columns; }

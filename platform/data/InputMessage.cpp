@@ -2,6 +2,8 @@
 
 #include "platform/data/DbError.h"
 #include "platform/data/EngineBlob.h"
+#include "platform/data/FbClient.h"
+#include "platform/data/FieldDef.h"
 #include "platform/text/Cp1250.h"
 
 #include <QDateTime>
@@ -19,20 +21,11 @@ constexpr unsigned kCharsetNone = 0;
 bool isText(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 
 Kind kindOf(unsigned target, const QVariant& v) {
-    if (v.isNull() || target == SQL_BLOB)
+    if (v.isNull() || target == SQL_BLOB || (target == SQL_BOOLEAN && v.typeId() == QMetaType::Bool))
         return Kind::Native;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        if (target == SQL_BOOLEAN)
-            return Kind::Native;
-        [[fallthrough]];
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
+    if (isWholeNumberValue(v))
         return Kind::Int64;
+    switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return Kind::Double;
@@ -47,41 +40,43 @@ Kind kindOf(unsigned target, const QVariant& v) {
     }
 }
 
+// The engine's type and length of each kind of fixed size, and whether its scale is set to 0
+// (numbers, whose parameter may be a scaled NUMERIC).
+struct FixedKind {
+    Kind kind;
+    unsigned type;
+    unsigned length;
+    bool unscaled;
+};
+constexpr FixedKind kFixedKinds[] = {
+    {Kind::Int64, SQL_INT64, sizeof(ISC_INT64), true},
+    {Kind::Double, SQL_DOUBLE, sizeof(double), true},
+    {Kind::Timestamp, SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), false},
+    {Kind::Date, SQL_TYPE_DATE, sizeof(ISC_DATE), false},
+    {Kind::Time, SQL_TYPE_TIME, sizeof(ISC_TIME), false},
+};
+
 void describeInput(ThrowStatusWrapper* st, IMetadataBuilder* b, unsigned i, unsigned target, Kind kind,
                    unsigned capacity) {
     switch (kind) {
     case Kind::Native:
         if (target == SQL_BOOLEAN)
             b->setLength(st, i, 1);
-        break;
-    case Kind::Int64:
-        b->setType(st, i, SQL_INT64);
-        b->setLength(st, i, sizeof(ISC_INT64));
-        b->setScale(st, i, 0);
-        break;
-    case Kind::Double:
-        b->setType(st, i, SQL_DOUBLE);
-        b->setLength(st, i, sizeof(double));
-        b->setScale(st, i, 0);
-        break;
-    case Kind::Timestamp:
-        b->setType(st, i, SQL_TIMESTAMP);
-        b->setLength(st, i, sizeof(ISC_TIMESTAMP));
-        break;
-    case Kind::Date:
-        b->setType(st, i, SQL_TYPE_DATE);
-        b->setLength(st, i, sizeof(ISC_DATE));
-        break;
-    case Kind::Time:
-        b->setType(st, i, SQL_TYPE_TIME);
-        b->setLength(st, i, sizeof(ISC_TIME));
-        break;
+        return;
     case Kind::Text:
         b->setType(st, i, SQL_VARYING);
         b->setLength(st, i, qMax(capacity, 1u));
         if (!isText(target))
             b->setCharSet(st, i, kCharsetNone);
-        break;
+        return;
+    default:
+        for (const FixedKind& f : kFixedKinds)
+            if (f.kind == kind) {
+                b->setType(st, i, f.type);
+                b->setLength(st, i, f.length);
+                if (f.unscaled)
+                    b->setScale(st, i, 0);
+            }
     }
 }
 
@@ -99,11 +94,12 @@ QByteArray bytesOf(const QVariant& v) {
 }
 
 // Writes v at p as the described type; text and blob bytes come already encoded.
-void writeInput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITransaction* tra, unsigned type,
+void writeInput(ThrowStatusWrapper* st, const FbClient& fb, IAttachment* att, ITransaction* tra, unsigned type,
                 const QVariant& v, const QByteArray& bytes, unsigned char* p) {
+    IUtil* util = fb.util();
     switch (type) {
     case SQL_BLOB: {
-        ISC_QUAD id = writeBlob(st, att, tra, bytes);
+        ISC_QUAD id = writeBlob(st, fb.master(), att, tra, bytes);
         std::memcpy(p, &id, sizeof id);
         break;
     }
@@ -165,7 +161,7 @@ InputMessage::InputMessage(ThrowStatusWrapper* st, IStatement* statement)
     m_bytes.resize(count);
 }
 
-void InputMessage::bind(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITransaction* tra,
+void InputMessage::bind(ThrowStatusWrapper* st, const FbClient& fb, IAttachment* att, ITransaction* tra,
                         const std::vector<QVariant>& values, const std::vector<int>& paramAt) {
     // The values' kinds, and the description again only when they do not fit the last one.
     const unsigned count = unsigned(m_targets.size());
@@ -186,7 +182,7 @@ void InputMessage::bind(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, I
         const QVariant& v = values[size_t(paramAt[i])];
         *reinterpret_cast<short*>(buffer + m_nullOffsets[i]) = v.isNull() ? -1 : 0;
         if (!v.isNull())
-            writeInput(st, util, att, tra, m_types[i], v, m_bytes[i], buffer + m_offsets[i]);
+            writeInput(st, fb, att, tra, m_types[i], v, m_bytes[i], buffer + m_offsets[i]);
     }
 }
 

@@ -16,6 +16,8 @@
 
 namespace data {
 
+class FbClient;
+
 // s in WIN1250, the connection's character set; DbError for a character it does not have.
 QByteArray encodeText(const QString& s);
 
@@ -26,7 +28,7 @@ public:
 
     // Writes values into the message: for the i-th "?", values[paramAt[i]]. A blob parameter's
     // value is written as a new blob in tra first.
-    void bind(Firebird::ThrowStatusWrapper* st, Firebird::IUtil* util, Firebird::IAttachment* att,
+    void bind(Firebird::ThrowStatusWrapper* st, const FbClient& fb, Firebird::IAttachment* att,
               Firebird::ITransaction* tra, const std::vector<QVariant>& values, const std::vector<int>& paramAt);
 
     // The layout and buffer as last bound; the layout is null while none was bound.

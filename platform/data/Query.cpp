@@ -36,15 +36,11 @@ struct Query::Layouts {
     OutputMessage out;
 };
 
-Query::Query(Connection& connection, const QString& sql) : m_connection(connection) {
-    m_connection.attach(this);
+Query::Query(Connection& connection, const QString& sql) : m_connection(connection), m_registration(connection, *this) {
     setSQL(sql);
 }
 
-Query::~Query() {
-    unprepare();
-    m_connection.detach(this);
-}
+Query::~Query() { unprepare(); }
 
 void Query::setSQL(const QString& sql) {
     close();
@@ -80,27 +76,25 @@ QVariant Query::param(const QString& name) const {
 }
 
 void Query::unprepare() {
+    // The layouts hold the statement's metadata: they go first.
     m_layouts.reset();
-    if (!m_statement)
-        return;
-    CheckStatusWrapper st(m_connection.client().master()->getStatus());
-    m_statement->free(&st);
-    if (st.getState() & IStatus::STATE_ERRORS)
-        m_statement->release();
-    st.dispose();
-    m_statement = nullptr;
+    m_statement.reset();
 }
 
 void Query::prepare() {
     if (m_statement)
         return;
-    // Preparing reads the metadata only.
+    // Preparing reads the metadata only. The statement is the query's once its layouts are read too.
     m_connection.run([&](ThrowStatusWrapper* st, ITransaction* tra) {
         const QByteArray sql = encodeText(m_engineSql);
-        m_statement = m_connection.attachment()->prepare(st, tra, unsigned(sql.size()), sql.constData(), kDialect,
-                                                         IStatement::PREPARE_PREFETCH_METADATA);
-        m_statementType = m_statement->getType(st);
-        m_layouts = std::make_unique<Layouts>(st, m_statement);
+        StatementHandle statement(m_connection.client().master(),
+                                  m_connection.attachment()->prepare(st, tra, unsigned(sql.size()), sql.constData(),
+                                                                     kDialect, IStatement::PREPARE_PREFETCH_METADATA));
+        const unsigned type = statement->getType(st);
+        auto layouts = std::make_unique<Layouts>(st, statement.get());
+        m_statementType = type;
+        m_layouts = std::move(layouts);
+        m_statement = std::move(statement);
     }, nullptr, true);
 }
 
@@ -134,24 +128,25 @@ void Query::run(ITransaction* own) {
     prepare();
     m_rowsAffected = 0;
     IAttachment* att = m_connection.attachment();
-    IUtil* util = m_connection.client().util();
+    const FbClient& fb = m_connection.client();
+    IMaster* master = fb.master();
     Layouts& l = *m_layouts;
     const auto work = [&](ThrowStatusWrapper* st, ITransaction* tra) {
         m_rows.reset(l.out.columns());
-        l.in.bind(st, util, att, tra, m_paramValues, m_paramSlots);
+        l.in.bind(st, fb, att, tra, m_paramValues, m_paramSlots);
         const bool withOutput = !l.out.columns().empty();
         if (returnsCursor(m_statementType)) {
-            EngineRef<IResultSet> cursor(
-                m_statement->openCursor(st, tra, l.in.metadata(), l.in.buffer(), l.out.metadata(), 0));
+            CursorHandle cursor(master,
+                                m_statement->openCursor(st, tra, l.in.metadata(), l.in.buffer(), l.out.metadata(), 0));
             while (cursor->fetchNext(st, l.out.buffer()) == IStatus::RESULT_OK)
-                m_rows.keep(st, att, tra, l.out);
+                m_rows.keep(st, master, att, tra, l.out);
             cursor->close(st);
             cursor.consumed();
         } else {
             m_statement->execute(st, tra, l.in.metadata(), l.in.buffer(), withOutput ? l.out.metadata() : nullptr,
                                  withOutput ? l.out.buffer() : nullptr);
             if (withOutput)
-                m_rows.keep(st, att, tra, l.out);
+                m_rows.keep(st, master, att, tra, l.out);
             m_rowsAffected = int(m_statement->getAffectedRecords(st));
         }
     };

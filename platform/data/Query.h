@@ -20,11 +20,6 @@
 #include <memory>
 #include <vector>
 
-namespace Firebird {
-class ITransaction;
-class IStatement;
-} // namespace Firebird
-
 namespace data {
 
 class Query {
@@ -81,12 +76,13 @@ private:
     void run(Firebird::ITransaction* own = nullptr);
 
     Connection& m_connection;
+    Connection::Registration m_registration;
     QString m_sql;
     QString m_engineSql;
     QStringList m_paramNames;          // distinct names, in order of first appearance
     std::vector<int> m_paramSlots;     // for each "?" in order, its name's position
     std::vector<QVariant> m_paramValues;
-    Firebird::IStatement* m_statement = nullptr;
+    StatementHandle m_statement;
     unsigned m_statementType = 0;
     std::unique_ptr<Layouts> m_layouts;
     FetchedRows m_rows;
