@@ -2,6 +2,7 @@
 // The world of the dataset tests: a temporary database, a dataset over it whose signals for
 // controls are written down as they come, and the orders of one supplier in every status.
 
+#include "SupplierRow.h"
 #include "TestDb.h"
 
 #include "platform/data/DataSet.h"
@@ -41,10 +42,11 @@ protected:
         q.execSQL();
     }
     void addSupplier(int sifra, const QString& naziv) {
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, CAS_ZADNJE_OSVEZITVE) "
-                            "VALUES (%1, '%2', 'h%1', '2025-01-02 03:04:05')")
-                 .arg(sifra)
-                 .arg(naziv));
+        testdb::SupplierRow{.sifra = sifra,
+                            .host = QStringLiteral("h%1").arg(sifra),
+                            .naziv = naziv,
+                            .casZadnjeOsvezitve = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))}
+            .insert(conn);
     }
     // The stored row of a supplier, column by column; empty when there is none.
     QVariantList stored(int sifra, const QStringList& columns) {

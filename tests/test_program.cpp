@@ -5,6 +5,7 @@
 
 #include "LocalStore.h"
 #include "MainWindowMakers.h"
+#include "SupplierRow.h"
 #include "qt_test_support.h"
 
 #include "desktop/FormFont.h"
@@ -172,11 +173,9 @@ void expectNoQtEnglish(const QStringList& texts, const char* where) {
 
 TEST_F(SettingsWalk, NoEnglishTextRemains) {
     store.dm.ADConnection.open();
-    {
-        data::Query q(store.dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, AUSERNAME, APASSWORD, PARTNER) VALUES "
-                          "(1, '127.0.0.1', 8211, 'Testni dobavitelj', 'trgovina', 'geslo123', 17)"));
-        q.execSQL();
-    }
+    testdb::SupplierRow supplier = testdb::SupplierRow::reaching(1, 8211);
+    supplier.naziv = QStringLiteral("Testni dobavitelj");
+    supplier.insert(store.dm.ADConnection);
     TFormMain main(documentMakers(store.dm, link));
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
