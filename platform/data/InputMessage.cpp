@@ -20,8 +20,9 @@ constexpr unsigned kCharsetNone = 0;
 
 bool isText(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 
+// v is not NULL.
 Kind kindOf(unsigned target, const QVariant& v) {
-    if (v.isNull() || target == SQL_BLOB || (target == SQL_BOOLEAN && v.typeId() == QMetaType::Bool))
+    if (target == SQL_BLOB || (target == SQL_BOOLEAN && v.typeId() == QMetaType::Bool))
         return Kind::Native;
     if (isWholeNumberValue(v))
         return Kind::Int64;
@@ -110,12 +111,12 @@ void writeInput(ThrowStatusWrapper* st, const FbClient& fb, IAttachment* att, IT
         break;
     }
     case SQL_INT64: {
-        const qint64 x = v.toLongLong();
+        const qint64 x = v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toLongLong();
         std::memcpy(p, &x, sizeof x);
         break;
     }
     case SQL_DOUBLE: {
-        const double x = v.toDouble();
+        const double x = v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
         std::memcpy(p, &x, sizeof x);
         break;
     }
@@ -159,6 +160,7 @@ InputMessage::InputMessage(ThrowStatusWrapper* st, IStatement* statement)
     for (unsigned i = 0; i < count; ++i)
         m_targets.push_back(m_statementIn->getType(st, i));
     m_bytes.resize(count);
+    m_nulls.resize(count);
 }
 
 void InputMessage::bind(ThrowStatusWrapper* st, const FbClient& fb, IAttachment* att, ITransaction* tra,
@@ -168,21 +170,25 @@ void InputMessage::bind(ThrowStatusWrapper* st, const FbClient& fb, IAttachment*
     bool fits = bool(m_in);
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& v = values[size_t(paramAt[i])];
+        const bool null = v.isNull();
+        m_nulls[i] = null;
+        if (null) {
+            m_bytes[i].clear();
+            continue;
+        }
         const Kind kind = kindOf(m_targets[i], v);
-        const bool asBytes = kind == Kind::Text || (m_targets[i] == SQL_BLOB && !v.isNull());
+        const bool asBytes = kind == Kind::Text || m_targets[i] == SQL_BLOB;
         m_bytes[i] = asBytes ? bytesOf(v) : QByteArray();
-        if (fits && !v.isNull() &&
-            (kind != m_kinds[i] || (kind == Kind::Text && unsigned(m_bytes[i].size()) > m_capacities[i])))
+        if (fits && (kind != m_kinds[i] || (kind == Kind::Text && unsigned(m_bytes[i].size()) > m_capacities[i])))
             fits = false;
     }
     if (!fits)
         describe(st, values, paramAt);
     unsigned char* buffer = m_buffer.data();
     for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = values[size_t(paramAt[i])];
-        *reinterpret_cast<short*>(buffer + m_nullOffsets[i]) = v.isNull() ? -1 : 0;
-        if (!v.isNull())
-            writeInput(st, fb, att, tra, m_types[i], v, m_bytes[i], buffer + m_offsets[i]);
+        *reinterpret_cast<short*>(buffer + m_nullOffsets[i]) = m_nulls[i] ? -1 : 0;
+        if (!m_nulls[i])
+            writeInput(st, fb, att, tra, m_types[i], values[size_t(paramAt[i])], m_bytes[i], buffer + m_offsets[i]);
     }
 }
 
@@ -192,9 +198,11 @@ void InputMessage::describe(ThrowStatusWrapper* st, const std::vector<QVariant>&
     std::vector<unsigned> capacities(count, 0);
     EngineRef<IMetadataBuilder> builder(m_statementIn->getBuilder(st));
     for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = values[size_t(paramAt[i])];
         // A NULL fits any description: it keeps the one it had.
-        kinds[i] = v.isNull() && m_in ? m_kinds[i] : kindOf(m_targets[i], v);
+        if (m_nulls[i])
+            kinds[i] = m_in ? m_kinds[i] : Kind::Native;
+        else
+            kinds[i] = kindOf(m_targets[i], values[size_t(paramAt[i])]);
         if (kinds[i] == Kind::Text) {
             const bool wasText = m_in && m_kinds[i] == Kind::Text;
             capacities[i] = qMax(unsigned(m_bytes[i].size()), wasText ? m_capacities[i] : 0u);

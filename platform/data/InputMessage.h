@@ -51,6 +51,7 @@ private:
     std::vector<unsigned> m_types, m_offsets, m_nullOffsets;
     std::vector<unsigned char> m_buffer;
     std::vector<QByteArray> m_bytes;                     // the values' encoded text, for this execute
+    std::vector<char> m_nulls;                           // which values are NULL, for this execute
 };
 
 } // namespace data
