@@ -1,6 +1,6 @@
 #include "bench/EngineReference.h"
 
-#include "platform/data/EngineRef.h"
+#include "platform/data/EngineBlob.h"
 #include "platform/data/FbClient.h"
 #include "platform/data/SqlParams.h"
 #include "platform/text/Cp1250.h"
@@ -104,7 +104,7 @@ void writeValue(ThrowStatusWrapper* st, IUtil* util, IMessageMetadata* meta, uns
 }
 
 // The rows of a cursor or a returning statement into memory, BLOB contents read as well.
-void keep(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, IMessageMetadata* out,
+void keep(ThrowStatusWrapper* st, IMaster* master, IAttachment* att, ITransaction* tra, IMessageMetadata* out,
           const unsigned char* message, EngineRows& rows) {
     rows.messages.insert(rows.messages.end(), message, message + rows.messageLength);
     ++rows.count;
@@ -114,18 +114,7 @@ void keep(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, IMessageM
             continue;
         ISC_QUAD id;
         std::memcpy(&id, message + out->getOffset(st, i), sizeof id);
-        data::EngineRef<IBlob> blob(att->openBlob(st, tra, &id, 0, nullptr));
-        std::vector<unsigned char> content;
-        unsigned char chunk[32 * 1024];
-        for (;;) {
-            unsigned got = 0;
-            if (blob->getSegment(st, sizeof chunk, chunk, &got) == IStatus::RESULT_NO_DATA)
-                break;
-            content.insert(content.end(), chunk, chunk + got);
-        }
-        blob->close(st);
-        blob.consumed();
-        rows.blobs.push_back(std::move(content));
+        rows.blobs.push_back(data::readBlob(st, master, att, tra, id));
     }
 }
 
@@ -137,22 +126,14 @@ double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 EngineTransaction::EngineTransaction(data::Connection& c) : m_c(c) {
     IAttachment* att = c.attachment();
-    m_handle = engineCall(c, [&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof kTpb, kTpb); });
-}
-
-EngineTransaction::~EngineTransaction() {
-    if (!m_handle)
-        return;
-    try {
-        engineCall(m_c, [&](ThrowStatusWrapper* st) { m_handle->rollback(st); });
-    } catch (...) {
-        m_handle->release();
-    }
+    m_handle = data::TransactionHandle(
+        c.client().master(),
+        engineCall(c, [&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof kTpb, kTpb); }));
 }
 
 void EngineTransaction::commit() {
     engineCall(m_c, [&](ThrowStatusWrapper* st) { m_handle->commit(st); });
-    m_handle = nullptr;
+    m_handle.consumed();
 }
 
 EngineStatement::EngineStatement(EngineTransaction& t, const QString& sql) : m_t(t) {
@@ -161,32 +142,25 @@ EngineStatement::EngineStatement(EngineTransaction& t, const QString& sql) : m_t
     const QByteArray text = text::encodeCp1250(parsed.sql);
     IAttachment* att = t.connection().attachment();
     engineCall(t.connection(), [&](ThrowStatusWrapper* st) {
-        m_statement = att->prepare(st, t.handle(), unsigned(text.size()), text.constData(), kDialect,
-                                   IStatement::PREPARE_PREFETCH_METADATA);
-        m_in = m_statement->getInputMetadata(st);
-        m_out = m_statement->getOutputMetadata(st);
+        m_statement = data::StatementHandle(t.connection().client().master(),
+                                            att->prepare(st, t.handle(), unsigned(text.size()), text.constData(),
+                                                         kDialect, IStatement::PREPARE_PREFETCH_METADATA));
+        m_in = data::EngineRef<IMessageMetadata>(m_statement->getInputMetadata(st));
+        m_out = data::EngineRef<IMessageMetadata>(m_statement->getOutputMetadata(st));
         m_inBuffer.assign(m_in->getMessageLength(st), 0);
     });
-}
-
-EngineStatement::~EngineStatement() {
-    if (m_in)
-        m_in->release();
-    if (m_out)
-        m_out->release();
-    if (m_statement)
-        m_statement->release();
 }
 
 void EngineStatement::bind(const QVariantMap& values) {
     IUtil* util = m_t.connection().client().util();
     engineCall(m_t.connection(), [&](ThrowStatusWrapper* st) {
         for (unsigned i = 0; i < m_in->getCount(st); ++i)
-            writeValue(st, util, m_in, i, values.value(m_names.value(int(i))), m_inBuffer.data());
+            writeValue(st, util, m_in.get(), i, values.value(m_names.value(int(i))), m_inBuffer.data());
     });
 }
 
 void EngineStatement::run(EngineRows* rows) {
+    IMaster* master = m_t.connection().client().master();
     IAttachment* att = m_t.connection().attachment();
     ITransaction* tra = m_t.handle();
     EngineRows scratch;
@@ -195,17 +169,18 @@ void EngineStatement::run(EngineRows* rows) {
         into.messageLength = m_out->getMessageLength(st);
         std::vector<unsigned char> message(into.messageLength);
         if (isCursor(m_statement->getType(st))) {
-            data::EngineRef<IResultSet> cursor(m_statement->openCursor(st, tra, m_in, m_inBuffer.data(), m_out, 0));
+            data::CursorHandle cursor(master,
+                                      m_statement->openCursor(st, tra, m_in.get(), m_inBuffer.data(), m_out.get(), 0));
             while (cursor->fetchNext(st, message.data()) == IStatus::RESULT_OK)
-                keep(st, att, tra, m_out, message.data(), into);
+                keep(st, master, att, tra, m_out.get(), message.data(), into);
             cursor->close(st);
             cursor.consumed();
         } else {
             const bool returns = m_out->getCount(st) > 0;
-            m_statement->execute(st, tra, m_in, m_inBuffer.data(), returns ? m_out : nullptr,
+            m_statement->execute(st, tra, m_in.get(), m_inBuffer.data(), returns ? m_out.get() : nullptr,
                                  returns ? message.data() : nullptr);
             if (returns)
-                keep(st, att, tra, m_out, message.data(), into);
+                keep(st, master, att, tra, m_out.get(), message.data(), into);
         }
     });
 }

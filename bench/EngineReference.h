@@ -6,17 +6,13 @@
 // statements.
 
 #include "platform/data/Connection.h"
+#include "platform/data/EngineRef.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
 #include <vector>
-
-namespace Firebird {
-class IMessageMetadata;
-class IStatement;
-class ITransaction;
-} // namespace Firebird
 
 namespace bench {
 
@@ -26,7 +22,7 @@ struct EngineRows {
     std::vector<unsigned char> messages;
     unsigned messageLength = 0;
     int count = 0;
-    std::vector<std::vector<unsigned char>> blobs;
+    std::vector<QByteArray> blobs;
 };
 
 // One transaction on the connection's attachment (read committed, as the connection's own). Ends
@@ -34,16 +30,15 @@ struct EngineRows {
 class EngineTransaction {
 public:
     explicit EngineTransaction(data::Connection& c);
-    ~EngineTransaction();
     EngineTransaction(const EngineTransaction&) = delete;
     EngineTransaction& operator=(const EngineTransaction&) = delete;
     void commit();
     data::Connection& connection() const { return m_c; }
-    Firebird::ITransaction* handle() const { return m_handle; }
+    Firebird::ITransaction* handle() const { return m_handle.get(); }
 
 private:
     data::Connection& m_c;
-    Firebird::ITransaction* m_handle = nullptr;
+    data::TransactionHandle m_handle;
 };
 
 // One statement prepared once. Its text may hold named parameters (":NAME"), which become the
@@ -51,7 +46,6 @@ private:
 class EngineStatement {
 public:
     EngineStatement(EngineTransaction& t, const QString& sql);
-    ~EngineStatement();
     EngineStatement(const EngineStatement&) = delete;
     EngineStatement& operator=(const EngineStatement&) = delete;
 
@@ -64,14 +58,14 @@ public:
     // Executes once per row of source, each output message of source as this statement's input
     // message (a select of the same columns in the same order gives it).
     void runForEach(const EngineRows& source, Firebird::IMessageMetadata* sourceLayout);
-    Firebird::IMessageMetadata* outputLayout() const { return m_out; }
+    Firebird::IMessageMetadata* outputLayout() const { return m_out.get(); }
 
 private:
     EngineTransaction& m_t;
     QStringList m_names;
-    Firebird::IStatement* m_statement = nullptr;
-    Firebird::IMessageMetadata* m_in = nullptr;
-    Firebird::IMessageMetadata* m_out = nullptr;
+    data::StatementHandle m_statement;
+    data::EngineRef<Firebird::IMessageMetadata> m_in;
+    data::EngineRef<Firebird::IMessageMetadata> m_out;
     std::vector<unsigned char> m_inBuffer;
 };
 

@@ -5,7 +5,10 @@
 #include "platform/data/Query.h"
 
 #include <QFile>
+#include <QStringList>
+#include <QtGlobal>
 #include <algorithm>
+#include <cassert>
 
 using namespace Firebird;
 
@@ -31,11 +34,48 @@ QByteArray dpbFor(const FbClient& client, ThrowStatusWrapper* st, const Connecti
     return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(st)), int(dpb->getBufferLength(st)));
 }
 
+TransactionHandle startTransactionOn(IAttachment* att, FbClient& fb, const unsigned char* tpb, unsigned length) {
+    return TransactionHandle(fb.master(),
+                             fb.call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, length, tpb); }));
+}
+
+// Commits or rolls back t by end; t is over when end succeeds, and stays t's owner's when it throws.
+void endTransaction(FbClient& fb, TransactionHandle& t, void (ITransaction::*end)(ThrowStatusWrapper*)) {
+    fb.call([&](ThrowStatusWrapper* st) { (t.get()->*end)(st); });
+    t.consumed();
+}
+
 } // namespace
 
 Connection::Connection(ConnectionParams params) : m_params(std::move(params)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+    if (m_registrations.empty())
+        return;
+    // A query outlives its connection: close() has freed its statement; it is cut loose so that
+    // its end does not reach back here.
+    QStringList texts;
+    for (Registration* r : m_registrations) {
+        texts << r->m_query.sql();
+        r->m_connection = nullptr;
+    }
+    qCritical("A database connection ended before %d of its queries (a programming error):\n%s", int(texts.size()),
+              qUtf8Printable(texts.join(QLatin1Char('\n'))));
+    assert(!"a query outlived its connection");
+}
+
+Connection::Registration::Registration(Connection& connection, Query& query)
+    : m_connection(&connection), m_query(query) {
+    connection.m_registrations.push_back(this);
+}
+
+Connection::Registration::~Registration() {
+    if (!m_connection)
+        return;
+    auto& all = m_connection->m_registrations;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 void Connection::setParams(const ConnectionParams& params) {
     close();
@@ -52,62 +92,48 @@ void Connection::open() {
     if (m_attachment)
         return;
     FbClient& fb = client();
-    m_attachment = fb.call([&](ThrowStatusWrapper* st) {
+    m_attachment = AttachmentHandle(fb.master(), fb.call([&](ThrowStatusWrapper* st) {
         const QByteArray dpb = dpbFor(fb, st, m_params);
         return fb.provider()->attachDatabase(st, QFile::encodeName(m_params.database).constData(),
                                              unsigned(dpb.size()),
                                              reinterpret_cast<const unsigned char*>(dpb.constData()));
-    });
+    }));
 }
 
 void Connection::close() {
     if (!m_attachment)
         return;
-    for (Query* q : m_queries)
-        q->unprepare();
-    CheckStatusWrapper st(m_client->master()->getStatus());
-    if (m_transaction) {
-        m_transaction->rollback(&st);
-        if (st.getState() & IStatus::STATE_ERRORS)
-            m_transaction->release();
-        m_transaction = nullptr;
-    }
-    st.init();
-    m_attachment->detach(&st);
-    if (st.getState() & IStatus::STATE_ERRORS)
-        m_attachment->release();
-    st.dispose();
-    m_attachment = nullptr;
+    // Statements and the open transaction belong to the attachment: they go before it.
+    for (Registration* r : m_registrations)
+        r->m_query.unprepare();
+    m_transaction.reset();
+    m_attachment.reset();
 }
-
-void Connection::detach(Query* q) { m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), q), m_queries.end()); }
 
 IAttachment* Connection::attachment() {
     open();
-    return m_attachment;
+    return m_attachment.get();
 }
 
 void Connection::startTransaction() {
     if (m_transaction)
         throw DbError(QStringLiteral("Transakcija je že odprta."));
-    IAttachment* att = attachment();
-    m_transaction = client().call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof kTpb, kTpb); });
+    m_transaction = startTransactionOn(attachment(), client(), kTpb, sizeof kTpb);
 }
 
 void Connection::commit() {
     if (!m_transaction)
         throw DbError(QStringLiteral("Ni odprte transakcije."));
-    ITransaction* t = m_transaction;
-    client().call([&](ThrowStatusWrapper* st) { t->commit(st); });
-    m_transaction = nullptr;
+    endTransaction(client(), m_transaction, &ITransaction::commit<ThrowStatusWrapper>);
 }
 
 void Connection::rollback() {
     if (!m_transaction)
         return;
-    ITransaction* t = m_transaction;
-    m_transaction = nullptr;
-    client().call([&](ThrowStatusWrapper* st) { t->rollback(st); });
+    // The transaction is over for the connection whatever the engine answers; a failed rollback
+    // gives it back through its owner.
+    TransactionHandle t = std::move(m_transaction);
+    endTransaction(client(), t, &ITransaction::rollback<ThrowStatusWrapper>);
 }
 
 void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*)>& work, ITransaction* own,
@@ -115,49 +141,24 @@ void Connection::run(const std::function<void(ThrowStatusWrapper*, ITransaction*
     IAttachment* att = attachment();
     FbClient& fb = client();
     if (own || m_transaction) {
-        ITransaction* t = own ? own : m_transaction;
+        ITransaction* t = own ? own : m_transaction.get();
         fb.call([&](ThrowStatusWrapper* st) { work(st, t); });
         return;
     }
-    ITransaction* t = fb.call([&](ThrowStatusWrapper* st) {
-        return readOnly ? att->startTransaction(st, sizeof kReadTpb, kReadTpb)
-                        : att->startTransaction(st, sizeof kTpb, kTpb);
+    // Rolled back by its owner when work or the commit throws.
+    TransactionHandle t = readOnly ? startTransactionOn(att, fb, kReadTpb, sizeof kReadTpb)
+                                   : startTransactionOn(att, fb, kTpb, sizeof kTpb);
+    fb.call([&](ThrowStatusWrapper* st) {
+        work(st, t.get());
+        t->commit(st);
+        t.consumed();
     });
-    try {
-        fb.call([&](ThrowStatusWrapper* st) {
-            work(st, t);
-            t->commit(st);
-        });
-    } catch (...) {
-        CheckStatusWrapper st(fb.master()->getStatus());
-        t->rollback(&st);
-        if (st.getState() & IStatus::STATE_ERRORS)
-            t->release();
-        st.dispose();
-        throw;
-    }
 }
 
-SeparateTransaction::SeparateTransaction(Connection& c) : m_c(c) {
-    IAttachment* att = c.attachment();
-    m_handle = c.client().call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof kTpb, kTpb); });
-}
+SeparateTransaction::SeparateTransaction(Connection& c)
+    : m_c(c), m_handle(startTransactionOn(c.attachment(), c.client(), kTpb, sizeof kTpb)) {}
 
-SeparateTransaction::~SeparateTransaction() {
-    if (!m_handle)
-        return;
-    CheckStatusWrapper st(m_c.client().master()->getStatus());
-    m_handle->rollback(&st);
-    if (st.getState() & IStatus::STATE_ERRORS)
-        m_handle->release();
-    st.dispose();
-}
-
-void SeparateTransaction::commit() {
-    ITransaction* t = m_handle;
-    m_c.client().call([&](ThrowStatusWrapper* st) { t->commit(st); });
-    m_handle = nullptr;
-}
+void SeparateTransaction::commit() { endTransaction(m_c.client(), m_handle, &ITransaction::commit<ThrowStatusWrapper>); }
 
 void Connection::createDatabase(const ConnectionParams& p, int pageSize) {
     if (QFile::exists(p.database))
@@ -169,9 +170,10 @@ void Connection::createDatabase(const ConnectionParams& p, int pageSize) {
             b->insertInt(st, isc_dpb_sql_dialect, 3);
             b->insertString(st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());
         });
-        EngineRef<IAttachment> att(fb.provider()->createDatabase(st, QFile::encodeName(p.database).constData(),
-                                                                 unsigned(dpb.size()),
-                                                                 reinterpret_cast<const unsigned char*>(dpb.constData())));
+        AttachmentHandle att(fb.master(),
+                             fb.provider()->createDatabase(st, QFile::encodeName(p.database).constData(),
+                                                           unsigned(dpb.size()),
+                                                           reinterpret_cast<const unsigned char*>(dpb.constData())));
         att->detach(st);
         att.consumed();
     });

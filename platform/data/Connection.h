@@ -7,16 +7,11 @@
 // to and from Unicode happens in this layer. Not thread-safe: one thread uses it.
 
 #include "platform/data/DbError.h"
+#include "platform/data/EngineRef.h"
 
 #include <QString>
 #include <functional>
 #include <vector>
-
-namespace Firebird {
-class IAttachment;
-class ITransaction;
-class ThrowStatusWrapper;
-} // namespace Firebird
 
 namespace data {
 
@@ -34,6 +29,10 @@ struct ConnectionParams {
 class Connection {
 public:
     explicit Connection(ConnectionParams params = {});
+    // Closes the connection. A query must end before its connection does: one still registered
+    // here is a programming error, which stops a debug build; a release build reports it (with
+    // the query's text) as critical, frees the query's statement and cuts the query loose, so
+    // that its own end later touches nothing of this connection.
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -45,12 +44,12 @@ public:
     // another process has open is said so first, in Slovenian, with the engine's message under it.
     void open();
     void close();   // rolls back an open explicit transaction; never throws
-    bool isOpen() const { return m_attachment != nullptr; }
+    bool isOpen() const { return bool(m_attachment); }
 
     void startTransaction();  // throws when one is already active
     void commit();
     void rollback();
-    bool inTransaction() const { return m_transaction != nullptr; }
+    bool inTransaction() const { return bool(m_transaction); }
 
     // Makes a new, empty database file (dialect 3, default character set from params) and leaves it
     // closed. Throws DbError when the file exists or cannot be made.
@@ -65,16 +64,28 @@ public:
     Firebird::IAttachment* attachment();
     FbClient& client();
 
-private:
-    friend class Query;
-    void attach(Query* q) { m_queries.push_back(q); }
-    void detach(Query* q);
+    // A query's place among the connection's queries, held by the query for its lifetime: the
+    // connection drops the query's prepared statement before it closes, since the statement
+    // belongs to the attachment. Removed when it goes.
+    class Registration {
+    public:
+        Registration(Connection& connection, Query& query);
+        ~Registration();
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
 
+    private:
+        friend class Connection;
+        Connection* m_connection; // null once the connection has ended before the query
+        Query& m_query;
+    };
+
+private:
     ConnectionParams m_params;
     FbClient* m_client = nullptr;
-    Firebird::IAttachment* m_attachment = nullptr;
-    Firebird::ITransaction* m_transaction = nullptr;
-    std::vector<Query*> m_queries;  // queries whose prepared statements belong to the attachment
+    AttachmentHandle m_attachment;
+    TransactionHandle m_transaction;
+    std::vector<Registration*> m_registrations;
 };
 
 // Scoped explicit transaction: commit() ends it; leaving the scope without commit rolls back.
@@ -106,16 +117,15 @@ private:
 class SeparateTransaction {
 public:
     explicit SeparateTransaction(Connection& c);
-    ~SeparateTransaction();
     void commit();
     Connection& connection() const { return m_c; }
-    Firebird::ITransaction* handle() const { return m_handle; }
+    Firebird::ITransaction* handle() const { return m_handle.get(); }
     SeparateTransaction(const SeparateTransaction&) = delete;
     SeparateTransaction& operator=(const SeparateTransaction&) = delete;
 
 private:
     Connection& m_c;
-    Firebird::ITransaction* m_handle = nullptr;
+    TransactionHandle m_handle;
 };
 
 } // namespace data

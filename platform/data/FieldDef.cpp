@@ -62,20 +62,7 @@ double toDouble(const FieldDef& field, const QVariant& v) {
 } // namespace
 
 bool isNumberValue(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return isWholeNumberValue(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
 int fieldIndexOf(const std::vector<FieldDef>& fields, const QString& name) {

@@ -44,6 +44,22 @@ bool sameKeyValue(const QVariant& a, const QVariant& b);
 // Throws DbError for a type that has no field type.
 FieldDef fieldDefOf(const Query& query, int column);
 
+// True for a value held as an integer or a truth value.
+inline bool isWholeNumberValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // True for a value held as a number (an integer, a fraction or a truth value), false for text and
 // everything else.
 bool isNumberValue(const QVariant& value);

@@ -10,50 +10,17 @@
 // engine's own form and a value becomes a QVariant when it is read. Hot loops bind parameters by
 // position (paramIndex once, then setParam(int, value)).
 
+#include "platform/data/Column.h"
 #include "platform/data/Connection.h"
+#include "platform/data/FetchedRows.h"
+#include "platform/data/Field.h"
 
-#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
 
-namespace Firebird {
-class ITransaction;
-class IStatement;
-class IMessageMetadata;
-} // namespace Firebird
-
 namespace data {
-
-struct Column {
-    QString name;    // the column's alias in the select list
-    int sqlType = 0; // the engine's SQL_* type code
-    int subType = 0;
-    int scale = 0;
-    int length = 0;  // bytes in the message (characters for WIN1250 text)
-    bool nullable = true;
-    unsigned charset = 0; // the engine's character set of text (1: octets, read as bytes)
-};
-
-// A read-only view of one value of the current row.
-class Field {
-public:
-    Field(QString name, QVariant value) : m_name(std::move(name)), m_value(std::move(value)) {}
-    const QString& name() const { return m_name; }
-    const QVariant& value() const { return m_value; }
-    bool isNull() const { return m_value.isNull(); }
-    int asInteger() const;     // throws DbError for text that is not an integer
-    qint64 asInt64() const;
-    double asFloat() const;    // throws DbError for text that is not a number
-    QString asString() const;
-    QDateTime asDateTime() const;
-    QDate asDate() const;
-
-private:
-    QString m_name;
-    QVariant m_value;
-};
 
 class Query {
 public:
@@ -85,9 +52,9 @@ public:
     bool isOpen() const { return m_open; }
     int rowsAffected() const { return m_rowsAffected; }
 
-    int recordCount() const { return m_rowCount; }
-    bool isEmpty() const { return m_rowCount == 0; }
-    bool eof() const { return m_row >= m_rowCount; }
+    int recordCount() const { return m_rows.count(); }
+    bool isEmpty() const { return m_rows.count() == 0; }
+    bool eof() const { return m_row >= m_rows.count(); }
     int recNo() const { return m_row; }  // 0-based
     void first() { m_row = 0; }
     void next() {
@@ -96,7 +63,7 @@ public:
     }
     void moveTo(int row) { m_row = row; }
 
-    const std::vector<Column>& columns() const { return m_columns; }
+    const std::vector<Column>& columns() const { return m_rows.columns(); }
     int fieldIndex(const QString& name) const;  // -1 when the result has no such column
     Field fieldByName(const QString& name) const;  // throws DbError for an unknown name or no current row
     QVariant value(int row, int column) const; // decoded from the row as fetched
@@ -105,27 +72,20 @@ public:
     void unprepare();
 
 private:
-    struct Layouts; // the prepared statement's message layouts (Query.cpp)
+    struct Layouts; // the prepared statement's input and output messages (Query.cpp)
     void run(Firebird::ITransaction* own = nullptr);
-    void keepRow(Firebird::ThrowStatusWrapper* st, Firebird::ITransaction* tra, const unsigned char* message);
 
     Connection& m_connection;
+    Connection::Registration m_registration;
     QString m_sql;
     QString m_engineSql;
     QStringList m_paramNames;          // distinct names, in order of first appearance
     std::vector<int> m_paramSlots;     // for each "?" in order, its name's position
     std::vector<QVariant> m_paramValues;
-    Firebird::IStatement* m_statement = nullptr;
+    StatementHandle m_statement;
     unsigned m_statementType = 0;
     std::unique_ptr<Layouts> m_layouts;
-    std::vector<Column> m_columns;
-    // The rows as fetched: each cell's bytes in the engine's form (text as a 16-bit length and its
-    // bytes, CHAR without its trailing blanks), found through m_cellAt (row * columns + column);
-    // BLOB cells hold an index into m_blobs, read while the transaction was open.
-    std::vector<unsigned char> m_cells;
-    std::vector<quint32> m_cellAt;
-    std::vector<QVariant> m_blobs;
-    int m_rowCount = 0;
+    FetchedRows m_rows;
     int m_row = 0;
     bool m_open = false;
     int m_rowsAffected = 0;
