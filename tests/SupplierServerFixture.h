@@ -29,12 +29,19 @@ protected:
         delete thread_;
         thread_ = nullptr;
     }
-    void SetUp() override { server().reset(); }
+    void SetUp() override {
+        if (serving())
+            server().reset();
+    }
     void TearDown() override {
+        if (!serving())
+            return;
         EXPECT_TRUE(remotetest::eventually([] { return server().openConnections() == 0; }))
             << "the server still sees " << server().openConnections() << " open connection(s)";
     }
 
+    // False in a suite that hides SetUpTestSuite to start no server.
+    static bool serving() { return thread_ != nullptr; }
     static testserver::SupplierServer& server() {
         return *static_cast<testserver::SupplierServer*>(thread_->server());
     }
