@@ -17,6 +17,19 @@ using namespace basket;
 
 namespace {
 
+// Supplier 1's three articles: A1 in stock with a rebate, B2 out of stock whose price is not fetched
+// yet (RABAT_ART_KUP 1), C3 without a unit.
+void addArticles(data::Connection& c) {
+    for (const char* sql :
+         {"INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
+          "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)",
+          "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
+          "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)",
+          "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
+          "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)"})
+        data::Query(c, QString::fromUtf8(sql)).execSQL();
+}
+
 class Lines : public ::testing::Test {
 protected:
     testdb::TempDatabase db;
@@ -28,12 +41,7 @@ protected:
 
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
-             "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)");
+        addArticles(conn);
         exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (2, 'A1', 'Tuj', 99)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 7, 'A1', 3)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 7, 'B2', 2)");
@@ -367,12 +375,7 @@ protected:
                             .zalogaNastavitev = 0,
                             .skrijRabate = 0}
             .insert(store.dm.ADConnection);
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
-             "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)");
+        addArticles(store.dm.ADConnection);
         exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, BESEDILO) "
              "VALUES (7, 1, 1, 'Prejeto.' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Dobava v petek')");
         exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) VALUES (8, 1, 0)");
