@@ -30,7 +30,6 @@ protected:
 
     void SetUp() override {
         OrderWindowTest::SetUp();
-        frmShowPicture = &viewer;
         addSupplier(1, port(), QStringLiteral("Demo"));
         addSupplier(2, deadPort, QStringLiteral("Nedosegljiv"));
         answerer = std::make_unique<ModalAnswerer>();
@@ -38,7 +37,6 @@ protected:
     void TearDown() override {
         window.reset();
         answerer.reset();
-        frmShowPicture = nullptr;
         OrderWindowTest::TearDown();
     }
 
@@ -56,7 +54,7 @@ protected:
     void openWindow(int supplier) {
         if (supplier > 0)
             chooseCurrentSupplier(supplier);
-        makeWindow();
+        makeWindow(OrderDialogs{&viewer, nullptr, nullptr});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerSearchArt")->isActive(); }, 10000));

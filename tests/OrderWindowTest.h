@@ -12,10 +12,10 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
@@ -159,8 +159,6 @@ protected:
         // Made after the locale is set, so that their editors read numbers as the shop writes them.
         lineDialog = std::make_unique<TfrmUrejanjePostavke>();
         noteDialog = std::make_unique<TfrmUrejanjeGlave>();
-        frmUrejanjePostavke = lineDialog.get();
-        frmUrejanjeGlave = noteDialog.get();
         // New orders and lines take keys above those the tests give their rows.
         if (m_world.orderKeysFrom > 0)
             exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO %1").arg(m_world.orderKeysFrom));
@@ -174,8 +172,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        frmUrejanjePostavke = nullptr;
-        frmUrejanjeGlave = nullptr;
         dmSync = nullptr;
         QLocale::setDefault(m_localeBefore);
         SupplierServerTest::TearDown();
@@ -262,14 +258,17 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    // Makes the window as the program does, at the world's size; the test shows it.
-    void makeWindow() {
+    // Makes the window as the program does, at the world's size, with the fixture's line and note
+    // dialogs or the given ones; the test shows it.
+    void makeWindow() { makeWindow(OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()}); }
+    void makeWindow(const OrderDialogs& dialogs) {
         window.reset();
-        window = std::make_unique<TfrmNarocilo>();
+        window = std::make_unique<TfrmNarocilo>(store.dm, dialogs);
         window->resize(m_world.windowSize);
     }
-    void openWindow() {
-        makeWindow();
+    void openWindow() { openWindow(OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()}); }
+    void openWindow(const OrderDialogs& dialogs) {
+        makeWindow(dialogs);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         settle();

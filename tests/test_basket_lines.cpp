@@ -3,8 +3,8 @@
 #include "BasketTestSupport.h"
 #include "TestDb.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "tests/CaseName.h"
 
 #include <QAbstractItemModelTester>
@@ -388,7 +388,7 @@ protected:
         openWindow();
     }
     void openWindow() {
-        makeWindow();
+        makeWindow(OrderDialogs{nullptr, noteDialog.get(), nullptr});
         QSignalSpy followed(window.get(), &TfrmNarocilo::supplierFollowed);
         window->show();
         ASSERT_TRUE(followed.wait(5000));

@@ -5,7 +5,8 @@
 
 #include "OrderWindowTest.h"
 
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "desktop/narocilo/ArticleRows.h"
 
 #include <QCheckBox>

@@ -3,6 +3,7 @@
 // layout files, and long operations under the wait cursor.
 #include "OrderWindowTest.h"
 
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataTreeView.h"
 #include "store/uDMMain.h"
