@@ -155,45 +155,42 @@ QString decomposedText(char32_t cp) {
     return out;
 }
 
-} // namespace
-
-std::optional<char> cp1250ByteOf(char32_t character) { return byteOf(character); }
-
-QByteArray encodeCp1250(const QString& s) {
+// Each code point's byte; a code point the code page lacks gets what missing(code point) gives.
+template <typename Missing>
+QByteArray encodeEach(const QString& s, Missing missing) {
     QByteArray out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size();) {
         const auto [cp, units] = codePointAt(s, i);
-        const auto b = byteOf(cp);
-        if (!b) {
-            const QString shown = QString::fromUcs4(&cp, 1);
-            throw CodePageError(cp, QStringLiteral("Znak \"%1\" (U+%2) ni v kodni strani WIN1250.")
-                                        .arg(shown)
-                                        .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'))
-                                        .toStdString());
-        }
-        out.append(*b);
+        const std::optional<char> b = byteOf(cp);
+        out.append(b ? *b : missing(cp));
         i += units;
     }
     return out;
 }
 
+} // namespace
+
+std::optional<char> cp1250ByteOf(char32_t character) { return byteOf(character); }
+
+QByteArray encodeCp1250(const QString& s) {
+    return encodeEach(s, [](char32_t cp) -> char {
+        const QString shown = QString::fromUcs4(&cp, 1);
+        throw CodePageError(cp, QStringLiteral("Znak \"%1\" (U+%2) ni v kodni strani WIN1250.")
+                                    .arg(shown)
+                                    .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'))
+                                    .toStdString());
+    });
+}
+
 QByteArray encodeCp1250BestFit(const QString& typed) {
     // Composed first, so that a letter typed as base and mark finds its place in the code page.
-    const QString s = typed.normalized(QString::NormalizationForm_C);
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size();) {
-        const auto [cp, units] = codePointAt(s, i);
-        std::optional<char> b = byteOf(cp);
-        if (!b)
-            b = typographicFit(cp);
+    return encodeEach(typed.normalized(QString::NormalizationForm_C), [](char32_t cp) {
+        std::optional<char> b = typographicFit(cp);
         if (!b)
             b = decomposedFit(cp);
-        out.append(b.value_or(DefaultCharacter));
-        i += units;
-    }
-    return out;
+        return b.value_or(kDefaultCharacter);
+    });
 }
 
 QString nearestCp1250Text(const QString& typed) {
@@ -216,7 +213,7 @@ QString nearestCp1250Text(const QString& typed) {
             continue;
         }
         const QString decomposed = decomposedText(cp);
-        out += decomposed.isEmpty() ? QString(QLatin1Char(DefaultCharacter)) : decomposed;
+        out += decomposed.isEmpty() ? QString(QLatin1Char(kDefaultCharacter)) : decomposed;
     }
     return out;
 }
