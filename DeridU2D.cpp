@@ -1,9 +1,10 @@
-// Program start-up: creates the data modules and the windows in order and runs the event loop
-// until the main window closes.
+// Program start-up: creates the data modules and the windows in order, hands each what it works
+// on, and runs the event loop until the main window closes.
 
 #include "desktop/Program.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "desktop/uMain.h"
-#include "desktop/uOpozorilo.h"
+#include "desktop/uNarocilo.h"
 #include "desktop/uShowPicture.h"
 #include "desktop/uUrejanjeGlave.h"
 #include "desktop/uUrejanjePostavke.h"
@@ -14,10 +15,14 @@
 #include "store/uDMMain.h"
 #include "store/uUpgradeDatabase.h"
 
+#include <QPointer>
 
-TfrmOpozorilo* frmOpozorilo = nullptr;
+#include <memory>
 
 int main(int argc, char** argv) {
+    // The main window once it exists. Static, so that a stop signal that comes while the program
+    // ends finds it null rather than gone.
+    static QPointer<TFormMain> FormMain;
     // Ctrl+C or a termination signal closes the main window as the user would (its bounds are
     // written, the document window closes), then the program ends.
     data::routeStopSignals([] {
@@ -31,28 +36,38 @@ int main(int argc, char** argv) {
 
     // The local store opens the database at once. A failure is shown and start-up goes on: the
     // connection reopens on demand, and the schema upgrade reports it again in its log.
-    dmMain = new TdmMain(&app);
+    auto* dmMain = new TdmMain(&app);
     try {
         dmMain->DataModuleCreate(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
                                  app.arguments().mid(1));
     } catch (const data::DbError& e) {
         ui::showError(nullptr, e.message());
     }
+    ::dmMain = dmMain; // the order window's way to the store
 
-    FormMain = new TFormMain;
+    // The document windows are made when the main window opens them, after every object below
+    // exists.
+    TdmSync* dmSync = nullptr;
+    const auto mainWindow = std::make_unique<TFormMain>(DocumentMakers{
+        [] { return new TfrmNarocilo; },
+        [&dmMain, &dmSync] { return new TfrmSettings(*dmMain, *dmSync); },
+    });
+    FormMain = mainWindow.get();
     dmSync = new TdmSync(dmMain, &app);
-    FormMain->setSchemaUpgrade([] { return NadgradiBazo(FormMain, *dmMain); });
-    frmUrejanjePostavke = new TfrmUrejanjePostavke;
-    frmUrejanjeGlave = new TfrmUrejanjeGlave;
-    frmShowPicture = new TfrmShowPicture;
-    frmOpozorilo = new TfrmOpozorilo;
+    dmMain->setSync(dmSync);
+    FormMain->setSchemaUpgrade([&] { return NadgradiBazo(FormMain, *dmMain); });
+    const auto lineDialog = std::make_unique<TfrmUrejanjePostavke>();
+    const auto noteDialog = std::make_unique<TfrmUrejanjeGlave>();
+    const auto pictureViewer = std::make_unique<TfrmShowPicture>();
+    // The order window's dialogs and picture viewer.
+    frmUrejanjePostavke = lineDialog.get();
+    frmUrejanjeGlave = noteDialog.get();
+    frmShowPicture = pictureViewer.get();
 
     FormMain->show();
     const int rc = app.exec();
-    delete frmOpozorilo;
-    delete frmShowPicture;
-    delete frmUrejanjeGlave;
-    delete frmUrejanjePostavke;
-    delete FormMain;
+    frmShowPicture = nullptr;
+    frmUrejanjeGlave = nullptr;
+    frmUrejanjePostavke = nullptr;
     return rc;
 }

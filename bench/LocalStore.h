@@ -6,6 +6,7 @@
 #include "bench/BenchDatabase.h"
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
+#include "tests/SupplierRow.h"
 
 #include <QTemporaryDir>
 
@@ -14,12 +15,11 @@ public:
     explicit BenchStore(quint16 serverPort) {
         dm.ADConnection.setParams(newBenchDatabase(dir));
         dm.setSync(&sync);
-        data::Query(dm.ADConnection,
-                    QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, "
-                                   "SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO) VALUES (1, '127.0.0.1', %1, 17, "
-                                   "'trgovina', 'geslo123', 1, '1,2', 1, 99999)")
-                        .arg(serverPort))
-            .execSQL();
+        testdb::SupplierRow supplier = testdb::SupplierRow::ordering(1, serverPort);
+        supplier.skladisceZaloga = QStringLiteral("1,2");
+        supplier.sifriranjeOd = 1;
+        supplier.sifriranjeDo = 99999;
+        supplier.insert(dm.ADConnection);
     }
 
     QTemporaryDir dir;

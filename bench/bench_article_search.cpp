@@ -22,6 +22,7 @@
 #include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "tests/ModalAnswerer.h"
+#include "tests/SupplierRow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -258,10 +259,14 @@ int main(int argc, char** argv) {
     dm.setSync(&sync);
     dmMain = &dm;
     // Supplier 1 at a port where nothing listens: the window's calls to the server fail at once.
-    data::Query(dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, SKLADISCE, "
-                                                "SKLADISCE_ZALOGA, VSE_NASTAVLJENO) VALUES (1, '127.0.0.1', 1, "
-                                                "'Bench', 1, '1', 1)"))
-        .execSQL();
+    testdb::SupplierRow{.sifra = 1,
+                        .host = QStringLiteral("127.0.0.1"),
+                        .port = 1,
+                        .naziv = QStringLiteral("Bench"),
+                        .skladisce = 1,
+                        .vseNastavljeno = 1,
+                        .skladisceZaloga = QStringLiteral("1")}
+        .insert(dm.ADConnection);
     QElapsedTimer filling;
     filling.start();
     fill(dm.ADConnection, articleCount, groupCount);

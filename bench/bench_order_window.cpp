@@ -328,14 +328,16 @@ int main(int argc, char** argv) {
     dmMain = &dm;
     // The second supplier: the second demo account on the same server.
     const auto& second = testserver::kDemoAccounts[1];
-    data::Query(dm.ADConnection,
-                QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, "
-                               "SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO, VSE_NASTAVLJENO) VALUES (2, 'Drugi', "
-                               "'127.0.0.1', %1, %2, '%3', '%4', 1, '1,2', 1, 99999, 1)")
-                    .arg(server.port())
-                    .arg(second.partner)
-                    .arg(QString::fromUtf8(second.user), QString::fromUtf8(second.password)))
-        .execSQL();
+    testdb::SupplierRow supplier2 = testdb::SupplierRow::ordering(2, server.port());
+    supplier2.naziv = QStringLiteral("Drugi");
+    supplier2.partner = second.partner;
+    supplier2.ausername = QString::fromUtf8(second.user);
+    supplier2.apassword = QString::fromUtf8(second.password);
+    supplier2.skladisceZaloga = QStringLiteral("1,2");
+    supplier2.sifriranjeOd = 1;
+    supplier2.sifriranjeDo = 99999;
+    supplier2.vseNastavljeno = 1;
+    supplier2.insert(dm.ADConnection);
     data::Query(dm.ADConnection, QStringLiteral("UPDATE DOBAVITELJ SET NAZIV = 'Prvi', VSE_NASTAVLJENO = 1 WHERE SIFRA = 1"))
         .execSQL();
     QElapsedTimer t;

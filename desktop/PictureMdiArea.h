@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "desktop/ScaledPicture.h"
+
 #include <QMdiArea>
-#include <QPixmap>
 
 // A multiple-document area whose background is a picture stretched to the whole visible area,
 // without keeping its proportions.
@@ -12,12 +12,11 @@ public:
     explicit PictureMdiArea(QWidget* parent = nullptr);
 
     void setPicture(const QImage& picture);
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const { return m_picture.picture(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
-    QPixmap scaled_;  // picture_ at the viewport's size, made again when that size changes
+    ScaledPicture m_picture{Qt::IgnoreAspectRatio};
 };

@@ -19,7 +19,7 @@ namespace {
 // QWidgetTextControl. This translator looks them up there.
 class MovedContexts : public QTranslator {
 public:
-    MovedContexts(const QTranslator& catalog, QObject* parent) : QTranslator(parent), catalog_(catalog) {}
+    MovedContexts(const QTranslator& catalog, QObject* parent) : QTranslator(parent), m_catalog(catalog) {}
 
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
                       int n) const override {
@@ -27,13 +27,13 @@ public:
                                                                    {"QWidgetTextControl", "QLineEdit"}};
         for (const auto& [now, before] : moved)
             if (qstrcmp(context, now) == 0)
-                return catalog_.translate(before, sourceText, disambiguation, n);
+                return m_catalog.translate(before, sourceText, disambiguation, n);
         return QString();
     }
     bool isEmpty() const override { return false; }
 
 private:
-    const QTranslator& catalog_;
+    const QTranslator& m_catalog;
 };
 
 } // namespace

@@ -54,17 +54,17 @@ bool writeBoundsFile(const QString& path, const WindowBounds& bounds, QString* e
 std::optional<QSize> PendingWholeSize::clientSize(QSize client, QSize frame, bool normalState) {
     if (!pending() || frame.isNull() || !normalState)
         return std::nullopt;
-    if (whole_.width() >= 0)
-        client.setWidth(whole_.width() - frame.width());
-    if (whole_.height() >= 0)
-        client.setHeight(whole_.height() - frame.height());
-    whole_ = QSize(-1, -1);
+    if (m_whole.width() >= 0)
+        client.setWidth(m_whole.width() - frame.width());
+    if (m_whole.height() >= 0)
+        client.setHeight(m_whole.height() - frame.height());
+    m_whole = QSize(-1, -1);
     return client;
 }
 
 QSize PendingWholeSize::restoredWholeSize(QSize normalWhole) const {
-    return QSize(whole_.width() >= 0 ? whole_.width() : normalWhole.width(),
-                 whole_.height() >= 0 ? whole_.height() : normalWhole.height());
+    return QSize(m_whole.width() >= 0 ? m_whole.width() : normalWhole.width(),
+                 m_whole.height() >= 0 ? m_whole.height() : normalWhole.height());
 }
 
 }  // namespace windowbounds

@@ -42,8 +42,8 @@ bool writeBoundsFile(const QString& path, const WindowBounds& bounds, QString* e
 class PendingWholeSize {
 public:
     // A whole width and height to apply; a negative one keeps the window's own.
-    void set(QSize whole) { whole_ = whole; }
-    bool pending() const { return whole_.width() >= 0 || whole_.height() >= 0; }
+    void set(QSize whole) { m_whole = whole; }
+    bool pending() const { return m_whole.width() >= 0 || m_whole.height() >= 0; }
 
     // The client size to give the window now, after which nothing is pending; none while the
     // window is unframed (frame, whole minus client size, is empty) or not in its normal state.
@@ -54,7 +54,7 @@ public:
     QSize restoredWholeSize(QSize normalWhole) const;
 
 private:
-    QSize whole_{-1, -1};
+    QSize m_whole{-1, -1};
 };
 
 }  // namespace windowbounds

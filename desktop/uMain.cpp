@@ -5,7 +5,7 @@
 #include "desktop/Program.h"
 #include "desktop/WindowBoundsFile.h"
 #include "desktop/uNarocilo.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/GuardedConnect.h"
 
 #include <QCloseEvent>
@@ -15,7 +15,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
-TFormMain* FormMain = nullptr;
+#include <type_traits>
+#include <utility>
 
 namespace {
 const QString kBoundsFile = QStringLiteral("nastavitev_okna.vsf");
@@ -29,7 +30,7 @@ QAction* addMenuItem(QMenuBar* menu, const char* name, const QString& caption) {
 }
 }  // namespace
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+TFormMain::TFormMain(DocumentMakers makers, QWidget* parent) : QMainWindow(parent), m_makers(std::move(makers)) {
     setObjectName(QStringLiteral("FormMain"));
     setFont(formFont());
     // The document windows, its children, show it too.
@@ -59,7 +60,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 void TFormMain::setSchemaUpgrade(std::function<QString()> upgrade) {
-    upgrade_ = std::move(upgrade);
+    m_upgrade = std::move(upgrade);
 }
 
 void TFormMain::FormCreate() {
@@ -75,10 +76,10 @@ void TFormMain::FormCreate() {
         resize(v[2], height());
     if (v.size() > 3)
         resize(width(), v[3]);
-    restoredWholeSize_.set(QSize(v.size() > 2 ? v[2] : -1, v.size() > 3 ? v[3] : -1));
+    m_restoredWholeSize.set(QSize(v.size() > 2 ? v[2] : -1, v.size() > 3 ? v[3] : -1));
     // Maximized only once shown, so that the restored size, not the client size, is what
     // un-maximizing returns to.
-    maximizeOnShow_ = v.size() > 4 && v[4] == 1;
+    m_maximizeOnShow = v.size() > 4 && v[4] == 1;
 
     setWindowTitle(program::caption());
     nadgrajeno = false;
@@ -86,17 +87,17 @@ void TFormMain::FormCreate() {
 
 void TFormMain::fitFrameToRestoredSize() {
     const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (const auto client = restoredWholeSize_.clientSize(size(), frameGeometry().size() - size(), normal))
+    if (const auto client = m_restoredWholeSize.clientSize(size(), frameGeometry().size() - size(), normal))
         resize(*client);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (shown_)
+    if (m_shown)
         return;
-    shown_ = true;
+    m_shown = true;
     fitFrameToRestoredSize();
-    if (maximizeOnShow_)
+    if (m_maximizeOnShow)
         setWindowState(windowState() | Qt::WindowMaximized);
     // Where the window system activates no new window (an X server without a window manager),
     // the first activation's work still runs once the event loop turns after the first showing.
@@ -127,11 +128,11 @@ void TFormMain::FormActivate() {
 }
 
 void TFormMain::NadgradiBazo() {
-    if (!upgrade_)
+    if (!m_upgrade)
         return;
     // The upgrade runs in its own log window, which stays on screen, modal, after a failure
     // until the user closes it; start-up goes on either way.
-    upgrade_();
+    m_upgrade();
 }
 
 template <class AClass> void TFormMain::OdpriOkno() {
@@ -152,7 +153,16 @@ template <class AClass> void TFormMain::PrikaziOkno() {
     for (QMdiSubWindow* window : Image1->subWindowList())
         if (qobject_cast<AClass*>(window->widget()))
             return;
-    (new AClass)->showAsDocument(Image1);
+    newDocument<AClass>()->showAsDocument(Image1);
+}
+
+template <class AClass> AClass* TFormMain::newDocument() const {
+    if constexpr (std::is_same_v<AClass, TfrmNarocilo>)
+        return m_makers.narocilo();
+    else {
+        static_assert(std::is_same_v<AClass, TfrmSettings>);
+        return m_makers.settings();
+    }
 }
 
 void TFormMain::Narocilo1Click() {
@@ -180,7 +190,7 @@ void TFormMain::FormClose(QCloseEvent* event) {
         whole = normalGeometry().adjusted(whole.left() - client.left(), whole.top() - client.top(),
                                           whole.right() - client.right(),
                                           whole.bottom() - client.bottom());
-        whole.setSize(restoredWholeSize_.restoredWholeSize(whole.size()));
+        whole.setSize(m_restoredWholeSize.restoredWholeSize(whole.size()));
     }
     const windowbounds::WindowBounds bounds{whole.x(), whole.y(), whole.width(), whole.height(),
                                             isMaximized() && !isMinimized()};

@@ -12,6 +12,15 @@ class PictureMdiArea;
 class QAction;
 class QCloseEvent;
 class QMenuBar;
+class TfrmNarocilo;
+class TfrmSettings;
+
+// The document windows the main window opens: each maker creates a new window with what it
+// works on, for the main window to show.
+struct DocumentMakers {
+    std::function<TfrmNarocilo*()> narocilo;
+    std::function<TfrmSettings*()> settings;
+};
 
 // The main window: the frame of the document windows, of which at most one is open at a time.
 // It keeps its bounds in "nastavitev_okna.vsf" in the current directory, raises the database
@@ -20,7 +29,7 @@ class QMenuBar;
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* parent = nullptr);
+    explicit TFormMain(DocumentMakers makers, QWidget* parent = nullptr);
 
     // The schema upgrade that the first activation runs, in its log window (which reports a
     // failure itself): returns "OK" or the error's text. Without one there is nothing to upgrade.
@@ -46,6 +55,7 @@ private:
     void NadgradiBazo();
     template <class AClass> void OdpriOkno();
     template <class AClass> void PrikaziOkno();
+    template <class AClass> AClass* newDocument() const;
 
     // Sizes the whole window, frame included, to the width and height read from the bounds file,
     // at the first moment the window is framed and in its normal state: most platforms frame it
@@ -60,12 +70,11 @@ private:
     QAction* Izhod1;
 
     bool nadgrajeno = false;
-    std::function<QString()> upgrade_;
+    DocumentMakers m_makers;
+    std::function<QString()> m_upgrade;
     // Whole-window width and height read from the bounds file, until fitFrameToRestoredSize has
     // applied them.
-    windowbounds::PendingWholeSize restoredWholeSize_;
-    bool maximizeOnShow_ = false;
-    bool shown_ = false;
+    windowbounds::PendingWholeSize m_restoredWholeSize;
+    bool m_maximizeOnShow = false;
+    bool m_shown = false;
 };
-
-extern TFormMain* FormMain;

@@ -2,6 +2,7 @@
 
 #include "desktop/FormFont.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -10,23 +11,13 @@ TfrmShowPicture* frmShowPicture = nullptr;
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
 void PictureBox::setPicture(const QImage& picture) {
-    m_picture = picture;
+    m_picture.set(picture);
     update();
 }
 
-QRect PictureBox::fittedRect(const QSize& picture, const QSize& box) {
-    if (picture.isEmpty() || box.isEmpty())
-        return {};
-    const QSize size = picture.scaled(box, Qt::KeepAspectRatio);
-    return QRect(QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
-}
-
-void PictureBox::paintEvent(QPaintEvent*) {
-    if (m_picture.isNull())
-        return;
+void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(fittedRect(m_picture.size(), size()), m_picture);
+    m_picture.draw(painter, size(), event->rect());
 }
 
 TfrmShowPicture::TfrmShowPicture() {

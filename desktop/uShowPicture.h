@@ -2,9 +2,9 @@
 // The picture viewer: one window, created at start-up and living until the program ends, that
 // shows an article's picture scaled to fit. Its caller places and shows it; it is not modal.
 
+#include "desktop/ScaledPicture.h"
 #include "platform/picture/Jpeg.h"
 
-#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -14,15 +14,13 @@ class PictureBox : public QWidget {
 public:
     explicit PictureBox(QWidget* parent = nullptr);
     void setPicture(const QImage& picture);
-    const QImage& picture() const { return m_picture; }
-    // Where the picture is drawn in a box of the given size.
-    static QRect fittedRect(const QSize& picture, const QSize& box);
+    const QImage& picture() const { return m_picture.picture(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_picture;
+    ScaledPicture m_picture{Qt::KeepAspectRatio};
 };
 
 class TfrmShowPicture : public QWidget {

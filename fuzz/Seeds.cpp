@@ -1,6 +1,6 @@
 // Writes the fuzz targets' first inputs, made by the program's own encoders: seeds/<target>/<n>
 // under the folder given. Each input starts with the option bytes its target reads.
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/data/DataSetXml.h"
 #include "platform/picture/Jpeg.h"

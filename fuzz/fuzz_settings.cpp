@@ -1,6 +1,6 @@
 // The settings file import. Option byte: bit 0 writes the rest in Base64 first, as an export does,
 // so that mutations reach the XML inside; else the rest is the file as it is.
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

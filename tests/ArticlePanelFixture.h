@@ -57,13 +57,10 @@ protected:
     }
 
     void addSupplier(int sifra, int toPort, const QString& naziv) {
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, AUSERNAME, APASSWORD, "
-                            "SKLADISCE, SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO, VSE_NASTAVLJENO) VALUES "
-                            "(%1, '127.0.0.1', %2, '%3', %4, 'trgovina', 'geslo123', 1, '1, 2', 100, 199, 1)")
-                 .arg(sifra)
-                 .arg(toPort)
-                 .arg(naziv)
-                 .arg(kPartner));
+        testdb::SupplierRow row = testdb::SupplierRow::ordering(sifra, toPort);
+        row.naziv = naziv;
+        row.vseNastavljeno = 1;
+        row.insert(dm.ADConnection);
     }
     void exec(const QString& sql) { testsql::exec(dm.ADConnection, sql); }
     QVariant scalar(const QString& sql) { return testsql::scalar(dm.ADConnection, sql); }

@@ -5,6 +5,7 @@
 
 #include "LocalStore.h"
 #include "StoreSql.h"
+#include "SupplierRow.h"
 #include "SupplierServerFixture.h"
 #include "WindowClicks.h"
 #include "qt_test_support.h"
@@ -129,20 +130,15 @@ protected:
         QString colour{};
     };
     void addSupplier(const Supplier& s) {
-        data::Query q(store.dm.ADConnection, QStringLiteral(
-            "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, PRODAJALNA, SKLADISCE, SKLADISCE_ZALOGA, "
-            "AUSERNAME, APASSWORD, SIFRIRANJE_OD, SIFRIRANJE_DO, KOMERCIALIST, VSE_NASTAVLJENO, ZALOGA_NASTAVITEV, "
-            "SKRIJ_RABATE, PROSTO_C1_COLOR) VALUES (:S, '127.0.0.1', :P, :N, :PA, 1, 1, '1, 2', 'trgovina', "
-            "'geslo123', 100, 199, 'K1', :V, :Z, :R, :C)"));
-        q.setParam("S", s.sifra);
-        q.setParam("P", s.port);
-        q.setParam("N", s.naziv);
-        q.setParam("PA", kPartner);
-        q.setParam("V", s.vseNastavljeno);
-        q.setParam("Z", s.zalogaNastavitev);
-        q.setParam("R", s.skrijRabate);
-        q.setParam("C", s.colour);
-        q.execSQL();
+        testdb::SupplierRow row = testdb::SupplierRow::ordering(s.sifra, s.port);
+        row.naziv = s.naziv;
+        row.prodajalna = 1;
+        row.komercialist = QStringLiteral("K1");
+        row.vseNastavljeno = s.vseNastavljeno;
+        row.zalogaNastavitev = s.zalogaNastavitev;
+        row.skrijRabate = s.skrijRabate;
+        row.prostoC1Color = s.colour;
+        row.insert(store.dm.ADConnection);
     }
     // The demo supplier at the test server, set up; the unreachable one at a closed port.
     void addDemoSuppliers() {

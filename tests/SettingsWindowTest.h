@@ -3,9 +3,10 @@
 // rows into the database and to answer its dialogs.
 
 #include "LocalStore.h"
+#include "SupplierRow.h"
 #include "qt_test_support.h"
 
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/RecordNavigator.h"
 #include "serverlink/uDMSync.h"
 
@@ -23,13 +24,31 @@
 #include <gtest/gtest.h>
 
 // A supplier row as a complete set-up leaves it: every column has a value.
-inline const char* const kFullSupplier =
-    "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, SIFRIRANJE_OD, SIFRIRANJE_DO, SKLADISCE, PARTNER, "
-    "S_MESTO, VSE_NASTAVLJENO, PARTNER_NAZIV, PARTNER_RABAT, KOMERCIALIST, AUSERNAME, APASSWORD, PRODAJALNA, "
-    "PRODAJALNA_NAZIV, SKLADISCE_ZALOGA, ZALOGA_NASTAVITEV, PROSTO_C1, PROSTO_C1_COLOR, SKRIJ_RABATE, "
-    "CAS_ZADNJE_OSVEZITVE) VALUES (%1, 'strežnik.si', 211, '%2', 100, 200, 3, 5, 9, 1, 'Partner Čevljar d.o.o.', "
-    "12.5, 'K1', 'uporabnik', 'geslo', 7, 'Trgovina Šiška', '1, 4, 44', 1, 'PROSTO', 'clNavy', 1, "
-    "'2025-03-04 05:06:07.8900')";
+inline testdb::SupplierRow fullSupplier(int sifra, const QString& naziv) {
+    return {.sifra = sifra,
+            .host = QStringLiteral("strežnik.si"),
+            .port = 211,
+            .naziv = naziv,
+            .sifriranjeOd = 100,
+            .sifriranjeDo = 200,
+            .skladisce = 3,
+            .partner = 5,
+            .sMesto = 9,
+            .vseNastavljeno = 1,
+            .partnerNaziv = QStringLiteral("Partner Čevljar d.o.o."),
+            .partnerRabat = 12.5,
+            .komercialist = QStringLiteral("K1"),
+            .ausername = QStringLiteral("uporabnik"),
+            .apassword = QStringLiteral("geslo"),
+            .prodajalna = 7,
+            .prodajalnaNaziv = QStringLiteral("Trgovina Šiška"),
+            .skladisceZaloga = QStringLiteral("1, 4, 44"),
+            .zalogaNastavitev = 1,
+            .prostoC1 = QStringLiteral("PROSTO"),
+            .prostoC1Color = QStringLiteral("clNavy"),
+            .skrijRabate = 1,
+            .casZadnjeOsvezitve = QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 890))};
+}
 
 // How the dialogs of one action are answered: file dialogs choose file (or are cancelled when it
 // is empty), question boxes get answer (or are closed).
@@ -69,16 +88,14 @@ protected:
 
     // New suppliers take keys above those the tests give their rows.
     SettingsWindowHelpers() {
-        dmSync = &link;
         exec(QStringLiteral("SET GENERATOR DOBAVITELJ_GEN TO 100"));
     }
     ~SettingsWindowHelpers() {
         window.reset();
-        dmSync = nullptr;
     }
 
     void openWindow() {
-        window = std::make_unique<TfrmSettings>();
+        window = std::make_unique<TfrmSettings>(store.dm, link);
         window->resize(1100, 700);
         window->show();
     }
@@ -91,7 +108,8 @@ protected:
         data::Query q(store.dm.ADConnection, sql);
         q.execSQL();
     }
-    void addFullSupplier(int sifra, const QString& naziv) { exec(QString::fromUtf8(kFullSupplier).arg(sifra).arg(naziv)); }
+    void insert(const testdb::SupplierRow& row) { row.insert(store.dm.ADConnection); }
+    void addFullSupplier(int sifra, const QString& naziv) { insert(fullSupplier(sifra, naziv)); }
     // The stored row of a supplier: each column by name; empty when there is no such row.
     QVariantMap stored(int sifra) {
         data::Query q(store.dm.ADConnection, QStringLiteral("SELECT * FROM DOBAVITELJ WHERE SIFRA = %1").arg(sifra));

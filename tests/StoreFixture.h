@@ -4,6 +4,7 @@
 // nothing listens. Progress is recorded as a list of events.
 
 #include "StoreSql.h"
+#include "SupplierRow.h"
 #include "SupplierServerFixture.h"
 
 #include "serverlink/uDMSync.h"
@@ -46,15 +47,11 @@ protected:
     }
 
     void addSupplier(int sifra, int port, int partner, const QString& user, const QString& password) {
-        data::Query q(dm.ADConnection, QStringLiteral(
-            "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, SKLADISCE_ZALOGA, "
-            "SIFRIRANJE_OD, SIFRIRANJE_DO) VALUES (:S, '127.0.0.1', :P, :PA, :U, :G, 1, '1, 2', 100, 199)"));
-        q.setParam("S", sifra);
-        q.setParam("P", port);
-        q.setParam("PA", partner);
-        q.setParam("U", user);
-        q.setParam("G", password);
-        q.execSQL();
+        testdb::SupplierRow row = testdb::SupplierRow::ordering(sifra, port);
+        row.partner = partner;
+        row.ausername = user;
+        row.apassword = password;
+        row.insert(dm.ADConnection);
     }
 
     void exec(const QString& sql) { testsql::exec(dm.ADConnection, sql); }

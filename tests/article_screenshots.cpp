@@ -3,6 +3,7 @@
 // the free column) and the picture viewer showing an article's picture.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/article_screenshots docs
 #include "LocalStore.h"
+#include "SupplierRow.h"
 #include "ModalAnswerer.h"
 
 #include "desktop/FormFont.h"
@@ -53,12 +54,11 @@ int main(int argc, char** argv) {
     TdmSync sync(&store.dm);
     store.dm.setSync(&sync);
     data::Connection& c = store.dm.ADConnection;
-    exec(c, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, SIFRIRANJE_OD, SIFRIRANJE_DO, SKLADISCE, "
-                           "PARTNER, VSE_NASTAVLJENO, PARTNER_NAZIV, AUSERNAME, APASSWORD, PRODAJALNA, SKLADISCE_ZALOGA, "
-                           "ZALOGA_NASTAVITEV, PROSTO_C1, PROSTO_C1_COLOR, SKRIJ_RABATE) VALUES (1, '127.0.0.1', %1, "
-                           "'Demo dobavitelj', 1000, 1999, 1, 17, 1, 'Trgovina Pri Lipi d.o.o.', 'trgovina', "
-                           "'geslo123', 1, '1, 2', 0, '', '$80E0FF', 0)")
-                .arg(server.port()));
+    testdb::SupplierRow supplier = testdb::SupplierRow::pictured(server.port());
+    supplier.partnerNaziv = QStringLiteral("Trgovina Pri Lipi d.o.o.");
+    supplier.prostoC1 = QStringLiteral("");
+    supplier.prostoC1Color = QStringLiteral("$80E0FF");
+    supplier.insert(c);
     WidgetProgress quiet(nullptr, nullptr);
     if (const QString rez = store.dm.PrenosSifrantov(1, quiet, QString()); rez != QStringLiteral("OK")) {
         std::fprintf(stderr, "%s\n", qPrintable(rez));

@@ -4,6 +4,7 @@
 // The supplier's server is not reachable, so the window starts without remote answers.
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/basket_screenshots docs
 #include "LocalStore.h"
+#include "SupplierRow.h"
 #include "RemoteTestSupport.h"
 
 #include "desktop/FormFont.h"
@@ -22,9 +23,15 @@ namespace {
 void exec(TdmMain& dm, const QString& sql) { data::Query(dm.ADConnection, sql).execSQL(); }
 
 void fill(TdmMain& dm, quint16 port) {
-    exec(dm, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, VSE_NASTAVLJENO, "
-                            "ZALOGA_NASTAVITEV, SKRIJ_RABATE) VALUES (1, 'Demo dobavitelj', '127.0.0.1', %1, 17, 1, 0, 0)")
-                 .arg(port));
+    testdb::SupplierRow{.sifra = 1,
+                        .host = QStringLiteral("127.0.0.1"),
+                        .port = port,
+                        .naziv = QStringLiteral("Demo dobavitelj"),
+                        .partner = 17,
+                        .vseNastavljeno = 1,
+                        .zalogaNastavitev = 0,
+                        .skrijRabate = 0}
+        .insert(dm.ADConnection);
     exec(dm, QStringLiteral("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, '10', 'Vijaki in matice')"));
     const struct {
         const char* sifra;

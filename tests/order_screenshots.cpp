@@ -3,6 +3,7 @@
 // the current order's lines in the basket.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/order_screenshots docs
 #include "LocalStore.h"
+#include "SupplierRow.h"
 #include "ModalAnswerer.h"
 
 #include "desktop/FormFont.h"
@@ -72,11 +73,11 @@ int main(int argc, char** argv) {
     LocalStore store;
     TdmSync link(&store.dm);
     dmSync = &link;
-    exec(store, QStringLiteral(
-        "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, PRODAJALNA, SKLADISCE, SKLADISCE_ZALOGA, "
-        "AUSERNAME, APASSWORD, SIFRIRANJE_OD, SIFRIRANJE_DO, KOMERCIALIST, VSE_NASTAVLJENO, ZALOGA_NASTAVITEV, "
-        "SKRIJ_RABATE, PROSTO_C1, PROSTO_C1_COLOR) VALUES (1, '127.0.0.1', %1, 'Demo dobavitelj', 17, 1, 1, '1, 2', "
-        "'trgovina', 'geslo123', 1000, 1999, 'K1', 1, 0, 0, 'PROIZVAJALEC', '$00D8FFFF')").arg(server.port()));
+    testdb::SupplierRow demo = testdb::SupplierRow::pictured(server.port());
+    demo.komercialist = QStringLiteral("K1");
+    demo.prostoC1 = QStringLiteral("PROIZVAJALEC");
+    demo.prostoC1Color = QStringLiteral("$00D8FFFF");
+    demo.insert(store.dm.ADConnection);
     store.dm.setDobavitelj(1);
     NoProgress progress;
     check(store.dm.PrenosSifrantov(1, progress, QString()), "code lists");

@@ -3,9 +3,11 @@
 // that is not set up.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/settings_screenshots docs
 #include "LocalStore.h"
+#include "SupplierRow.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
+#include "serverlink/uDMSync.h"
 
 #include <QApplication>
 #include <QImage>
@@ -22,18 +24,23 @@ int main(int argc, char** argv) {
     installFormFace(); // the windows' face, as the program loads it
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     LocalStore store;
-    for (const char* sql :
-         {"INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, SIFRIRANJE_OD, SIFRIRANJE_DO, SKLADISCE, PARTNER, "
-          "VSE_NASTAVLJENO, PARTNER_NAZIV, PARTNER_RABAT, AUSERNAME, APASSWORD, PRODAJALNA, PRODAJALNA_NAZIV, "
-          "SKLADISCE_ZALOGA, ZALOGA_NASTAVITEV, PROSTO_C1, PROSTO_C1_COLOR, SKRIJ_RABATE) VALUES (1, '127.0.0.1', "
-          "8211, 'Demo dobavitelj', 1000, 1999, 1, 17, 1, 'Trgovina Pri Lipi d.o.o.', 5, 'trgovina', 'geslo123', "
-          "1, 'Prodajalna Center', '1, 4, 44', 0, 'AKCIJA', 'clNavy', 0)",
-          "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, VSE_NASTAVLJENO) "
-          "VALUES (2, 'dobavitelj.si', 211, 'Drugi dobavitelj', 0, 0)"}) {
-        data::Query q(store.dm.ADConnection, QString::fromUtf8(sql));
-        q.execSQL();
-    }
-    TfrmSettings window;
+    testdb::SupplierRow demo = testdb::SupplierRow::pictured(8211);
+    demo.partnerNaziv = QStringLiteral("Trgovina Pri Lipi d.o.o.");
+    demo.partnerRabat = 5;
+    demo.prodajalnaNaziv = QStringLiteral("Prodajalna Center");
+    demo.skladisceZaloga = QStringLiteral("1, 4, 44");
+    demo.prostoC1 = QStringLiteral("AKCIJA");
+    demo.prostoC1Color = QStringLiteral("clNavy");
+    demo.insert(store.dm.ADConnection);
+    testdb::SupplierRow{.sifra = 2,
+                        .host = QStringLiteral("dobavitelj.si"),
+                        .port = 211,
+                        .naziv = QStringLiteral("Drugi dobavitelj"),
+                        .partner = 0,
+                        .vseNastavljeno = 0}
+        .insert(store.dm.ADConnection);
+    TdmSync link(&store.dm);
+    TfrmSettings window(store.dm, link);
     window.resize(1000, 640);
     window.show();
     QApplication::processEvents();

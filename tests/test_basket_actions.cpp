@@ -5,6 +5,7 @@
 #include "BasketTestSupport.h"
 #include "LocalStore.h"
 #include "StoreSql.h"
+#include "SupplierRow.h"
 #include "SupplierServerFixture.h"
 #include "WindowClicks.h"
 #include "qt_test_support.h"
@@ -134,11 +135,10 @@ protected:
         noteDialog = std::make_unique<TfrmUrejanjeGlave>();
         frmUrejanjePostavke = lineDialog.get();
         frmUrejanjeGlave = noteDialog.get();
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, PARTNER, AUSERNAME, APASSWORD, SKLADISCE, "
-                            "SKLADISCE_ZALOGA, SIFRIRANJE_OD, SIFRIRANJE_DO, VSE_NASTAVLJENO) VALUES "
-                            "(1, 'Demo', '127.0.0.1', %1, %2, 'trgovina', 'geslo123', 1, '1, 2', 100, 199, 1)")
-                 .arg(port())
-                 .arg(kPartner));
+        testdb::SupplierRow supplier = testdb::SupplierRow::ordering(1, port());
+        supplier.naziv = QStringLiteral("Demo");
+        supplier.vseNastavljeno = 1;
+        supplier.insert(store.dm.ADConnection);
         exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, 'G1', 'Vijaki')");
         exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (1, 'G2', 'Orodje')");
         article(A, "G1");

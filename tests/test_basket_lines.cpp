@@ -341,6 +341,7 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 #include "LocalStore.h"
 #include "RemoteTestSupport.h"
 #include "StoreSql.h"
+#include "SupplierRow.h"
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
@@ -369,9 +370,14 @@ protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         store.dm.setSync(&sync);
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, HOST, PORT, VSE_NASTAVLJENO, ZALOGA_NASTAVITEV, "
-                            "SKRIJ_RABATE) VALUES (1, 'Dobavitelj', '127.0.0.1', %1, 1, 0, 0)")
-                 .arg(remotetest::closedPort()));
+        testdb::SupplierRow{.sifra = 1,
+                            .host = QStringLiteral("127.0.0.1"),
+                            .port = remotetest::closedPort(),
+                            .naziv = QStringLiteral("Dobavitelj"),
+                            .vseNastavljeno = 1,
+                            .zalogaNastavitev = 0,
+                            .skrijRabate = 0}
+            .insert(store.dm.ADConnection);
         exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
              "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)");
         exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "

@@ -1,3 +1,4 @@
+#include "SupplierRow.h"
 #include "TestDb.h"
 
 #include "platform/ui/ColorChoice.h"
@@ -50,9 +51,16 @@ protected:
     data::DataSource source{&ds};
 
     void SetUp() override {
-        exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, PORT, VSE_NASTAVLJENO, PROSTO_C1_COLOR, ZALOGA_NASTAVITEV, "
-             "PARTNER_RABAT) VALUES (1, 'Prvi', 211, 1, 'clNavy', 2, 12.5)");
-        exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, ZALOGA_NASTAVITEV, PROSTO_C1_COLOR) VALUES (2, 'Drugi', NULL, NULL)");
+        testdb::SupplierRow{.sifra = 1,
+                            .port = 211,
+                            .naziv = QStringLiteral("Prvi"),
+                            .vseNastavljeno = 1,
+                            .partnerRabat = 12.5,
+                            .zalogaNastavitev = 2,
+                            .prostoC1Color = QStringLiteral("clNavy")}
+            .insert(conn);
+        testdb::SupplierRow{.sifra = 2, .naziv = QStringLiteral("Drugi"), .zalogaNastavitev = QVariant(), .prostoC1Color = QVariant()}
+            .insert(conn);
         ds.setTable(QStringLiteral("DOBAVITELJ"));
         ds.open();
     }
@@ -303,7 +311,7 @@ TEST_F(Controls, ClickingAwayFromAnUntouchedNewRowOnTopLandsOnTheClickedRow) {
 
 TEST_F(Controls, TheGridKeepsScrollPositionCurrentRowAndSelectionThroughChangesOfRows) {
     for (int sifra = 10; sifra < 70; ++sifra)
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (%1, 'Dobavitelj %1')").arg(sifra).toUtf8().constData());
+        testdb::SupplierRow{.sifra = sifra, .naziv = QStringLiteral("Dobavitelj %1").arg(sifra)}.insert(conn);
     ds.open();
     ShownGrid shown(&source);
     ds.moveTo(40);
@@ -771,7 +779,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::CaseName());
 
 TEST_F(Controls, ADetailThatFailsToFollowStopsNeitherTheMastersControlsNorItsOwnFollowing) {
-    exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (3, 'Tretji')");
+    testdb::SupplierRow{.sifra = 3, .naziv = QStringLiteral("Tretji")}.insert(conn);
     ds.open();
     // The detail's select fails for supplier 2 only: the engine divides by zero.
     DataSet detail(conn);

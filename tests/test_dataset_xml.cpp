@@ -1,3 +1,4 @@
+#include "SupplierRow.h"
 #include "TestDb.h"
 
 #include "platform/data/DataSetXml.h"
@@ -124,9 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataSetXml, AQuerysRowsAreSavedAsStored) {
     testdb::TempDatabase db;
     data::Connection conn(db.params());
-    data::Query ins(conn, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PARTNER_RABAT, CAS_ZADNJE_OSVEZITVE) "
-                                         "VALUES (3, 'strežnik', 2.5, '2025-06-07 08:09:10.1230')"));
-    ins.execSQL();
+    testdb::SupplierRow{.sifra = 3,
+                        .host = QStringLiteral("strežnik"),
+                        .partnerRabat = 2.5,
+                        .casZadnjeOsvezitve = QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10, 123))}
+        .insert(conn);
     data::Query q(conn, QStringLiteral("SELECT * FROM DOBAVITELJ"));
     q.open();
     data::MemTable stored;

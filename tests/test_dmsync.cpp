@@ -1,3 +1,4 @@
+#include "SupplierRow.h"
 #include "SupplierServerFixture.h"
 
 #include "platform/data/MemTable.h"
@@ -37,16 +38,8 @@ protected:
 
     void addSupplier(int sifra, const QVariant& host, const QVariant& port, const QVariant& partner,
                      const QVariant& user, const QVariant& password) {
-        data::Query q(dm.ADConnection,
-                      QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, AUSERNAME, "
-                                     "APASSWORD) VALUES (:S, :H, :P, :PA, :U, :G)"));
-        q.setParam("S", sifra);
-        q.setParam("H", host);
-        q.setParam("P", port);
-        q.setParam("PA", partner);
-        q.setParam("U", user);
-        q.setParam("G", password);
-        q.execSQL();
+        testdb::SupplierRow{.sifra = sifra, .host = host, .port = port, .partner = partner, .ausername = user, .apassword = password}
+            .insert(dm.ADConnection);
     }
 
     void odpri_q(const QString& sql, Variant& packet, QString& rez, quint16 toPort = 0,

@@ -3,7 +3,7 @@
 
 #include "OrderWindowTest.h"
 
-#include "desktop/uMain.h"
+#include "MainWindowMakers.h"
 #include "platform/data/Connection.h"
 
 #include <QMdiArea>
@@ -62,6 +62,7 @@ protected:
     TempCurrentDir dir;
     QString missing = dir.path() + QStringLiteral("/NI_BAZE.FDB");
     TdmMain dm;
+    TdmSync link{&dm};
 
     UnopenableDatabase() {
         try {
@@ -91,7 +92,7 @@ protected:
 };
 
 TEST_F(UnopenableDatabase, NarocilaShowsTheErrorAndTheMainWindowStaysUsable) {
-    TFormMain w;
+    TFormMain w(documentMakers(dm, link));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ModalAnswerer answerer;
@@ -112,7 +113,7 @@ TEST_F(UnopenableDatabase, NarocilaShowsTheErrorAndTheMainWindowStaysUsable) {
 TEST_F(UnopenableDatabase, TheFirstActivationWithACurrentSupplierShowsTheErrorAndGoesOn) {
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
     ModalAnswerer answerer;
-    TFormMain w;
+    TFormMain w(documentMakers(dm, link));
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 10000));
     EXPECT_TRUE(answerer.texts.first().contains(missing)) << answerer.texts.first().toStdString();

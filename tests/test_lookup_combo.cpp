@@ -1,3 +1,4 @@
+#include "SupplierRow.h"
 #include "TestDb.h"
 
 #include "platform/data/MemTable.h"
@@ -28,11 +29,9 @@ protected:
     data::DataSource ordersSource{&orders};
 
     void SetUp() override {
-        for (const char* sql : {"INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (1, 'Prvi')",
-                                "INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (2, 'Drugi')",
-                                "INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (3, 'Tretji')",
-                                "INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (10, 'Deseti')",
-                                "INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ) VALUES (1, 2)",
+        for (const auto& [sifra, naziv] : {std::pair{1, "Prvi"}, {2, "Drugi"}, {3, "Tretji"}, {10, "Deseti"}})
+            testdb::SupplierRow{.sifra = sifra, .naziv = QString::fromUtf8(naziv)}.insert(conn);
+        for (const char* sql : {"INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ) VALUES (1, 2)",
                                 "INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ) VALUES (2, 3)"})
             exec(sql);
         // Listed by name, so the list's order is not the code order.
@@ -114,7 +113,7 @@ TEST_F(LookupCombo, FollowsTheListsRows) {
     EXPECT_EQ(entries(p), (QStringList{"Prvi", "Drugi d.o.o.", "Tretji", "Deseti"}));
     EXPECT_EQ(p.currentText(), QStringLiteral("Drugi d.o.o."));
 
-    exec("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (5, 'Peti')");
+    testdb::SupplierRow{.sifra = 5, .naziv = QStringLiteral("Peti")}.insert(conn);
     suppliers.open();
     EXPECT_EQ(entries(p), (QStringList{"Prvi", "Drugi d.o.o.", "Tretji", "Peti", "Deseti"}));
     EXPECT_EQ(p.currentText(), QStringLiteral("Drugi d.o.o."));

@@ -1,9 +1,8 @@
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uMain.h"
-#include "desktop/uNarocilo.h"
-#include "desktop/uNastavitve.h"
+#include "serverlink/uDMSync.h"
 
 #include "LocalStore.h"
+#include "MainWindowMakers.h"
 #include "qt_test_support.h"
 
 #include <QFile>
@@ -105,10 +104,11 @@ class MainWindow : public ::testing::Test {
 protected:
     TempCurrentDir dir;
     LocalStore store; // the settings window works on it
+    TdmSync link{&store.dm};
 };
 
 TEST_F(MainWindow, FrameMenuAndCaption) {
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kvoro B2B (v. 1.3)"));
     EXPECT_EQ(w.menuBar()->objectName(), QStringLiteral("MainMenu1"));
@@ -133,7 +133,7 @@ TEST_F(MainWindow, PictureIsStretchedToTheDocumentArea) {
     ASSERT_EQ(picture.size(), QSize(1680, 1050));
     ASSERT_FALSE(picture.isGrayscale());
 
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     for (QSize client : {QSize(1000, 250), QSize(300, 700)}) {
         w.resize(client + (w.size() - documentArea(w)->size()));
@@ -168,7 +168,7 @@ TEST_P(RestoreBounds, AppliesTheValuesBeforeTheFirstBadLine) {
     const RestoreCase& c = GetParam();
     if (c.file)
         writeFile(kBoundsFile, *c.file);
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     EXPECT_FALSE(w.isMaximized());
     if (c.position) {
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindow, MaximizedFileOpensMaximizedAndRestoresToItsBoundsWhichClosingWritesBack) {
     writeFile(kBoundsFile, "10\r\n20\r\n800\r\n600\r\n1\r\n");
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     EXPECT_TRUE(w.isMaximized());
     w.showNormal();
@@ -215,7 +215,7 @@ TEST_F(MainWindow, RestoredBoundsAreWrittenBackUnchanged) {
     const QByteArray bounds = "10\r\n20\r\n800\r\n600\r\n0\r\n";
     writeFile(kBoundsFile, bounds);
     for (int run = 0; run < 3; ++run) {
-        TFormMain w;
+        TFormMain w(documentMakers(store.dm, link));
         showAndActivate(w);
         ASSERT_TRUE(w.close());
         EXPECT_EQ(readFile(kBoundsFile), bounds) << "run " << run;
@@ -223,7 +223,7 @@ TEST_F(MainWindow, RestoredBoundsAreWrittenBackUnchanged) {
 }
 
 TEST_F(MainWindow, ClosingWritesTheWholeWindowBounds) {
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     w.move(30, 40);
     ASSERT_TRUE(waitFor([&] { return w.frameGeometry().topLeft() == QPoint(30, 40); }));
@@ -235,14 +235,14 @@ TEST_F(MainWindow, ClosingWritesTheWholeWindowBounds) {
 TEST_F(MainWindow, ClosingWhileMaximizedWritesMaximizedBoundsAndOne) {
     writeFile(kBoundsFile, "10\r\n20\r\n800\r\n600\r\n0\r\n");
     {
-        TFormMain w;
+        TFormMain w(documentMakers(store.dm, link));
         showAndActivate(w);
         w.showMaximized();
         ASSERT_TRUE(waitFor([&] { return w.isMaximized() && w.frameGeometry() != QRect(10, 20, 800, 600); }));
         ASSERT_TRUE(w.close());
         EXPECT_EQ(readFile(kBoundsFile), boundsBytes(w.frameGeometry(), 1));
     }
-    TFormMain next;
+    TFormMain next(documentMakers(store.dm, link));
     showAndActivate(next);
     EXPECT_TRUE(next.isMaximized());
 }
@@ -257,7 +257,7 @@ class ClosingMinimized : public MainWindow, public ::testing::WithParamInterface
 TEST_P(ClosingMinimized, WritesTheRestoredBoundsAndZero) {
     writeFile(kBoundsFile, "10\r\n20\r\n800\r\n600\r\n0\r\n");
     {
-        TFormMain w;
+        TFormMain w(documentMakers(store.dm, link));
         showAndActivate(w);
         if (GetParam().maximizedFirst) {
             w.showMaximized();
@@ -268,7 +268,7 @@ TEST_P(ClosingMinimized, WritesTheRestoredBoundsAndZero) {
         ASSERT_TRUE(w.close());
         EXPECT_EQ(readFile(kBoundsFile), QByteArray("10\r\n20\r\n800\r\n600\r\n0\r\n"));
     }
-    TFormMain next;
+    TFormMain next(documentMakers(store.dm, link));
     showAndActivate(next);
     EXPECT_FALSE(next.isMaximized());
     EXPECT_FALSE(next.isMinimized());
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosingMinimized,
 TEST_F(MainWindow, FailedWriteShowsTheErrorAndKeepsEverythingOpen) {
     // A folder in the file's place cannot be written over, not even by root.
     ASSERT_TRUE(QDir().mkdir(kBoundsFile));
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     QPointer<QWidget> order = choose(w, "Naročila");
     ASSERT_FALSE(order.isNull());
@@ -304,7 +304,7 @@ TEST_F(MainWindow, FailedWriteShowsTheErrorAndKeepsEverythingOpen) {
 }
 
 TEST_F(MainWindow, IzhodWritesTheBoundsAndClosesTheDocumentWindow) {
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     QPointer<QWidget> settings = choose(w, "Nastavitve");
     ASSERT_FALSE(settings.isNull());
@@ -320,7 +320,7 @@ TEST_F(MainWindow, IzhodWritesTheBoundsAndClosesTheDocumentWindow) {
 // --- document windows
 
 TEST_F(MainWindow, MenuOpensEachWindowMaximizedAsTheOnlyDocument) {
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     QPointer<QWidget> order = choose(w, "Naročila");
     ASSERT_NE(qobject_cast<TfrmNarocilo*>(order), nullptr);
@@ -341,7 +341,7 @@ TEST_F(MainWindow, MenuOpensEachWindowMaximizedAsTheOnlyDocument) {
 class ChoosingTheOpenWindow : public MainWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ChoosingTheOpenWindow, ChangesNothing) {
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     const QString caption = QString::fromUtf8(GetParam());
     QPointer<QWidget> open = choose(w, caption);
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(MenuItems, ChoosingTheOpenWindow, ::testing::Values("Na
                          [](const auto& info) { return info.index == 0 ? "Narocila" : "Nastavitve"; });
 
 TEST_F(MainWindow, ClosedDocumentWindowFreesItselfAndCanOpenAgain) {
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     QPointer<QWidget> order = choose(w, "Naročila");
     ASSERT_FALSE(order.isNull());
@@ -378,7 +378,7 @@ class FirstActivation : public MainWindow, public ::testing::WithParamInterface<
 TEST_P(FirstActivation, UpgradesOnceThenOpensTheOrderWindowWhenASupplierWasChosen) {
     if (GetParam().currentSupplierFile)
         writeCurrentSupplierFile();
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     int upgrades = 0;
     w.setSchemaUpgrade([&] {
         ++upgrades;
@@ -410,7 +410,7 @@ protected:
 
 TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
     writeCurrentSupplierFile();
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     ActivationBlocker blocker;
     w.installEventFilter(&blocker);
     int upgrades = 0;
@@ -426,7 +426,7 @@ TEST_F(MainWindow, FirstActivationRunsOnceShownEvenWithoutAnActivation) {
 
 TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
     writeCurrentSupplierFile();
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     int upgrades = 0;
     w.setSchemaUpgrade([&] {
         ++upgrades;
@@ -440,7 +440,7 @@ TEST_F(MainWindow, ActivationDuringTheUpgradeDoesNotStartItAgain) {
 
 TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
     writeCurrentSupplierFile();
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     // The upgrade reports its failure in a modal window of its own.
     w.setSchemaUpgrade([] {
         const QString rez = QStringLiteral("Napaka pri nadgradnji baze.");
@@ -460,7 +460,7 @@ TEST_F(MainWindow, FailedUpgradeIsShownBeforeTheOrderWindowOpens) {
 TEST_F(MainWindow, WithoutAnUpgradeTheOrderWindowStillOpens) {
     writeCurrentSupplierFile();
     ModalAnswerer answerer;
-    TFormMain w;
+    TFormMain w(documentMakers(store.dm, link));
     showAndActivate(w);
     EXPECT_NE(onlyDocument<TfrmNarocilo>(w), nullptr);
     EXPECT_TRUE(answerer.texts.isEmpty());

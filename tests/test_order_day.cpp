@@ -5,6 +5,7 @@
 
 #include "LocalStore.h"
 #include "StoreSql.h"
+#include "SupplierRow.h"
 #include "SupplierServerFixture.h"
 #include "WindowClicks.h"
 #include "qt_test_support.h"
@@ -184,16 +185,14 @@ protected:
 
     // A supplier set up at the test server with the first demo account; stock shown as quantities.
     void addSupplier(int sifra, const QString& naziv) {
-        data::Query q(store.dm.ADConnection, QStringLiteral(
-            "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, PRODAJALNA, SKLADISCE, SKLADISCE_ZALOGA, "
-            "AUSERNAME, APASSWORD, SIFRIRANJE_OD, SIFRIRANJE_DO, KOMERCIALIST, VSE_NASTAVLJENO, ZALOGA_NASTAVITEV, "
-            "SKRIJ_RABATE) VALUES (:S, '127.0.0.1', :P, :N, :PA, 1, 1, '1, 2', 'trgovina', 'geslo123', 100, 199, "
-            "'K1', 1, 0, 0)"));
-        q.setParam("S", sifra);
-        q.setParam("P", port());
-        q.setParam("N", naziv);
-        q.setParam("PA", kPartner);
-        q.execSQL();
+        testdb::SupplierRow row = testdb::SupplierRow::ordering(sifra, port());
+        row.naziv = naziv;
+        row.prodajalna = 1;
+        row.komercialist = QStringLiteral("K1");
+        row.vseNastavljeno = 1;
+        row.zalogaNastavitev = 0;
+        row.skrijRabate = 0;
+        row.insert(store.dm.ADConnection);
     }
     void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
     QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }

@@ -4,12 +4,12 @@
 // applied, as the program does at start-up.
 
 #include "LocalStore.h"
+#include "MainWindowMakers.h"
+#include "SupplierRow.h"
 #include "qt_test_support.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/Program.h"
-#include "desktop/uMain.h"
-#include "desktop/uNastavitve.h"
 #include "desktop/uUrejanjePostavke.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/MessageBoxes.h"
@@ -113,9 +113,6 @@ protected:
     TempCurrentDir dir;
     LocalStore store;
     TdmSync link{&store.dm};
-
-    SettingsWalk() { dmSync = &link; }
-    ~SettingsWalk() override { dmSync = nullptr; }
 };
 
 // Every text a widget and its children show: captions, labels, buttons, tab headings, hints,
@@ -176,12 +173,10 @@ void expectNoQtEnglish(const QStringList& texts, const char* where) {
 
 TEST_F(SettingsWalk, NoEnglishTextRemains) {
     store.dm.ADConnection.open();
-    {
-        data::Query q(store.dm.ADConnection, QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, AUSERNAME, APASSWORD, PARTNER) VALUES "
-                          "(1, '127.0.0.1', 8211, 'Testni dobavitelj', 'trgovina', 'geslo123', 17)"));
-        q.execSQL();
-    }
-    TFormMain main;
+    testdb::SupplierRow supplier = testdb::SupplierRow::reaching(1, 8211);
+    supplier.naziv = QStringLiteral("Testni dobavitelj");
+    supplier.insert(store.dm.ADConnection);
+    TFormMain main(documentMakers(store.dm, link));
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     for (QAction* item : main.menuBar()->actions())
@@ -254,7 +249,7 @@ TEST_F(SettingsWalk, MainAndDocumentWindowsShowTheProgramsIcon) {
     EXPECT_EQ(expected, QPixmap::fromImage(QImage(QStringLiteral(":/desktop/images/program-32.png")))
                             .toImage()
                             .convertToFormat(QImage::Format_ARGB32));
-    TFormMain main;
+    TFormMain main(documentMakers(store.dm, link));
     main.show();
     EXPECT_EQ(pixelsOf(main.windowIcon(), 32), expected);
     EXPECT_EQ(pixelsOf(QApplication::windowIcon(), 32), expected);

@@ -5,7 +5,8 @@
 #include "LocalStore.h"
 #include "qt_test_support.h"
 
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
+#include "serverlink/uDMSync.h"
 #include "store/uDMMain.h"
 #include "store/uUpgradeDatabase.h"
 
@@ -74,14 +75,14 @@ TEST_F(SecondCopy, TheUpgradeLogAndTheSettingsWindowSayItTooAndTheDatabaseOpensO
     TempCurrentDir dir;
     TdmMain dm;
     startStore(dm);
-    dmMain = &dm;
     {
         ModalAnswerer answerer; // closes the log window that stays open after a failure
         expectSaidFirst(NadgradiBazo(nullptr, dm, 0), QStringLiteral("Napaka pri nadgradnji verzije 0 \r\n"));
     }
     {
         ModalAnswerer answerer;
-        TfrmSettings window;
+        TdmSync link(&dm);
+        TfrmSettings window(dm, link);
         ASSERT_EQ(answerer.texts.size(), 1);
         expectSaidFirst(answerer.texts.first());
     }
@@ -92,7 +93,6 @@ TEST_F(SecondCopy, TheUpgradeLogAndTheSettingsWindowSayItTooAndTheDatabaseOpensO
     dm.qTemp.open();
     EXPECT_EQ(dm.qTemp.fieldByName(QStringLiteral("N")).asInteger(), 1);
     dm.qTemp.close();
-    dmMain = nullptr;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The settings window's settings file (export and import) and its SQL console.
 #include "SettingsWindowTest.h"
 
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 #include "TableRows.h"
 #include "platform/data/DataSetXml.h"
 
@@ -240,9 +240,16 @@ TEST_F(SettingsFileTest, ImportWithYesAddsANewSupplierWithANewKey) {
 
 TEST_F(SettingsFileTest, ImportWithNoOverwritesTheSelectedSupplierButKeepsWhatItOwns) {
     addFullSupplier(1, QStringLiteral("Prvi"));
-    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, KOMERCIALIST, PARTNER_NAZIV, PARTNER_RABAT, "
-                        "PRODAJALNA_NAZIV, S_MESTO, VSE_NASTAVLJENO, AUSERNAME, CAS_ZADNJE_OSVEZITVE) VALUES "
-                        "(2, 'Drugi', 'K2', 'Drugi partner', 3.5, 'Druga trgovina', 4, 1, 'drugi', '2024-01-01')"));
+    insert({.sifra = 2,
+            .naziv = QStringLiteral("Drugi"),
+            .sMesto = 4,
+            .vseNastavljeno = 1,
+            .partnerNaziv = QStringLiteral("Drugi partner"),
+            .partnerRabat = 3.5,
+            .komercialist = QStringLiteral("K2"),
+            .ausername = QStringLiteral("drugi"),
+            .prodajalnaNaziv = QStringLiteral("Druga trgovina"),
+            .casZadnjeOsvezitve = QDateTime(QDate(2024, 1, 1), QTime(0, 0))});
     openWindow();
     unlock();
     const QString file = path("prvi.set");
@@ -346,7 +353,7 @@ std::function<void(TableRows&)> holding(const char* column, data::FieldType type
 
 TEST_F(SettingsFileTest, ColumnsThatDoNotConvertArePassedOverUnlessTheyMatter) {
     addFullSupplier(1, QStringLiteral("Prvi"));
-    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV, AUSERNAME, PARTNER, SKLADISCE) VALUES (2, 'Drugi', 'drugi', 8, 5)"));
+    insert({.sifra = 2, .naziv = QStringLiteral("Drugi"), .skladisce = 5, .partner = 8, .ausername = QStringLiteral("drugi")});
     const QString file = path("delno.set");
     writeSettingsFile(file, [](TableRows& t) {
         t.drop("AUSERNAME");

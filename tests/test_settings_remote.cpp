@@ -24,13 +24,13 @@ protected:
         addSupplier(2, deadPort, QStringLiteral("Nedosegljiv"));
     }
     void addSupplier(int sifra, int toPort, const QString& naziv) {
-        exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, NAZIV, PARTNER, PRODAJALNA, AUSERNAME, "
-                            "APASSWORD, SIFRIRANJE_OD, SIFRIRANJE_DO, PRODAJALNA_NAZIV) VALUES "
-                            "(%1, '127.0.0.1', %2, '%3', %4, 1, 'trgovina', 'geslo123', 100, 200, 'staro ime')")
-                 .arg(sifra)
-                 .arg(toPort)
-                 .arg(naziv)
-                 .arg(kPartner));
+        testdb::SupplierRow row = testdb::SupplierRow::reaching(sifra, toPort);
+        row.naziv = naziv;
+        row.prodajalna = 1;
+        row.sifriranjeOd = 100;
+        row.sifriranjeDo = 200;
+        row.prodajalnaNaziv = QStringLiteral("staro ime");
+        row.insert(store.dm.ADConnection);
     }
     // Presses a button of the window and returns the texts of the boxes it showed; their icons
     // are kept in icons.

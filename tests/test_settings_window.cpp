@@ -58,7 +58,7 @@ TEST_F(SettingsWindowTest, ShowsEveryCaption) {
 
 TEST_F(SettingsWindowTest, TheListShowsDescriptionAndSetUpFlag) {
     addFullSupplier(2, QStringLiteral("Drugi"));
-    exec(QStringLiteral("INSERT INTO DOBAVITELJ (SIFRA, NAZIV) VALUES (1, 'Prvi')"));
+    insert({.sifra = 1, .naziv = QStringLiteral("Prvi")});
     openWindow();
     QAbstractItemModel* model = grid()->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -49,7 +49,7 @@ struct FitCase {
 class FittedPicture : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FittedPicture, KeepsProportionsCentred) {
-    EXPECT_EQ(PictureBox::fittedRect(GetParam().picture, GetParam().box), GetParam().drawn);
+    EXPECT_EQ(ScaledPicture::fittedRect(GetParam().picture, GetParam().box), GetParam().drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FittedPicture,

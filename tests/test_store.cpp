@@ -1,3 +1,4 @@
+#include "SupplierRow.h"
 #include "TestDb.h"
 
 #include "store/uDMMain.h"
@@ -83,24 +84,20 @@ protected:
     void SetUp() override {
         prog.makeDatabase(prog.path + QStringLiteral("DERIDU2D.FDB"));
         dm.DataModuleCreate(prog.path, {});
-        data::Query q(dm.ADConnection, QStringLiteral(
-            "INSERT INTO DOBAVITELJ (SIFRA, HOST, PORT, PARTNER, SIFRIRANJE_OD, SIFRIRANJE_DO, SKLADISCE, "
-            "SKLADISCE_ZALOGA, PROSTO_C1, PROSTO_C1_COLOR, AUSERNAME, APASSWORD) "
-            "VALUES (:S, :H, :P, :PA, :OD, :DO, :SK, :SZ, :C1, :COL, :U, :PW)"));
         auto add = [&](int s, const QVariant& sk, const QVariant& sz) {
-            q.setParam("S", s);
-            q.setParam("H", QStringLiteral("host%1").arg(s));
-            q.setParam("P", 200 + s);
-            q.setParam("PA", 1000 + s);
-            q.setParam("OD", 10 * s);
-            q.setParam("DO", 10 * s + 9);
-            q.setParam("SK", sk);
-            q.setParam("SZ", sz);
-            q.setParam("C1", QStringLiteral("  KOLONA "));
-            q.setParam("COL", QStringLiteral("  clNavy"));
-            q.setParam("U", QStringLiteral("uporabnik"));
-            q.setParam("PW", QStringLiteral("geslo"));
-            q.execSQL();
+            testdb::SupplierRow{.sifra = s,
+                                .host = QStringLiteral("host%1").arg(s),
+                                .port = 200 + s,
+                                .sifriranjeOd = 10 * s,
+                                .sifriranjeDo = 10 * s + 9,
+                                .skladisce = sk,
+                                .partner = 1000 + s,
+                                .ausername = QStringLiteral("uporabnik"),
+                                .apassword = QStringLiteral("geslo"),
+                                .skladisceZaloga = sz,
+                                .prostoC1 = QStringLiteral("  KOLONA "),
+                                .prostoC1Color = QStringLiteral("  clNavy")}
+                .insert(dm.ADConnection);
         };
         add(1, 5, QStringLiteral("  4 , 5  "));
         add(2, 12, QVariant());

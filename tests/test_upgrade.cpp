@@ -434,7 +434,7 @@ TEST_F(UpgradeTest, MainWindowsFirstActivationUpgradesTheDatabase) {
     use(testdb::databaseAtVersion(1));
     ModalAnswerer answerer(
         [](QWidget* modal) { ADD_FAILURE() << "a modal window: " << modal->windowTitle().toStdString(); });
-    TFormMain main;
+    TFormMain main{DocumentMakers{}}; // the test opens no document window
     int runs = 0;
     main.setSchemaUpgrade([&] {
         ++runs;

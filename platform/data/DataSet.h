@@ -16,6 +16,10 @@
 // when more than one row was inserted or removed). newRecord is a dataset event and always comes.
 // Not thread-safe: one thread uses it.
 
+#include "platform/data/DataSetFilter.h"
+#include "platform/data/DataSetMasterLink.h"
+#include "platform/data/DataSetNotifier.h"
+#include "platform/data/DataSetWriter.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/Query.h"
 #include "platform/data/RowBuffer.h"
@@ -30,6 +34,7 @@
 namespace data {
 
 class DataSource;
+class LookupIndex;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -119,9 +124,9 @@ public:
     // disabled hear one reset afterwards). setFilter throws DbError for a text of another form; a
     // field the rows do not have is reported by the selection.
     void setFilter(const QString& text);
-    QString filter() const { return m_filterText; }
+    QString filter() const { return m_filter.text(); }
     void setFiltered(bool on);
-    bool isFiltered() const { return m_filtered; }
+    bool isFiltered() const { return m_filter.isOn(); }
 
     // The read-only switch: while on, edit, insert and delete are refused with a DbError that says
     // so. A row being edited or inserted can still be posted or cancelled.
@@ -216,7 +221,6 @@ signals:
 
 private:
     friend class CalcRow;
-    struct LookupIndex; // DataSetDerived.cpp
     struct Derived {
         FieldDef def;
         bool lookup = false;
@@ -235,65 +239,33 @@ private:
     // The fetched fields and rows into m_rows, the derived fields computed.
     void takeRows(std::vector<FieldDef> fields, std::vector<QVariantList> rows);
     void masterChanged();
-    QVariantList masterValues() const;
-    void applyMasterValues(); // to the select's parameters, or m_masterRange
     void scrolled();          // afterScroll when there is a current row
 
     void refilter();
-    // The column of fields that the filter reads; -1 without a filter in force.
-    int filterColumn(const std::vector<FieldDef>& fields) const;
-    bool passesFilter(const Query& rows, int row, int column) const;
 
     void requireActive() const;
     void requireWritable() const;
     void requireEditing() const;
     void requireCurrentRow() const;
-    void dropWrites(); // the key and the write statements are made again for new fields
-    void resolveKey();
-    void writeRow(int row);
-    void runWrite(Query& q, bool countRows);
     void removeCurrentRow(); // after its delete: the row goes, the next one becomes current
     void setState(DataSetState s);
     void setCurrent(int row);
-    // What controls hear: at once, or after enableControls while they are disabled; nothing while
-    // a new row is being filled (the controls hear of it once it is).
-    void notifyRows(); // a reset and a current-row change
-    void tellRowChanged(int row);
-    void tellRowInserted(int row);
-    void tellRowRemoved(int row);
-    void tellCurrent();
-    bool quiet() const { return m_disabled > 0 || m_fillingNewRow; }
-    QString selectSql() const;
 
     Connection& m_connection;
     Query m_select;
     QString m_table;          // the table named by setTable, else empty
     QStringList m_tableFields;
-    QString m_updateTable;
-    QStringList m_keyFields;
-    std::vector<int> m_key;   // field indexes of the key
-    std::unique_ptr<Query> m_insert, m_update, m_delete;
+    DataSetWriter m_writer;
     std::unique_ptr<Query> m_rowFetch; // the row-fetch statement, kept prepared
 
     std::vector<FieldDef> m_fields; // the data fields of the select, then the derived fields
     int m_dataFieldCount = 0;
     std::vector<Derived> m_derived;
-    std::vector<std::shared_ptr<LookupIndex>> m_lookupIndexes; // one per lookup source and key field
+    std::vector<std::unique_ptr<LookupIndex>> m_lookupIndexes; // one per lookup source and key field
     std::function<void(CalcRow&)> m_calcFields;
-    QString m_filterText;
-    struct Filter {
-        QString field;
-        QString op;
-        double number = 0;
-    };
-    std::optional<Filter> m_filter; // the parsed text; none for an empty one
-    bool m_filtered = false;
+    DataSetFilter m_filter;
     bool m_readOnly = false;
-    QPointer<DataSource> m_master;
-    QStringList m_masterFields, m_detailFields;
-    QVariantList m_masterValuesApplied;
-    bool m_followFailed = false; // the last re-selection for the master failed: the next one tries again
-    std::vector<std::pair<QString, QVariant>> m_masterRange; // detail field, value: kept on fetch
+    DataSetMasterLink m_masterLink;
     bool m_memory = false;
     std::vector<FieldDef> m_memoryFields;
     std::vector<QVariantList> m_memoryRows; // loaded, for the next opening of a memory table
@@ -302,16 +274,7 @@ private:
     int m_current = -1;
     int m_currentBeforeInsert = -1;
     bool m_modified = false;
-    bool m_fillingNewRow = false;
-    int m_disabled = 0;
-    DataSetState m_stateAtDisable = DataSetState::Inactive;
-    // Held back while controls are disabled: rows changed (in today's row numbers), the one row
-    // inserted (+1) or removed (-1) at m_heldRow, or a reset.
-    std::vector<int> m_heldChanged;
-    int m_heldShift = 0;
-    int m_heldRow = -1;
-    bool m_heldReset = false;
-    bool m_heldCurrent = false;
+    DataSetNotifier m_notifier{*this};
 };
 
 // Disables the controls of a dataset for its lifetime.

@@ -1,51 +1,16 @@
 // The derived fields of a dataset: lookup fields and calculated fields.
 //
-// A lookup field finds its row of the source through an index from key to row, one per source and
-// key field, shared by the lookup fields that use them. The index is built when first needed after
-// the source's rows as a whole changed (open, close, a reset), and kept row by row after: a changed
-// source row recomputes only the rows of this dataset whose key is the row's old or new key.
+// A lookup field finds its row of the source through an index from key to row (LookupIndex), one
+// per source and key field, shared by the lookup fields that use them. A changed source row
+// recomputes only the rows of this dataset whose key is the row's old or new key.
 
 #include "platform/data/DataSet.h"
+#include "platform/data/LookupIndex.h"
 
-#include <QHash>
-#include <algorithm>
 #include <QVarLengthArray>
-#include <optional>
+#include <algorithm>
 
 namespace data {
-namespace {
-
-// The text under which a key is indexed; none for NULL, which matches nothing.
-std::optional<QString> keyText(const QVariant& v) {
-    if (v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
-} // namespace
-
-struct DataSet::LookupIndex {
-    QPointer<DataSet> source;
-    QString keyField;
-    bool built = false;
-    int keyColumn = -1;                        // the source's key field; -1 when it has none
-    QHash<QString, int> rowOf;                 // each key's first row
-    std::vector<std::optional<QString>> keyOf; // each row's key, as the index holds it
-
-    // The row of the source holding key; -1 when there is none.
-    int find(const QVariant& key) const {
-        const std::optional<QString> text = keyText(key);
-        if (!text)
-            return -1;
-        const auto it = rowOf.constFind(*text);
-        return it == rowOf.cend() ? -1 : *it;
-    }
-    // Whether the index still describes the source: the rows may have moved behind its back while
-    // the source held its signals back.
-    bool holds(int row, const QString& key) const {
-        return source && row < source->recordCount() && keyText(source->value(row, keyColumn)) == key;
-    }
-};
 
 Field CalcRow::fieldByName(const QString& name) const {
     const int i = m_ds.fieldIndex(name);
@@ -75,15 +40,12 @@ void DataSet::addLookupField(const FieldDef& field, const QString& keyField, Dat
     bool knownSource = false;
     for (size_t i = 0; i < m_lookupIndexes.size(); ++i) {
         const LookupIndex& x = *m_lookupIndexes[i];
-        knownSource = knownSource || x.source == lookup;
-        if (x.source == lookup && x.keyField.compare(lookupKeyField, Qt::CaseInsensitive) == 0)
+        knownSource = knownSource || x.source() == lookup;
+        if (x.source() == lookup && x.keyField().compare(lookupKeyField, Qt::CaseInsensitive) == 0)
             index = int(i);
     }
     if (index < 0) {
-        auto x = std::make_shared<LookupIndex>();
-        x->source = lookup;
-        x->keyField = lookupKeyField;
-        m_lookupIndexes.push_back(std::move(x));
+        m_lookupIndexes.push_back(std::make_unique<LookupIndex>(lookup, lookupKeyField));
         index = int(m_lookupIndexes.size()) - 1;
     }
     Derived d{field, true, keyField, resultField};
@@ -103,29 +65,12 @@ void DataSet::addCalculatedField(const FieldDef& field) {
     m_derived.push_back({field, false, {}, {}});
 }
 
-DataSet::LookupIndex& DataSet::builtIndex(int index) {
+LookupIndex& DataSet::builtIndex(int index) {
     LookupIndex& x = *m_lookupIndexes[size_t(index)];
-    const DataSet* source = x.source;
-    const int rows = source ? source->recordCount() : 0;
-    if (x.built && int(x.keyOf.size()) == rows)
-        return x;
-    x.keyColumn = source ? source->fieldIndex(x.keyField) : -1;
-    x.rowOf.clear();
-    x.keyOf.clear();
-    if (x.keyColumn >= 0) {
-        x.rowOf.reserve(rows);
-        x.keyOf.reserve(size_t(rows));
-        for (int r = 0; r < rows; ++r)
-            x.keyOf.push_back(keyText(source->value(r, x.keyColumn)));
-        // Backwards, so that the first row of a key is the one kept.
-        for (int r = rows - 1; r >= 0; --r)
-            if (x.keyOf[size_t(r)])
-                x.rowOf.insert(*x.keyOf[size_t(r)], r);
-    }
-    for (Derived& d : m_derived)
-        if (d.index == index)
-            d.resultColumn = x.keyColumn >= 0 ? source->fieldIndex(d.resultField) : -1;
-    x.built = true;
+    if (x.build())
+        for (Derived& d : m_derived)
+            if (d.index == index)
+                d.resultColumn = x.keyColumn() >= 0 ? x.source()->fieldIndex(d.resultField) : -1;
     return x;
 }
 
@@ -150,10 +95,9 @@ void DataSet::derive(int row) {
                 if (k.index == f.index && k.keyColumn == f.keyColumn)
                     known = &k;
             if (!known) {
-                const QVariant& key = m_rows.value(row, f.keyColumn);
+                const LookupIndex::Key key = LookupIndex::keyOf(m_rows.value(row, f.keyColumn));
                 int at = x->find(key);
-                if (at >= 0 && !x->holds(at, *keyText(key))) {
-                    x->built = false;
+                if (!x->isBuilt()) { // the source's rows moved behind its back
                     x = &builtIndex(f.index);
                     at = x->find(key);
                 }
@@ -163,7 +107,7 @@ void DataSet::derive(int row) {
             // resultColumn is read after the build, which sets it.
             const int column = m_derived[d].resultColumn;
             if (known->row >= 0 && column >= 0)
-                result = x->source->value(known->row, column);
+                result = x->source()->value(known->row, column);
         }
         m_rows.setDerived(row, m_dataFieldCount + int(d), result);
     }
@@ -182,40 +126,40 @@ void DataSet::deriveAll() {
 
 void DataSet::lookupReset(DataSet* source) {
     for (const auto& x : m_lookupIndexes)
-        if (x->source == source)
-            x->built = false;
+        if (x->source() == source)
+            x->invalidate();
     if (!isActive())
         return;
     deriveAll();
-    notifyRows();
+    m_notifier.rowsReset();
 }
 
 void DataSet::lookupRowChanged(DataSet* source, int row) {
     // The keys each index over source held and now holds at row: the rows showing either follow.
-    std::vector<std::pair<int, QString>> keys; // index, key
+    std::vector<std::pair<int, LookupIndex::Key>> keys; // index, key
     bool unknown = false;
     for (size_t i = 0; i < m_lookupIndexes.size(); ++i) {
         LookupIndex& x = *m_lookupIndexes[i];
-        if (x.source != source)
+        if (x.source() != source)
             continue;
-        if (!x.built || row >= int(x.keyOf.size()) || x.keyColumn < 0) {
-            x.built = false;
+        if (!x.knows(row)) {
+            x.invalidate();
             unknown = true;
             continue;
         }
-        const std::optional<QString> before = x.keyOf[size_t(row)];
-        const std::optional<QString> now = keyText(source->value(row, x.keyColumn));
-        if (before != now)
-            x.built = false; // another key at the row: the first row of either key may differ
-        for (const std::optional<QString>& k : {before, now})
-            if (k)
-                keys.emplace_back(int(i), *k);
+        const LookupIndex::Key before = x.keyAt(row);
+        const LookupIndex::Key now = LookupIndex::keyOf(source->value(row, x.keyColumn()));
+        if (!(before == now))
+            x.invalidate(); // another key at the row: the first row of either key may differ
+        for (const LookupIndex::Key& k : {before, now})
+            if (!k.isNull)
+                keys.emplace_back(int(i), k);
     }
     if (!isActive())
         return;
     if (unknown) {
         deriveAll();
-        notifyRows();
+        m_notifier.rowsReset();
         return;
     }
     if (keys.empty())
@@ -230,14 +174,14 @@ void DataSet::lookupRowChanged(DataSet* source, int row) {
     for (int r = 0; r < recordCount(); ++r) {
         bool shows = false;
         for (const auto& [use, keyColumn] : uses) {
-            const std::optional<QString> mine = keyText(m_rows.value(r, keyColumn));
+            const LookupIndex::Key mine = LookupIndex::keyOf(m_rows.value(r, keyColumn));
             for (const auto& [index, key] : keys)
                 shows = shows || (index == use && mine == key);
         }
         if (!shows)
             continue;
         derive(r);
-        tellRowChanged(r);
+        m_notifier.rowChanged(r);
     }
 }
 

@@ -13,10 +13,8 @@ void DataSet::setMemoryFields(const std::vector<FieldDef>& fields) {
     m_memoryRows.clear();
     m_table.clear();
     m_tableFields.clear();
-    m_updateTable.clear();
-    m_keyFields.clear();
+    m_writer.setTarget({}, {});
     m_select.setSQL({});
-    dropWrites();
 }
 
 void DataSet::saveToStream(io::MemoryStream& stream) const {

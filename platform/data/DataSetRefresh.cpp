@@ -46,7 +46,7 @@ bool DataSet::refreshRecord() {
     m_rows.acceptRow(row);
     derive(row);
     // Controls that are disabled hear of the row once they are enabled again.
-    tellRowChanged(row);
+    m_notifier.rowChanged(row);
     return true;
 }
 
@@ -57,7 +57,7 @@ void DataSet::refresh() {
         return; // its rows are all there is to read
     emit beforeRefresh();
     std::vector<int> key;
-    for (const QString& k : m_keyFields) {
+    for (const QString& k : m_writer.keyFields()) {
         key.push_back(fieldIndex(k));
         if (key.back() < 0) {
             key.clear();

@@ -78,6 +78,19 @@ bool isNumberValue(const QVariant& v) {
     }
 }
 
+int fieldIndexOf(const std::vector<FieldDef>& fields, const QString& name) {
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool sameKeyValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return false;
+    return a.typeId() == b.typeId() ? a == b : a.toString() == b.toString();
+}
+
 FieldDef fieldDefOf(const Query& q, int column) {
     const Column& c = q.columns()[size_t(column)];
     FieldDef f{c.name, FieldType::String, 0};

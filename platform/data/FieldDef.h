@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace data {
 
@@ -31,6 +32,13 @@ struct FieldDef {
 
     bool operator==(const FieldDef&) const = default;
 };
+
+// The index of the field named name (regardless of case) in fields; -1 when there is none.
+int fieldIndexOf(const std::vector<FieldDef>& fields, const QString& name);
+
+// Whether two values are the same as a key compares them: NULL matches nothing; values of different
+// types compare as text.
+bool sameKeyValue(const QVariant& a, const QVariant& b);
 
 // The field type of a column of an open query: by its engine type; text in octets is bytes (Blob).
 // Throws DbError for a type that has no field type.

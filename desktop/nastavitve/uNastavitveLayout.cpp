@@ -2,7 +2,7 @@
 // navigator and the supplier list, and the page control with the tabs "Nastavitve" and "SQL".
 
 #include "desktop/FormFont.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"

@@ -1,9 +1,9 @@
 // The settings window's tools: export and import of one supplier's settings file, and the SQL
 // console on the tab "SQL".
 
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 #include "desktop/WholeFile.h"
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/data/DataSetXml.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
@@ -35,7 +35,7 @@ constexpr ImportedColumn kImported[] = {
 void TfrmSettings::btnIzvozClick() {
     if (!PreveriNastavitve())
         return;
-    data::Query& q = dmMain->qTemp;
+    data::Query& q = m_dmMain.qTemp;
     q.close();
     q.setSQL(QStringLiteral("select * from dobavitelj where sifra = :sifra"));
     q.setParam(QStringLiteral("sifra"), tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger());

@@ -1,7 +1,7 @@
 // The settings window: supplier records, lock, tab visibility and the checks of a supplier's
 // settings. The file and console tools are in uNastavitveDatoteka.cpp.
 
-#include "desktop/uNastavitve.h"
+#include "desktop/nastavitve/uNastavitve.h"
 #include "platform/text/ResultText.h"
 
 #include "platform/ui/ColorChoice.h"
@@ -37,7 +37,8 @@ const QStringList kSupplierFields{
 
 } // namespace
 
-TfrmSettings::TfrmSettings() : tDobavitelj(dmMain->ADConnection), qTemp(dmMain->ADConnection) {
+TfrmSettings::TfrmSettings(TdmMain& dmMain, TdmSync& dmSync)
+    : m_dmMain(dmMain), m_dmSync(dmSync), tDobavitelj(dmMain.ADConnection), qTemp(dmMain.ADConnection) {
     setObjectName(QStringLiteral("frmSettings"));
     tDobavitelj.setObjectName(QStringLiteral("tDobavitelj"));
     tDobavitelj.setTable(QStringLiteral("DOBAVITELJ"), kSupplierFields);
@@ -124,7 +125,7 @@ void TfrmSettings::dsDobaviteljStateChange() {
 }
 
 void TfrmSettings::tDobaviteljNewRecord() {
-    tDobavitelj.setFieldValue(QStringLiteral("SIFRA"), dmMain->GetNextGenID(QStringLiteral("DOBAVITELJ_GEN")));
+    tDobavitelj.setFieldValue(QStringLiteral("SIFRA"), m_dmMain.GetNextGenID(QStringLiteral("DOBAVITELJ_GEN")));
 }
 
 bool TfrmSettings::PreveriNastavitve() {
@@ -161,9 +162,9 @@ void TfrmSettings::cxButton2Click() {
     if (!PreveriNastavitve())
         return;
     try {
-        dmSync->setDobavitelj(tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger());
+        m_dmSync.setDobavitelj(tDobavitelj.fieldByName(QStringLiteral("SIFRA")).asInteger());
         QString rez;
-        dmSync->ExecuteFunc(QStringLiteral("PING"), var::Variant::null(), rez);
+        m_dmSync.ExecuteFunc(QStringLiteral("PING"), var::Variant::null(), rez);
         ui::showInformation(this, rez == text::kResultOk ? QStringLiteral("Vse OK!") : rez);
     } catch (const std::exception& e) {
         ui::showInformation(this, QString::fromUtf8(e.what()));
@@ -194,11 +195,11 @@ void TfrmSettings::cxButton1Click() {
     data::ControlsDisabled frozen(tDobavitelj);
     tDobavitelj.edit();
     try {
-        dmSync->setDobavitelj(integer("SIFRA"));
+        m_dmSync.setDobavitelj(integer("SIFRA"));
         const int prodajalna = integer("PRODAJALNA");
         const var::Variant argument = var::Variant::array({var::Variant(qint32(integer("PARTNER"))), var::Variant(qint32(prodajalna))});
         QString rez;
-        const var::Variant answer = dmSync->ExecuteFunc(QStringLiteral("DBGETPARTNERINFO"), argument, rez);
+        const var::Variant answer = m_dmSync.ExecuteFunc(QStringLiteral("DBGETPARTNERINFO"), argument, rez);
         if (rez != text::kResultOk) {
             // The row stays in edit state, unchanged, until the user posts or cancels it.
             ui::showMessage(this, rez);

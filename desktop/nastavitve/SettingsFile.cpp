@@ -1,4 +1,4 @@
-#include "desktop/SettingsFile.h"
+#include "desktop/nastavitve/SettingsFile.h"
 
 #include "platform/data/DataSetXml.h"
 

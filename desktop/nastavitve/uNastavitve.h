@@ -1,8 +1,8 @@
 #pragma once
 // The settings window: the supplier records, their connection test and account set-up, the lock
 // that a fixed password lifts, the export and import of one supplier's settings file, and a
-// console that runs SQL on the local database. It works on the local store's connection (dmMain
-// must exist) and frees itself when closed.
+// console that runs SQL on the local database. It works on the local store's connection and asks
+// the supplier's server through the server link, both given to it, and frees itself when closed.
 
 #include "desktop/DocumentWindow.h"
 #include "platform/data/DataSource.h"
@@ -15,6 +15,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TdmMain;
+class TdmSync;
 
 namespace ui {
 class ColorChoice;
@@ -26,7 +28,7 @@ class SpinEdit;
 class TfrmSettings : public DocumentWindow {
     Q_OBJECT
 public:
-    TfrmSettings();
+    TfrmSettings(TdmMain& dmMain, TdmSync& dmSync);
     ~TfrmSettings() override;
 
 private:
@@ -45,6 +47,8 @@ private:
     void btnUvozClick();
     void cxButton3Click();
 
+    TdmMain& m_dmMain;
+    TdmSync& m_dmSync;
     // The supplier table and the console's query, on the local store's connection.
     data::DataSet tDobavitelj;
     data::DataSource dsDobavitelj{&tDobavitelj};
