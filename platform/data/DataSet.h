@@ -15,14 +15,19 @@
 // back while controls are disabled and come afterwards as the row changes they add up to (a reset
 // when more than one row was inserted or removed). newRecord is a dataset event and always comes.
 // Not thread-safe: one thread uses it.
+//
+// The dataset wires parts that each do one thing: RowWriter writes rows back, ClientFilter keeps
+// rows by the filter, MasterLink follows a master, LookupIndex finds the rows of a lookup source,
+// DataSetNotifier decides what controls hear. Derived fields are computed in DataSetDerived.cpp,
+// the memory table in DataSetMemory.cpp, re-reading in DataSetRefresh.cpp.
 
-#include "platform/data/DataSetFilter.h"
-#include "platform/data/DataSetMasterLink.h"
+#include "platform/data/ClientFilter.h"
 #include "platform/data/DataSetNotifier.h"
-#include "platform/data/DataSetWriter.h"
 #include "platform/data/FieldDef.h"
+#include "platform/data/MasterLink.h"
 #include "platform/data/Query.h"
 #include "platform/data/RowBuffer.h"
+#include "platform/data/RowWriter.h"
 #include "platform/stream/MemoryStream.h"
 
 #include <QObject>
@@ -255,7 +260,7 @@ private:
     Query m_select;
     QString m_table;          // the table named by setTable, else empty
     QStringList m_tableFields;
-    DataSetWriter m_writer;
+    RowWriter m_writer; // the update table and its key
     std::unique_ptr<Query> m_rowFetch; // the row-fetch statement, kept prepared
 
     std::vector<FieldDef> m_fields; // the data fields of the select, then the derived fields
@@ -263,9 +268,9 @@ private:
     std::vector<Derived> m_derived;
     std::vector<std::unique_ptr<LookupIndex>> m_lookupIndexes; // one per lookup source and key field
     std::function<void(CalcRow&)> m_calcFields;
-    DataSetFilter m_filter;
+    ClientFilter m_filter;
     bool m_readOnly = false;
-    DataSetMasterLink m_masterLink;
+    MasterLink m_masterLink;
     bool m_memory = false;
     std::vector<FieldDef> m_memoryFields;
     std::vector<QVariantList> m_memoryRows; // loaded, for the next opening of a memory table

@@ -174,9 +174,9 @@ void DataSet::lookupRowChanged(DataSet* source, int row) {
     for (int r = 0; r < recordCount(); ++r) {
         bool shows = false;
         for (const auto& [use, keyColumn] : uses) {
-            const LookupIndex::Key mine = LookupIndex::keyOf(m_rows.value(r, keyColumn));
+            const QVariant& mine = m_rows.value(r, keyColumn);
             for (const auto& [index, key] : keys)
-                shows = shows || (index == use && mine == key);
+                shows = shows || (index == use && LookupIndex::matches(mine, key));
         }
         if (!shows)
             continue;

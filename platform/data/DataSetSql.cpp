@@ -17,8 +17,8 @@ QString identifierList(const QStringList& names) {
 } // namespace
 
 QString sqlIdentifier(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    if (plain.match(name).hasMatch())
+    static const QRegularExpression kPlain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    if (kPlain.match(name).hasMatch())
         return name;
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }

@@ -62,14 +62,15 @@ int LookupIndex::lookUp(const Key& key) const {
     return m_slots[size_t(slotOf(key))];
 }
 
-bool LookupIndex::sourceHolds(int row, const Key& key) const {
-    if (!m_source || row >= m_source->recordCount())
-        return false;
-    const QVariant& value = m_source->value(row, m_keyColumn);
-    if (value.isNull())
+bool LookupIndex::matches(const QVariant& value, const Key& key) {
+    if (value.isNull() || key.isNull)
         return false;
     return value.typeId() == QMetaType::QString ? *static_cast<const QString*>(value.constData()) == key.text
                                                 : value.toString() == key.text;
+}
+
+bool LookupIndex::sourceHolds(int row, const Key& key) const {
+    return m_source && row < m_source->recordCount() && matches(m_source->value(row, m_keyColumn), key);
 }
 
 int LookupIndex::find(const Key& key) {

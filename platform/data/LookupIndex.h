@@ -27,6 +27,8 @@ public:
         }
     };
     static Key keyOf(const QVariant& value);
+    // Whether value is key, compared as text without hashing it.
+    static bool matches(const QVariant& value, const Key& key);
 
     LookupIndex(DataSet* source, const QString& keyField);
 

@@ -10,7 +10,7 @@
 
 namespace data {
 
-class DataSetFilter {
+class ClientFilter {
 public:
     // Throws DbError for a text of another form, changing nothing. Returns whether the rows that
     // pass may differ now.

@@ -1,11 +1,11 @@
-#include "platform/data/DataSetMasterLink.h"
+#include "platform/data/MasterLink.h"
 
 #include "platform/data/DataSetSql.h"
 #include "platform/data/DataSource.h"
 
 namespace data {
 
-void DataSetMasterLink::set(DataSource* master, const QStringList& masterFields, const QStringList& detailFields) {
+void MasterLink::set(DataSource* master, const QStringList& masterFields, const QStringList& detailFields) {
     if (masterFields.size() != detailFields.size())
         throw DbError(QStringLiteral("Povezava z glavnim naborom potrebuje enako število glavnih in podrejenih polj."));
     m_master = master;
@@ -15,9 +15,9 @@ void DataSetMasterLink::set(DataSource* master, const QStringList& masterFields,
     m_left.clear();
 }
 
-DataSource* DataSetMasterLink::master() const { return m_master; }
+DataSource* MasterLink::master() const { return m_master; }
 
-QVariantList DataSetMasterLink::values() const {
+QVariantList MasterLink::values() const {
     const DataSet* master = m_master ? m_master->dataSet() : nullptr;
     QVariantList values;
     for (const QString& f : m_masterFields) {
@@ -27,7 +27,7 @@ QVariantList DataSetMasterLink::values() const {
     return values;
 }
 
-void DataSetMasterLink::apply(Query& select, bool table) {
+void MasterLink::apply(Query& select, bool table) {
     m_left.clear();
     if (!m_master)
         return;
@@ -51,7 +51,7 @@ void DataSetMasterLink::apply(Query& select, bool table) {
     }
 }
 
-std::vector<std::pair<int, QVariant>> DataSetMasterLink::leftToRows(const std::vector<FieldDef>& fields) const {
+std::vector<std::pair<int, QVariant>> MasterLink::leftToRows(const std::vector<FieldDef>& fields) const {
     std::vector<std::pair<int, QVariant>> left;
     for (const auto& [name, value] : m_left) {
         const int column = fieldIndexOf(fields, name);
@@ -62,7 +62,7 @@ std::vector<std::pair<int, QVariant>> DataSetMasterLink::leftToRows(const std::v
     return left;
 }
 
-std::vector<std::pair<int, QVariant>> DataSetMasterLink::newRowValues(const std::vector<FieldDef>& fields,
+std::vector<std::pair<int, QVariant>> MasterLink::newRowValues(const std::vector<FieldDef>& fields,
                                                                        int dataFieldCount) const {
     std::vector<std::pair<int, QVariant>> values;
     if (!m_master)

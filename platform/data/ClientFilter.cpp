@@ -1,21 +1,21 @@
-#include "platform/data/DataSetFilter.h"
+#include "platform/data/ClientFilter.h"
 
 #include <QRegularExpression>
 
 namespace data {
 
-bool DataSetFilter::setText(const QString& text) {
-    static const QRegularExpression form(
+bool ClientFilter::setText(const QString& text) {
+    static const QRegularExpression kForm(
         QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)\\s*(<=|>=|<>|=|<|>)\\s*([-+]?[0-9]+(?:\\.[0-9]+)?)\\s*$"));
-    static const QStringList ops{QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("="),
+    static const QStringList kOps{QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("="),
                                  QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<>")};
     std::optional<Comparison> parsed;
     if (!text.trimmed().isEmpty()) {
-        const QRegularExpressionMatch m = form.match(text);
+        const QRegularExpressionMatch m = kForm.match(text);
         if (!m.hasMatch())
             throw DbError(QStringLiteral("Filter '%1' ni razumljiv: pričakovano je polje, primerjava (<, <=, =, >=, >, <>) in število.")
                               .arg(text));
-        parsed = Comparison{m.captured(1), Op(ops.indexOf(m.captured(2))), m.captured(3).toDouble()};
+        parsed = Comparison{m.captured(1), Op(kOps.indexOf(m.captured(2))), m.captured(3).toDouble()};
     }
     const bool changes = m_on && m_text.trimmed() != text.trimmed();
     m_text = text;
@@ -23,13 +23,13 @@ bool DataSetFilter::setText(const QString& text) {
     return changes;
 }
 
-bool DataSetFilter::setOn(bool on) {
+bool ClientFilter::setOn(bool on) {
     const bool changes = on != m_on && m_comparison;
     m_on = on;
     return changes;
 }
 
-int DataSetFilter::column(const std::vector<FieldDef>& fields) const {
+int ClientFilter::column(const std::vector<FieldDef>& fields) const {
     if (!m_on || !m_comparison)
         return -1;
     const int c = fieldIndexOf(fields, m_comparison->field);
@@ -38,7 +38,7 @@ int DataSetFilter::column(const std::vector<FieldDef>& fields) const {
     return c;
 }
 
-bool DataSetFilter::passes(const QVariant& value) const {
+bool ClientFilter::passes(const QVariant& value) const {
     bool ok = false;
     const double x = value.isNull() ? 0 : value.toDouble(&ok);
     if (!ok)

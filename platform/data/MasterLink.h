@@ -15,7 +15,7 @@ namespace data {
 class DataSource;
 class Query;
 
-class DataSetMasterLink {
+class MasterLink {
 public:
     // A null master removes the link. Throws DbError when the lists differ in length.
     void set(DataSource* master, const QStringList& masterFields, const QStringList& detailFields);

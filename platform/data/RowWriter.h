@@ -17,10 +17,10 @@ namespace data {
 class Connection;
 class Query;
 
-class DataSetWriter {
+class RowWriter {
 public:
-    explicit DataSetWriter(Connection& connection);
-    ~DataSetWriter();
+    explicit RowWriter(Connection& connection);
+    ~RowWriter();
 
     // The table written and the fields that locate a row in it; the statements are made again.
     void setTarget(const QString& table, const QStringList& keyFields);

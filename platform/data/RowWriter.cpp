@@ -1,4 +1,4 @@
-#include "platform/data/DataSetWriter.h"
+#include "platform/data/RowWriter.h"
 
 #include "platform/data/DataSetSql.h"
 #include "platform/data/Query.h"
@@ -12,24 +12,24 @@ QString paramName(int i) { return QStringLiteral("P%1").arg(i); }
 
 } // namespace
 
-DataSetWriter::DataSetWriter(Connection& connection) : m_connection(connection) {}
+RowWriter::RowWriter(Connection& connection) : m_connection(connection) {}
 
-DataSetWriter::~DataSetWriter() = default;
+RowWriter::~RowWriter() = default;
 
-void DataSetWriter::setTarget(const QString& table, const QStringList& keyFields) {
+void RowWriter::setTarget(const QString& table, const QStringList& keyFields) {
     m_table = table;
     m_keyFields = keyFields;
     forget();
 }
 
-void DataSetWriter::forget() {
+void RowWriter::forget() {
     m_key.clear();
     m_insert.reset();
     m_update.reset();
     m_delete.reset();
 }
 
-void DataSetWriter::requireKey(const std::vector<FieldDef>& fields) {
+void RowWriter::requireKey(const std::vector<FieldDef>& fields) {
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("Podatkovni niz nima tabele, v katero bi zapisal spremembe."));
     if (!m_key.empty())
@@ -46,14 +46,14 @@ void DataSetWriter::requireKey(const std::vector<FieldDef>& fields) {
         throw DbError(QStringLiteral("Tabela %1 nima ključa, po katerem bi našel vrstico.").arg(m_table));
 }
 
-QString DataSetWriter::keyCondition(const std::vector<FieldDef>& fields, const QString& prefix) const {
+QString RowWriter::keyCondition(const std::vector<FieldDef>& fields, const QString& prefix) const {
     QStringList where;
     for (size_t k = 0; k < m_key.size(); ++k)
         where << sqlIdentifier(fields[size_t(m_key[k])].name) + QStringLiteral(" = :") + prefix + paramName(int(k));
     return where.join(QStringLiteral(" AND "));
 }
 
-void DataSetWriter::write(const RowBuffer& rows, int row, const std::vector<FieldDef>& fields, int dataFieldCount) {
+void RowWriter::write(const RowBuffer& rows, int row, const std::vector<FieldDef>& fields, int dataFieldCount) {
     requireKey(fields);
     const bool inserting = rows.state(row) == RowState::Inserted;
     std::unique_ptr<Query>& q = inserting ? m_insert : m_update;
@@ -79,7 +79,7 @@ void DataSetWriter::write(const RowBuffer& rows, int row, const std::vector<Fiel
     run(*q, !inserting);
 }
 
-void DataSetWriter::remove(const RowBuffer& rows, int row, const std::vector<FieldDef>& fields) {
+void RowWriter::remove(const RowBuffer& rows, int row, const std::vector<FieldDef>& fields) {
     requireKey(fields);
     if (!m_delete)
         m_delete = std::make_unique<Query>(m_connection, QStringLiteral("DELETE FROM %1 WHERE %2")
@@ -89,7 +89,7 @@ void DataSetWriter::remove(const RowBuffer& rows, int row, const std::vector<Fie
     run(*m_delete, true);
 }
 
-void DataSetWriter::run(Query& q, bool countRows) {
+void RowWriter::run(Query& q, bool countRows) {
     if (!countRows) {
         q.execSQL();
         return;
