@@ -3,11 +3,11 @@
 
 #include "desktop/Program.h"
 #include "desktop/nastavitve/uNastavitve.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uMain.h"
-#include "desktop/uNarocilo.h"
 #include "desktop/uShowPicture.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
 #include "platform/data/StopSignals.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/MessageBoxes.h"
@@ -43,13 +43,12 @@ int main(int argc, char** argv) {
     } catch (const data::DbError& e) {
         ui::showError(nullptr, e.message());
     }
-    ::dmMain = dmMain; // the order window's way to the store
-
     // The document windows are made when the main window opens them, after every object below
     // exists.
     TdmSync* dmSync = nullptr;
+    OrderDialogs orderDialogs;
     const auto mainWindow = std::make_unique<TFormMain>(DocumentMakers{
-        [] { return new TfrmNarocilo; },
+        [&dmMain, &orderDialogs] { return new TfrmNarocilo(*dmMain, orderDialogs); },
         [&dmMain, &dmSync] { return new TfrmSettings(*dmMain, *dmSync); },
     });
     FormMain = mainWindow.get();
@@ -60,14 +59,8 @@ int main(int argc, char** argv) {
     const auto noteDialog = std::make_unique<TfrmUrejanjeGlave>();
     const auto pictureViewer = std::make_unique<TfrmShowPicture>();
     // The order window's dialogs and picture viewer.
-    frmUrejanjePostavke = lineDialog.get();
-    frmUrejanjeGlave = noteDialog.get();
-    frmShowPicture = pictureViewer.get();
+    orderDialogs = {pictureViewer.get(), noteDialog.get(), lineDialog.get()};
 
     FormMain->show();
-    const int rc = app.exec();
-    frmShowPicture = nullptr;
-    frmUrejanjeGlave = nullptr;
-    frmUrejanjePostavke = nullptr;
-    return rc;
+    return app.exec();
 }

@@ -16,7 +16,7 @@
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/narocilo/FormOptions.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataTreeView.h"
 #include "serverlink/uDMSync.h"
@@ -153,7 +153,7 @@ double untilIdle(TfrmNarocilo& w, const QElapsedTimer& since) {
 }
 
 // The window made, shown and idle, with the limit box stored as given; the window is then closed.
-double startToIdle(bool limitRows) {
+double startToIdle(TdmMain& dm, bool limitRows) {
     narocilo::FormOptions options;
     options.limitRows = limitRows;
     QFile file(QStringLiteral("nastavitev_form.vsf"));
@@ -162,7 +162,7 @@ double startToIdle(bool limitRows) {
     file.close();
     QElapsedTimer t;
     t.start();
-    auto* w = new TfrmNarocilo;
+    auto* w = new TfrmNarocilo(dm);
     w->resize(1184, 700);
     w->show();
     const double took = untilIdle(*w, t);
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
     const ModalAnswerer closer({}, 20);
 
     const long rssBefore = statusKb("VmRSS");
-    auto* w = new TfrmNarocilo;
+    auto* w = new TfrmNarocilo(dm);
     w->resize(1184, 700);
     w->show();
     QElapsedTimer settle;
@@ -360,8 +360,8 @@ int main(int argc, char** argv) {
     // From creation to an idle window, the limit box stored ticked and unticked, alternately.
     std::vector<double> ticked, unticked;
     for (int i = 0; i < 3; ++i) {
-        ticked.push_back(startToIdle(true));
-        unticked.push_back(startToIdle(false));
+        ticked.push_back(startToIdle(dm, true));
+        unticked.push_back(startToIdle(dm, false));
     }
     const double tickedBest = *std::min_element(ticked.begin(), ticked.end());
     const double untickedBest = *std::min_element(unticked.begin(), unticked.end());

@@ -9,9 +9,9 @@
 //   bench_basket [articles] [lines]     (defaults: 100000 articles, 1000 lines)
 
 #include "bench/BenchDatabase.h"
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineGrid.h"
-#include "desktop/basket/Quantity.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineGrid.h"
+#include "desktop/narocilo/basket/Quantity.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

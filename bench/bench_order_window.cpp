@@ -18,7 +18,7 @@
 #include "bench/EngineReference.h"
 #include "bench/LocalStore.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
 #include "tests/ModalAnswerer.h"
@@ -364,8 +364,8 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
         TfrmNarocilo* w = nullptr;
-        const Measure opened = measure(dm.ADConnection, [&w] {
-            w = new TfrmNarocilo;
+        const Measure opened = measure(dm.ADConnection, [&w, &dm] {
+            w = new TfrmNarocilo(dm);
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->show();
             return w;

@@ -8,7 +8,7 @@
 
 #include "bench/LocalStore.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/data/FbClient.h"
 #include "platform/remote/ServerThread.h"
 #include "tests/ModalAnswerer.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     // Any modal window (the open lines the server may report) is closed at once.
     const ModalAnswerer closer({}, 50);
 
-    TfrmNarocilo window;
+    TfrmNarocilo window(dm);
     window.resize(1184, 700);
     window.show();
     // The window's opening work and its delayed first search.

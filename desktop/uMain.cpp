@@ -4,7 +4,7 @@
 #include "desktop/PictureMdiArea.h"
 #include "desktop/Program.h"
 #include "desktop/WindowBoundsFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/nastavitve/uNastavitve.h"
 #include "platform/ui/GuardedConnect.h"
 

@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-TfrmShowPicture* frmShowPicture = nullptr;
-
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
 void PictureBox::setPicture(const QImage& picture) {

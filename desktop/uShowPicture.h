@@ -38,5 +38,3 @@ public:
 // The top-left corner that centres a window of the given whole size on a screen:
 // (screen − window) / 2 on each axis, the remainder dropped.
 QPoint centredOnScreen(const QSize& screen, const QSize& window);
-
-extern TfrmShowPicture* frmShowPicture;

@@ -147,7 +147,8 @@ private:
     // committed only when the table then holds every row of the packet. Returns the result text.
     QString replaceRows(const QString& what, const QString& table, const QString& deleteSql,
                         const QVariantMap& deleteParams, const QString& insertSql, const var::Variant& packet,
-                        Progress& progress, const std::function<void(data::Query&, const data::MemTable&)>& bindRow);
+                        Progress& progress,
+                        const std::function<void(data::Query&, const data::DataPacket&, int row)>& bindRow);
     TArtData artikelInfo(int _dobavitelj, const QString& art);
 
     TdmSync* FSync = nullptr;

@@ -36,15 +36,9 @@ public:
     Binding(const char* column, const char* param) : m_column(QLatin1String(column)), m_param(QLatin1String(param)) {}
     Binding(const char* name) : Binding(name, name) {}
 
-    data::Field read(const data::MemTable& row) {
-        if (m_columnAt < 0) {
-            m_columnAt = row.fieldIndex(m_column);
-            if (m_columnAt < 0)
-                throw data::DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(m_column));
-        }
-        if (row.eof())
-            throw data::DbError(QStringLiteral("Ni tekoče vrstice za polje '%1'.").arg(m_column));
-        return data::Field(row.fieldDefs()[size_t(m_columnAt)].name, row.value(row.recNo(), m_columnAt));
+    data::Field read(const data::DataPacket& packet, int row) {
+        const int column = columnIn(packet);
+        return data::Field(packet.fieldDefs()[size_t(column)].name, packet.value(row, column));
     }
     void set(data::Query& q, const QVariant& value) {
         if (m_paramAt < 0) {
@@ -54,10 +48,30 @@ public:
         }
         q.setParam(m_paramAt, value);
     }
-    // The column's value as it comes into the parameter.
-    void copy(data::Query& q, const data::MemTable& row) { set(q, read(row).value()); }
+    // The column's value as it comes into the parameter; text goes in the engine's code page at once.
+    void copy(data::Query& q, const data::DataPacket& packet, int row) {
+        set(q, packet.engineValue(row, columnIn(packet)));
+    }
+    // The column as text (Field::asString: NULL is empty text), which text already is.
+    void copyText(data::Query& q, const data::DataPacket& packet, int row) {
+        const int column = columnIn(packet);
+        const data::FieldType type = packet.fieldDefs()[size_t(column)].type;
+        if (type != data::FieldType::String && type != data::FieldType::Memo)
+            return set(q, read(packet, row).asString());
+        const QVariant text = packet.engineValue(row, column);
+        set(q, text.isNull() ? QVariant(QString()) : text);
+    }
 
 private:
+    int columnIn(const data::DataPacket& packet) {
+        if (m_columnAt < 0) {
+            m_columnAt = packet.fieldIndex(m_column);
+            if (m_columnAt < 0)
+                throw data::DbError(QStringLiteral("Polje '%1' ne obstaja.").arg(m_column));
+        }
+        return m_columnAt;
+    }
+
     QString m_column, m_param;
     int m_columnAt = -1, m_paramAt = -1;
 };
@@ -90,13 +104,15 @@ QString TdmMain::remoteQuery(const Racun& racun, const QString& sql, var::Varian
 QString TdmMain::replaceRows(const QString& what, const QString& table, const QString& deleteSql,
                              const QVariantMap& deleteParams, const QString& insertSql, const var::Variant& packet,
                              Progress& progress,
-                             const std::function<void(data::Query&, const data::MemTable&)>& bindRow) {
-    // The packet is walked in a table of this refresh's own: nothing that another operation loads
-    // while the event loop turns can cut the walk short.
-    data::MemTable rows;
+                             const std::function<void(data::Query&, const data::DataPacket&, int row)>& bindRow) {
+    // The packet is checked whole here, before anything changes, and its values are decoded as each
+    // row is inserted. It is this refresh's own: nothing that another operation loads while the
+    // event loop turns can cut the walk short.
     const bool withRows = !packet.isNull() && !packet.isEmpty();
-    if (withRows)
-        rows.setData(packet);
+    const data::DataPacket rows(packet);
+    const int rowCount = rows.recordCount();
+    // Checking a packet of many rows takes a while: the window is served before the work goes on.
+    progress.processEvents();
 
     // The old rows go and the new ones come in one transaction of their own, committed only when
     // the table holds every row of the packet: an error or a shortfall leaves the supplier's rows as
@@ -117,7 +133,7 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
 
     int inserted = 0;
     if (withRows) {
-        progress.setBarRange(0, rows.recordCount());
+        progress.setBarRange(0, rowCount);
         data::Query insert(ADConnection, insertSql);
         insert.prepare();
         // The event loop turns at a steady pace in time, not after every row, and the bar
@@ -126,8 +142,8 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
         QElapsedTimer sinceTurn;
         sinceTurn.start();
         int shown = 0;
-        for (rows.first(); !rows.eof(); rows.next()) {
-            bindRow(insert, rows);
+        for (int row = 0; row < rowCount; ++row) {
+            bindRow(insert, rows, row);
             insert.execSQL(t);
             ++inserted;
             if (sinceTurn.elapsed() >= kTurnMs) {
@@ -142,12 +158,12 @@ QString TdmMain::replaceRows(const QString& what, const QString& table, const QS
 
     data::runAside([&] { count.execSQL(t); }, turn);
     const int now = count.value(0, 0).toInt();
-    if (now != kept + rows.recordCount())
+    if (now != kept + rowCount)
         return QStringLiteral("Prenos %1 ni popoln: dobavitelj bi imel %2 vrstic namesto %3. Ostali so prejšnji "
                               "podatki.")
             .arg(what)
             .arg(now)
-            .arg(kept + rows.recordCount());
+            .arg(kept + rowCount);
     data::runAside([&] { t.commit(); }, turn);
     return text::kResultOk;
 }
@@ -231,12 +247,12 @@ QString TdmMain::osveziArtikle(const Racun& racun, int kupec, const QString& skl
                                                              {"BLAGOVNA_SKUPINA"}, {"STOPNJA_DDV"}, {"KOLICINA"},
                                                              {"RABAT"}, {"RABAT_ART_KUP"}, {"CENA", "PRODAJNA_CENA"}},
                            stock = Binding("TOTAL_ZALOGA", "ZALOGA"),
-                           free = Binding("PROSTO_C1")](data::Query& q, const data::MemTable& row) mutable {
+                           free = Binding("PROSTO_C1")](data::Query& q, const data::DataPacket& rows, int row) mutable {
             supplier.set(q, racun.dobavitelj);
             for (Binding& b : asTheyCome)
-                b.copy(q, row);
-            stock.set(q, ZaokroziZalogo(stock.read(row).asFloat()));
-            free.set(q, free.read(row).asString());
+                b.copy(q, rows, row);
+            stock.set(q, ZaokroziZalogo(stock.read(rows, row).asFloat()));
+            free.copyText(q, rows, row);
         });
 }
 
@@ -257,11 +273,11 @@ QString TdmMain::refreshCodeList(const Racun& racun, const QString& table, bool 
         QStringLiteral("INSERT INTO %1%2(SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (:SIFRA_DOBAVITELJ, :SIFRA, :NAZIV)")
             .arg(table, gap),
         packet, progress, [&, supplier = Binding("SIFRA_DOBAVITELJ"), sifra = Binding("SIFRA"),
-                           naziv = Binding("NAZIV")](data::Query& q, const data::MemTable& row) mutable {
+                           naziv = Binding("NAZIV")](data::Query& q, const data::DataPacket& rows, int row) mutable {
             supplier.set(q, racun.dobavitelj);
-            const data::Field code = sifra.read(row);
+            const data::Field code = sifra.read(rows, row);
             sifra.set(q, integerCode ? QVariant(code.asInteger()) : QVariant(code.asString()));
-            naziv.set(q, naziv.read(row).asString());
+            naziv.copyText(q, rows, row);
         });
 }
 

@@ -11,7 +11,7 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uShowPicture.h"
 #include "platform/ui/DataTreeView.h"
 
@@ -42,7 +42,6 @@ protected:
         dm.DataModuleCreate(testdb::programFolder(), {db.path});
         dm.setSync(&sync);
         dmMain = &dm;
-        frmShowPicture = &viewer;
         addSupplier(1, port(), QStringLiteral("Demo"));
         addSupplier(2, deadPort, QStringLiteral("Nedosegljiv"));
         boxes = std::make_unique<ModalAnswerer>();
@@ -50,7 +49,6 @@ protected:
     void TearDown() override {
         w.reset();
         boxes.reset();
-        frmShowPicture = nullptr;
         dmMain = nullptr;
         QLocale::setDefault(localeBefore);
         SupplierServerTest::TearDown();
@@ -72,7 +70,7 @@ protected:
     void openWindow(int supplier) {
         if (supplier > 0)
             narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(supplier));
-        w = std::make_unique<TfrmNarocilo>();
+        w = std::make_unique<TfrmNarocilo>(dm, OrderDialogs{&viewer, nullptr, nullptr});
         w->resize(1184, 700);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));

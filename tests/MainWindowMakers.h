@@ -3,9 +3,9 @@
 // link.
 
 #include "desktop/nastavitve/uNastavitve.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uMain.h"
-#include "desktop/uNarocilo.h"
 
 inline DocumentMakers documentMakers(TdmMain& dm, TdmSync& link) {
-    return {[] { return new TfrmNarocilo; }, [&dm, &link] { return new TfrmSettings(dm, link); }};
+    return {[&dm] { return new TfrmNarocilo(dm); }, [&dm, &link] { return new TfrmSettings(dm, link); }};
 }

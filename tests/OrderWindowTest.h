@@ -11,7 +11,7 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataGrid.h"
@@ -197,8 +197,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
-    void openWindow() {
-        window = std::make_unique<TfrmNarocilo>();
+    void openWindow(const OrderDialogs& dialogs = {}) {
+        window = std::make_unique<TfrmNarocilo>(store.dm, dialogs);
         window->resize(1184, 613);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -9,7 +9,7 @@
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uShowPicture.h"
 #include "platform/remote/ServerThread.h"
 #include "platform/ui/DataTreeView.h"
@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
     const ModalAnswerer closer({}, 50);
 
     TfrmShowPicture viewer;
-    frmShowPicture = &viewer;
-    TfrmNarocilo window;
+    TfrmNarocilo window(store.dm, OrderDialogs{&viewer, nullptr, nullptr});
     window.resize(1400, 820);
     window.show();
     wait(1500); // the delayed first search
@@ -97,6 +96,5 @@ int main(int argc, char** argv) {
     window.findChild<QMenu*>(QStringLiteral("PopupMenuArtTree"))->actions().last()->trigger();
     wait(500);
     viewer.grab().toImage().save(folder + QStringLiteral("/picture-viewer.png"), "PNG", 9);
-    frmShowPicture = nullptr;
     return 0;
 }

@@ -9,7 +9,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/ui/DataGrid.h"
 #include "serverlink/uDMSync.h"
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     fill(store.dm, remotetest::closedPort());
     narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
 
-    TfrmNarocilo window;
+    TfrmNarocilo window(store.dm);
     bool followed = false;
     QObject::connect(&window, &TfrmNarocilo::supplierFollowed, [&] { followed = true; });
     window.resize(1900, 760);

@@ -5,9 +5,9 @@
 #include "LocalStore.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/basket/LinePictures.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/basket/LinePictures.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 
 #include <QApplication>
 #include <QImage>

@@ -8,7 +8,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/remote/ServerThread.h"
 #include "serverlink/uDMSync.h"
 #include "testserver/SupplierServer.h"
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     // The open lines at the server come as a warning when the window opens: it is closed.
     const ModalAnswerer closer({}, 20);
 
-    TfrmNarocilo window;
+    TfrmNarocilo window(store.dm);
     window.resize(1280, 720);
     window.show();
     for (int i = 0; i < 10; ++i)

@@ -8,7 +8,7 @@
 #include "desktop/narocilo/ArticleQuery.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
-#include "desktop/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
@@ -133,8 +133,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         lineDialog = std::make_unique<TfrmUrejanjePostavke>();
         noteDialog = std::make_unique<TfrmUrejanjeGlave>();
-        frmUrejanjePostavke = lineDialog.get();
-        frmUrejanjeGlave = noteDialog.get();
         testdb::SupplierRow supplier = testdb::SupplierRow::ordering(1, port());
         supplier.naziv = QStringLiteral("Demo");
         supplier.vseNastavljeno = 1;
@@ -152,8 +150,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        frmUrejanjePostavke = nullptr;
-        frmUrejanjeGlave = nullptr;
         dmSync = nullptr;
         QLocale::setDefault(QLocale::c());
         SupplierServerTest::TearDown();
@@ -216,7 +212,7 @@ protected:
     // Opens the window as the program does, lets its opening work end and waits for the tree.
     void openWindow() {
         ModalScript opening; // the open lines the server may report
-        window = std::make_unique<TfrmNarocilo>();
+        window = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()});
         window->resize(1184, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -2,9 +2,9 @@
 #include "BasketTestSupport.h"
 #include "TestDb.h"
 
-#include "desktop/basket/LinePictures.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/basket/LinePictures.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/data/DataSet.h"
 #include "platform/richtext/Rtf.h"
 

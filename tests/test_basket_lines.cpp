@@ -3,8 +3,8 @@
 #include "BasketTestSupport.h"
 #include "TestDb.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "tests/CaseName.h"
 
 #include <QAbstractItemModelTester>
@@ -345,8 +345,8 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 #include "qt_test_support.h"
 
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
-#include "desktop/uUrejanjeGlave.h"
+#include "desktop/narocilo/uNarocilo.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
 #include "serverlink/uDMSync.h"
 
 #include <QAction>
@@ -365,6 +365,7 @@ protected:
     TempCurrentDir dir;
     LocalStore store;
     TdmSync sync{&store.dm};
+    TfrmUrejanjeGlave noteDialog;
     std::unique_ptr<TfrmNarocilo> w;
 
     void SetUp() override {
@@ -398,7 +399,7 @@ protected:
     }
     void openWindow() {
         w.reset();
-        w = std::make_unique<TfrmNarocilo>();
+        w = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, &noteDialog, nullptr});
         QSignalSpy followed(w.get(), &TfrmNarocilo::supplierFollowed);
         w->resize(1400, 700);
         w->show();
@@ -552,8 +553,7 @@ TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
 }
 
 TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
-    TfrmUrejanjeGlave dialog;
-    frmUrejanjeGlave = &dialog;
+    TfrmUrejanjeGlave& dialog = noteDialog;
     bool typed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -570,7 +570,6 @@ TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
     orders->setFocus();
     QTest::keyClick(orders, Qt::Key_Return); // Enter in the order list edits the order's note
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !dialog.isVisible(); }, 5000));
-    frmUrejanjeGlave = nullptr;
     EXPECT_EQ(note->toPlainText(), QStringLiteral("Pokličite\nprej"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT BESEDILO_PLAIN FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = 8")).toString(),
               QStringLiteral("Pokličite\r\nprej"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 TEST(Cp1250, SlovenianLettersRoundTrip) {
@@ -98,4 +99,75 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"NoStandIn", QStringLiteral("日本 😀"), QStringLiteral("?? ?")},
         NearestCase{"LoneSurrogate", QString(QChar(0xD800)), QStringLiteral("?")},
         NearestCase{"LoneCombiningMark", QStringLiteral("\u0301"), QStringLiteral("?")}),
+    CaseName());
+
+// ---- text given as UTF-8 bytes
+
+// What encodeCp1250 makes of a text, or the character it refuses.
+struct Encoded {
+    QByteArray bytes;
+    std::optional<char32_t> refused;
+    bool operator==(const Encoded&) const = default;
+};
+
+template <class F> Encoded encoded(F&& encode) {
+    try {
+        return Encoded{encode(), std::nullopt};
+    } catch (const text::CodePageError& e) {
+        return Encoded{{}, e.character};
+    }
+}
+
+Encoded fromUtf8(const QByteArray& utf8) {
+    return encoded([&] { return text::encodeCp1250FromUtf8(utf8.constData(), utf8.size()); });
+}
+
+Encoded throughText(const QByteArray& utf8) {
+    return encoded([&] { return text::encodeCp1250(QString::fromUtf8(utf8)); });
+}
+
+std::ostream& operator<<(std::ostream& os, const Encoded& e) {
+    if (e.refused)
+        return os << "refused U+" << std::hex << uint(*e.refused);
+    return os << e.bytes.toHex().constData();
+}
+
+TEST(Cp1250, FromUtf8AgreesWithTheDecodedTextForEveryCharacterOfTheBasicPlane) {
+    for (char32_t cp = 0; cp <= 0xFFFF; ++cp) {
+        // Surrogates written as if they were characters are bytes that UTF-8 does not allow.
+        const char16_t unit = char16_t(cp);
+        const char surrogate[3] = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        const QByteArray utf8 =
+            cp >= 0xD800 && cp <= 0xDFFF ? QByteArray(surrogate, 3) : QString(QChar(unit)).toUtf8();
+        ASSERT_EQ(fromUtf8("a" + utf8 + "z"), throughText("a" + utf8 + "z")) << "U+" << std::hex << uint(cp);
+    }
+}
+
+struct Utf8Case {
+    const char* name;
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+    QByteArray utf8;
+    Encoded expected;
+};
+
+class FromUtf8 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(FromUtf8, GivesWhatTheDecodedTextGives) {
+    EXPECT_EQ(fromUtf8(GetParam().utf8), GetParam().expected);
+    EXPECT_EQ(fromUtf8(GetParam().utf8), throughText(GetParam().utf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp1250, FromUtf8,
+    testing::Values(
+        Utf8Case{"Empty", QByteArray(), Encoded{QByteArray(), std::nullopt}},
+        Utf8Case{"SlovenianLetters", QByteArray("\xC4\x8D\xC5\xA1\xC5\xBE \xE2\x82\xAC \xE2\x84\xA2"),
+                 Encoded{QByteArray("\xE8\x9A\x9E \x80 \x99"), std::nullopt}},
+        Utf8Case{"ZeroByte", QByteArray("a\0b", 3), Encoded{QByteArray("a\0b", 3), std::nullopt}},
+        Utf8Case{"LetterTheCodePageLacks", QByteArray("ab\xC4\x80"), Encoded{{}, U'\u0100'}},
+        Utf8Case{"CharacterBeyondTheBasicPlane", QByteArray("a\xF0\x9F\x98\x80"), Encoded{{}, U'\U0001F600'}},
+        Utf8Case{"LoneContinuationByte", QByteArray("a\x80z"), Encoded{{}, U'\uFFFD'}},
+        Utf8Case{"SequenceCutShort", QByteArray("a\xC4"), Encoded{{}, U'\uFFFD'}},
+        Utf8Case{"OverlongZero", QByteArray("a\xC0\x80"), Encoded{{}, U'\uFFFD'}},
+        Utf8Case{"EncodedSurrogate", QByteArray("\xED\xA0\x80"), Encoded{{}, U'\uFFFD'}}),
     CaseName());

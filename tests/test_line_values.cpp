@@ -1,7 +1,7 @@
 // The values an order line computes, the texts of VAT rates and positions, the colouring rule and
 // the stepping of quantities.
-#include "desktop/basket/LineValues.h"
-#include "desktop/basket/Quantity.h"
+#include "desktop/narocilo/basket/LineValues.h"
+#include "desktop/narocilo/basket/Quantity.h"
 
 #include "tests/CaseName.h"
 #include "tests/QStringPrinter.h"

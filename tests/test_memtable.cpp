@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "platform/data/MemTable.h"
+#include "platform/text/Cp1250.h"
 #include "platform/stream/ByteCodec.h"
 #include "tests/CaseName.h"
 #include "tests/Resident.h"
@@ -157,6 +158,49 @@ TEST(MemTable, DataPacketRoundTripsAndNullClears) {
     EXPECT_EQ(loaded.recordCount(), 0);
 }
 
+// Read in any order, every value is the one the table holds; text also comes as its WIN1250 bytes.
+TEST(DataPacket, ReadsEveryValueAsTheTableHoldsItInAnyOrder) {
+    MemTable original = sampleTable();
+    original.appendRow({QStringLiteral("B-2"), 1, QVariant(), 0.5, QVariant(), QVariant(), QVariant(), QVariant(),
+                        QVariant(), QStringLiteral("€ ‰")});
+    const data::DataPacket packet(original.data());
+    ASSERT_EQ(packet.fieldDefs(), original.fieldDefs());
+    ASSERT_EQ(packet.recordCount(), original.recordCount());
+    for (int r = packet.recordCount() - 1; r >= 0; --r)
+        for (int c = packet.fieldCount() - 1; c >= 0; --c) {
+            const QVariant held = original.value(r, c);
+            EXPECT_EQ(packet.value(r, c), held) << "row " << r << " column " << c;
+            EXPECT_EQ(packet.value(r, c).isNull(), held.isNull()) << "row " << r << " column " << c;
+            const QVariant forEngine = packet.engineValue(r, c);
+            if (held.typeId() == QMetaType::QString)
+                EXPECT_EQ(forEngine, text::encodeCp1250(held.toString())) << "row " << r << " column " << c;
+            else
+                EXPECT_EQ(forEngine, held) << "row " << r << " column " << c;
+            // A value of another row between two of this one's does not disturb them.
+            EXPECT_EQ(packet.value((r + 1) % packet.recordCount(), 0), original.value((r + 1) % packet.recordCount(), 0));
+        }
+    EXPECT_FALSE(packet.isNullRow(0));
+    EXPECT_TRUE(packet.isNullRow(1));
+    EXPECT_EQ(packet.fieldIndex("opis"), 9);
+    EXPECT_EQ(packet.fieldIndex("NI_TAKEGA"), -1);
+}
+
+TEST(DataPacket, NullOrEmptyIsATableWithoutFieldsAndTextTheCodePageLacksIsNamedWhenRead) {
+    EXPECT_EQ(data::DataPacket(var::Variant::null()).fieldCount(), 0);
+    EXPECT_EQ(data::DataPacket(var::Variant()).recordCount(), 0);
+    MemTable t;
+    t.addField("NAZIV", FieldType::String, 40);
+    t.appendRow({QStringLiteral("日本")});
+    const data::DataPacket packet(t.data());
+    EXPECT_EQ(packet.value(0, 0), QStringLiteral("日本"));
+    try {
+        packet.engineValue(0, 0);
+        FAIL() << "read";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("U+65E5"))) << qPrintable(e.message());
+    }
+}
+
 TEST(MemTable, EmptyTableAndTableWithoutRowsRoundTrip) {
     MemTable noFields;
     MemTable loaded = sampleTable();
@@ -283,6 +327,23 @@ TEST_P(DamagedStream, IsRefusedWithAClearMessage) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().expected))) << qPrintable(e.message());
     }
     expectSameContent(t, sampleTable());
+}
+
+// The reader that decodes on access refuses what the table refuses, with the same message.
+TEST_P(DamagedStream, IsRefusedAlikeByThePacketReader) {
+    QString tableMessage, packetMessage;
+    try {
+        MemTable().setData(var::Variant::byteArray(GetParam().bytes));
+    } catch (const DbError& e) {
+        tableMessage = e.message();
+    }
+    try {
+        data::DataPacket packet(var::Variant::byteArray(GetParam().bytes));
+    } catch (const DbError& e) {
+        packetMessage = e.message();
+    }
+    EXPECT_FALSE(packetMessage.isEmpty());
+    EXPECT_EQ(packetMessage.toStdString(), tableMessage.toStdString());
 }
 
 QByteArray withVersion(quint16 v) {

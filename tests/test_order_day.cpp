@@ -10,13 +10,14 @@
 #include "WindowClicks.h"
 #include "qt_test_support.h"
 
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineGrid.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
 #include "serverlink/uDMSync.h"
@@ -166,8 +167,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
         lineDialog.edKolicinaDB->setLocale(QLocale());
         store.dm.setSync(&link);
-        frmUrejanjePostavke = &lineDialog;
-        frmUrejanjeGlave = &noteDialog;
         exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO 100"));
         addSupplier(1, QStringLiteral("Demo"));
         addSupplier(2, QStringLiteral("Drugi dobavitelj"));
@@ -177,8 +176,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        frmUrejanjePostavke = nullptr;
-        frmUrejanjeGlave = nullptr;
         QLocale::setDefault(localeBefore);
         SupplierServerTest::TearDown();
     }
@@ -210,7 +207,7 @@ protected:
             QCoreApplication::processEvents();
     }
     void openWindow() {
-        window = std::make_unique<TfrmNarocilo>();
+        window = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, &noteDialog, &lineDialog});
         window->resize(1184, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -3,7 +3,7 @@
 #include "BasketTestSupport.h"
 #include "OrderWindowTest.h"
 
-#include "desktop/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
 #include "platform/richtext/Rtf.h"
 
 #include <QFontInfo>
@@ -30,6 +30,8 @@ private:
 
 class OrderNote : public OrderWindowTest {
 protected:
+    TfrmUrejanjeGlave noteDialog;
+
     // The demo supplier current with two orders in preparation, 5 above 6 in the list.
     void SetUp() override {
         OrderWindowTest::SetUp();
@@ -37,7 +39,7 @@ protected:
         addOrder(5, 1, 0);
         addOrder(6, 1, 0);
         chooseCurrentSupplier(1);
-        openWindow();
+        openWindow(OrderDialogs{nullptr, &noteDialog, nullptr});
         ASSERT_EQ(orderKeys().size(), 2);
         note = child<QTextEdit>("edtOpomba");
     }
@@ -95,8 +97,7 @@ TEST_F(OrderNote, ANoteOfAnOlderVersionShowsAtItsSizeInBothEditors) {
     EXPECT_EQ(shownPixels(note, 2), 11) << "8 points on a screen of 96 pixels an inch";
     EXPECT_EQ(shownPixels(note, 9), 16) << "12 points";
 
-    TfrmUrejanjeGlave dialog;
-    frmUrejanjeGlave = &dialog;
+    TfrmUrejanjeGlave& dialog = noteDialog;
     // What the dialog shows as it comes up (the test's answerer closes every modal window).
     int small = 0, large = 0;
     ShowWatch watch(&dialog, [&] {
@@ -105,7 +106,6 @@ TEST_F(OrderNote, ANoteOfAnOlderVersionShowsAtItsSizeInBothEditors) {
     });
     child<QAction>("acUrediNarocilo")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return small > 0 && !dialog.isVisible(); }, 5000));
-    frmUrejanjeGlave = nullptr;
     EXPECT_EQ(small, 11);
     EXPECT_EQ(large, 16);
 }

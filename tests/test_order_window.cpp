@@ -3,6 +3,7 @@
 // layout files, and long operations under the wait cursor.
 #include "OrderWindowTest.h"
 
+#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataTreeView.h"
 #include "store/uDMMain.h"
@@ -136,7 +137,7 @@ TEST_P(OrderListOnOpening, IsReadAgainOnlyWhenTheStatusRefreshHadAnOrderToBring)
     addOrder(11, 1, GetParam().status, QStringLiteral("150"));
     addLine(1, 11, QStringLiteral("000001"), 2);
     chooseCurrentSupplier(1);
-    window = std::make_unique<TfrmNarocilo>(); // the orders are read as it is made
+    window = std::make_unique<TfrmNarocilo>(store.dm); // the orders are read as it is made
     int orderReads = 0, lineReads = 0;
     QObject::connect(&orders(), &data::DataSet::afterOpen, [&] { ++orderReads; });
     QObject::connect(&lines(), &data::DataSet::afterOpen, [&] { ++lineReads; });
@@ -367,7 +368,7 @@ TEST_P(SearchOnOpening, RunsOnceWithTheRestoredOptions) {
     const OneSearchCase& c = GetParam();
     if (!c.file.isEmpty())
         writeFile(QStringLiteral("nastavitev_form.vsf"), c.file);
-    window = std::make_unique<TfrmNarocilo>();
+    window = std::make_unique<TfrmNarocilo>(store.dm);
     auto* tree = window->findChild<data::DataSet*>(QStringLiteral("qArtZaloga"));
     ASSERT_NE(tree, nullptr);
     int searches = 0;

@@ -10,7 +10,7 @@
 
 #include "desktop/FormFont.h"
 #include "desktop/Program.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SpinEdit.h"

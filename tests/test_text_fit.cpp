@@ -7,8 +7,8 @@
 #include "OrderWindowTest.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/basket/LineGrid.h"
-#include "desktop/basket/WidestValues.h"
+#include "desktop/narocilo/basket/LineGrid.h"
+#include "desktop/narocilo/basket/WidestValues.h"
 #include "desktop/narocilo/OrderRules.h"
 #include "platform/ui/DataTreeView.h"
 #include "platform/ui/FieldText.h"

@@ -6,10 +6,10 @@
 #include "platform/data/LookupIndex.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace data {
+
 DataSet::DataSet(Connection& connection, QObject* parent)
     : QObject(parent), m_connection(connection), m_select(connection), m_writer(connection) {}
 

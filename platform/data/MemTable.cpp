@@ -7,53 +7,15 @@
 #include <QTime>
 #include <firebird/Interface.h>
 #include <limits>
-#include <zlib.h>
 
 namespace data {
 namespace {
 
-constexpr char kMagic[4] = {'D', 'S', 'E', 'T'};
-constexpr quint16 kVersion = 1;
-// Magic, version, flags, length, CRC-32 of the body.
-constexpr qsizetype kHeaderSize = 16;
-// A field definition takes at least its name's count, its type and its size.
-constexpr qsizetype kMinFieldBytes = 4 + 1 + 4;
-constexpr qint64 kMillisecondsPerDay = 86400000;
-
-quint32 crc32Of(const char* data, qsizetype n) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (n > 0) {
-        const uInt chunk = uInt(qMin<qsizetype>(n, std::numeric_limits<uInt>::max()));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), chunk);
-        data += chunk;
-        n -= chunk;
-    }
-    return quint32(crc);
-}
-
-[[noreturn]] void damaged(const QString& detail) {
-    throw DbError(QStringLiteral("Podatkovni tok je poškodovan: %1").arg(detail));
-}
-
-[[noreturn]] void truncated(qsizetype available, qsizetype needed) {
-    throw DbError(
-        QStringLiteral("Podatkovni tok je prikrajšan: ima %1 bajtov, nabor podatkov jih potrebuje %2.")
-            .arg(available)
-            .arg(needed));
-}
-
-bool isValidType(quint8 t) {
-    return t >= quint8(FieldType::String) && t <= quint8(FieldType::Memo);
-}
+using namespace format;
 
 [[noreturn]] void cannotStore(const FieldDef& f, const QVariant& v) {
     throw DbError(QStringLiteral("Vrednosti '%1' ni mogoče shraniti v polje %2 (%3).")
                       .arg(v.toString(), f.name, fieldTypeName(f.type)));
-}
-
-// Dates from 1 January 1 to 31 December 9999, what the database and both storages hold.
-bool isHeldDate(const QDate& d) {
-    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
 }
 
 [[noreturn]] void notHeld(const FieldDef& f, const QDate& d) {
@@ -172,71 +134,6 @@ void writeValue(io::ByteWriter& w, FieldType type, const QVariant& v) {
     }
 }
 
-QDate readDate(io::ByteReader& r) {
-    const qint64 day = r.i64();
-    const QDate d = QDate::fromJulianDay(day);
-    if (!d.isValid())
-        damaged(QStringLiteral("neveljaven datum."));
-    if (!isHeldDate(d))
-        damaged(QStringLiteral("datum %1 je zunaj obsega, ki ga program hrani.").arg(day));
-    return d;
-}
-
-QTime readTime(io::ByteReader& r) {
-    const quint32 ms = r.u32();
-    if (ms >= kMillisecondsPerDay)
-        damaged(QStringLiteral("neveljaven čas."));
-    return QTime::fromMSecsSinceStartOfDay(int(ms));
-}
-
-QVariant readValue(io::ByteReader& r, FieldType type, ReadBudget& budget) {
-    switch (type) {
-    case FieldType::String:
-    case FieldType::Memo: {
-        QString text = r.text();
-        budget.text(text.size());
-        return text;
-    }
-    case FieldType::Integer:
-        return r.i32();
-    case FieldType::LargeInt:
-        return qlonglong(r.i64());
-    case FieldType::Float:
-        return r.f64();
-    case FieldType::Boolean: {
-        const quint8 b = r.u8();
-        if (b > 1)
-            damaged(QStringLiteral("logična vrednost %1.").arg(b));
-        return b == 1;
-    }
-    case FieldType::Date:
-        return readDate(r);
-    case FieldType::Time:
-        return readTime(r);
-    case FieldType::DateTime: {
-        const QDate d = readDate(r);
-        const QDateTime dt = var::wallClock(d, readTime(r));
-        if (!dt.isValid())
-            damaged(QStringLiteral("datum in čas %1 je zunaj obsega, ki ga program hrani.").arg(d.toJulianDay()));
-        return dt;
-    }
-    case FieldType::Blob: {
-        QByteArray bytes = r.bytes();
-        budget.bytes(bytes.size());
-        return bytes;
-    }
-    }
-    return QVariant();
-}
-
-// Whether the mask marks every one of count fields NULL.
-bool allNull(const QByteArray& mask, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!(mask[i / 8] & (1 << (i % 8))))
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString fieldTypeName(FieldType type) {
@@ -348,92 +245,9 @@ QByteArray MemTable::save() const {
 }
 
 qsizetype MemTable::loadFrom(const QByteArray& bytes, qsizetype offset) {
-    const qsizetype available = bytes.size() - offset;
-    if (available < kHeaderSize) {
-        if (available >= 4 && bytes.mid(offset, 4) != QByteArray(kMagic, 4))
-            throw DbError(QStringLiteral("Podatki niso nabor podatkov v našem zapisu."));
-        truncated(available, kHeaderSize);
-    }
-    io::ByteReader h(bytes, offset);
-    if (h.raw(4) != QByteArray(kMagic, 4))
-        throw DbError(QStringLiteral("Podatki niso nabor podatkov v našem zapisu."));
-    const quint16 version = h.u16();
-    if (version != kVersion)
-        throw DbError(
-            QStringLiteral("Zapis nabora podatkov različice %1 ni podprt (podprta je različica %2).")
-                .arg(version)
-                .arg(kVersion));
-    if (h.u16() != 0)
-        damaged(QStringLiteral("neznane zastavice v glavi."));
-    const qsizetype length = qsizetype(h.u32());
-    const quint32 crc = h.u32();
-    if (length < kHeaderSize)
-        damaged(QStringLiteral("dolžina %1 je krajša od glave.").arg(length));
-    if (length > available)
-        truncated(available, length);
-    const char* body = bytes.constData() + offset + kHeaderSize;
-    if (crc32Of(body, length - kHeaderSize) != crc)
-        damaged(QStringLiteral("kontrolna vsota se ne ujema."));
-
-    const QByteArray bodyBytes = QByteArray::fromRawData(body, length - kHeaderSize);
-    io::ByteReader r(bodyBytes);
-    std::vector<FieldDef> fields;
-    std::vector<QVariantList> rows;
-    ReadBudget budget(length);
-    try {
-        const quint16 fieldCount = r.u16();
-        if (fieldCount > r.remaining() / kMinFieldBytes)
-            damaged(QStringLiteral("%1 polj ne more biti v %2 bajtih.").arg(fieldCount).arg(r.remaining()));
-        fields.reserve(fieldCount);
-        for (quint16 i = 0; i < fieldCount; ++i) {
-            FieldDef f;
-            f.name = r.text();
-            const quint8 type = r.u8();
-            if (!isValidType(type))
-                damaged(QStringLiteral("polje %1 ima neznano vrsto %2.").arg(f.name).arg(type));
-            f.type = FieldType(type);
-            const quint32 size = r.u32();
-            if (size > quint32(std::numeric_limits<int>::max()))
-                damaged(QStringLiteral("polje %1 ima neveljavno velikost.").arg(f.name));
-            // Only text has a size, as addField keeps it.
-            f.size = f.type == FieldType::String ? int(size) : 0;
-            budget.field(f.name.size());
-            fields.push_back(std::move(f));
-        }
-        const quint32 rowCount = r.u32();
-        const qsizetype maskBytes = (qsizetype(fieldCount) + 7) / 8;
-        if (rowCount > 0 && (maskBytes == 0 || qsizetype(rowCount) > r.remaining() / maskBytes))
-            damaged(QStringLiteral("%1 vrstic ne more biti v %2 bajtih.").arg(rowCount).arg(r.remaining()));
-        rows.reserve(rowCount);
-        // Rows without a value share one list.
-        const QVariantList nullRow(fieldCount);
-        for (quint32 n = 0; n < rowCount; ++n) {
-            const QByteArray mask = r.raw(maskBytes);
-            budget.row();
-            if (allNull(mask, fieldCount)) {
-                rows.push_back(nullRow);
-                continue;
-            }
-            budget.filled(fieldCount);
-            QVariantList row;
-            row.reserve(fieldCount);
-            for (quint16 i = 0; i < fieldCount; ++i) {
-                if (mask[i / 8] & (1 << (i % 8)))
-                    row.append(QVariant());
-                else
-                    row.append(readValue(r, fields[i].type, budget));
-            }
-            rows.push_back(std::move(row));
-        }
-        if (!r.atEnd())
-            damaged(QStringLiteral("za zadnjo vrstico je še %1 bajtov.").arg(r.remaining()));
-    } catch (const io::StreamError& e) {
-        damaged(QString::fromStdString(e.what()));
-    }
-    fields_ = std::move(fields);
-    rows_ = std::move(rows);
-    row_ = 0;
-    return length;
+    const DataPacket packet(bytes, offset);
+    load(packet);
+    return packet.length();
 }
 
 void MemTable::saveToStream(io::MemoryStream& stream) const {
@@ -452,19 +266,41 @@ var::Variant MemTable::data() const {
 }
 
 void MemTable::setData(const var::Variant& packet) {
-    if (packet.isNull() || packet.isEmpty()) {
-        clear();
-        return;
+    load(DataPacket(packet));
+}
+
+// The packet's values, held as lists of rows. What they take in memory stays within what the
+// packet's size allows: the rows of NULLs share one list.
+void MemTable::load(const DataPacket& packet) {
+    ReadBudget budget(packet.length());
+    for (const FieldDef& f : packet.fieldDefs())
+        budget.field(f.name.size());
+    const int fieldCount = packet.fieldCount();
+    std::vector<QVariantList> rows;
+    rows.reserve(size_t(packet.recordCount()));
+    const QVariantList nullRow(fieldCount);
+    for (int n = 0; n < packet.recordCount(); ++n) {
+        budget.row();
+        if (packet.isNullRow(n)) {
+            rows.push_back(nullRow);
+            continue;
+        }
+        budget.filled(fieldCount);
+        QVariantList row;
+        row.reserve(fieldCount);
+        for (int i = 0; i < fieldCount; ++i) {
+            QVariant v = packet.value(n, i);
+            if (v.typeId() == QMetaType::QString)
+                budget.text(v.toString().size());
+            else if (v.typeId() == QMetaType::QByteArray)
+                budget.bytes(v.toByteArray().size());
+            row.append(std::move(v));
+        }
+        rows.push_back(std::move(row));
     }
-    if (packet.kind() != var::Kind::ByteArray)
-        throw DbError(
-            QStringLiteral("Podatkovni paket ni polje bajtov, temveč %1.").arg(var::kindName(packet.kind())));
-    const QByteArray& bytes = packet.bytes();
-    MemTable loaded;
-    const qsizetype length = loaded.loadFrom(bytes, 0);
-    if (length != bytes.size())
-        damaged(QStringLiteral("za naborom podatkov je še %1 bajtov.").arg(bytes.size() - length));
-    *this = std::move(loaded);
+    fields_ = packet.fieldDefs();
+    rows_ = std::move(rows);
+    row_ = 0;
 }
 
 void MemTable::loadFromQuery(const Query& query) {

@@ -8,6 +8,7 @@
 // that is truncated, damaged or of another version is refused with DbError before anything of the
 // table changes, and nothing is read past the end of the bytes given.
 
+#include "platform/data/DataPacket.h"
 #include "platform/data/DbError.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/Query.h"
@@ -74,6 +75,7 @@ public:
 private:
     // Loads from bytes[offset...] and returns the length of the dataset read.
     qsizetype loadFrom(const QByteArray& bytes, qsizetype offset);
+    void load(const DataPacket& packet);
     QByteArray save() const;
 
     std::vector<FieldDef> fields_;

@@ -76,8 +76,9 @@ bool isText(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 // as one of the types below. A text's capacity is its bytes in the message.
 enum class InKind : quint8 { Native, Int64, Double, Timestamp, Date, Time, Text };
 
+// v is not NULL.
 InKind kindOf(unsigned target, const QVariant& v) {
-    if (v.isNull() || target == SQL_BLOB)
+    if (target == SQL_BLOB)
         return InKind::Native;
     switch (v.typeId()) {
     case QMetaType::Bool:
@@ -172,12 +173,12 @@ void writeInput(ThrowStatusWrapper* st, IUtil* util, IAttachment* att, ITransact
         break;
     }
     case SQL_INT64: {
-        const qint64 x = v.toLongLong();
+        const qint64 x = v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toLongLong();
         std::memcpy(p, &x, sizeof x);
         break;
     }
     case SQL_DOUBLE: {
-        const double x = v.toDouble();
+        const double x = v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
         std::memcpy(p, &x, sizeof x);
         break;
     }
@@ -359,6 +360,7 @@ struct Query::Layouts {
     std::vector<unsigned> inTypes, inOffsets, inNullOffsets;
     std::vector<unsigned char> inBuffer;
     std::vector<QByteArray> bytes;           // the values' encoded text, for this execute
+    std::vector<char> nulls;                 // which values are NULL, for this execute
 
     EngineRef<IMessageMetadata> out;
     std::vector<Column> columns;
@@ -398,6 +400,7 @@ void Query::prepare() {
         for (unsigned i = 0; i < inCount; ++i)
             l->targets.push_back(l->statementIn->getType(st, i));
         l->bytes.resize(inCount);
+        l->nulls.resize(inCount);
         l->out = EngineRef<IMessageMetadata>(m_statement->getOutputMetadata(st));
         const unsigned outCount = l->out->getCount(st);
         for (unsigned i = 0; i < outCount; ++i) {
@@ -563,10 +566,16 @@ void Query::run(ITransaction* own) {
         bool fits = bool(l.in);
         for (unsigned i = 0; i < inCount; ++i) {
             const QVariant& v = m_paramValues[size_t(m_paramSlots[i])];
+            const bool null = v.isNull();
+            l.nulls[i] = null;
+            if (null) {
+                l.bytes[i].clear();
+                continue;
+            }
             const InKind kind = kindOf(l.targets[i], v);
-            const bool asBytes = kind == InKind::Text || (l.targets[i] == SQL_BLOB && !v.isNull());
+            const bool asBytes = kind == InKind::Text || l.targets[i] == SQL_BLOB;
             l.bytes[i] = asBytes ? bytesOf(v) : QByteArray();
-            if (fits && !v.isNull() &&
+            if (fits &&
                 (kind != l.kinds[i] || (kind == InKind::Text && unsigned(l.bytes[i].size()) > l.capacities[i])))
                 fits = false;
         }
@@ -577,7 +586,10 @@ void Query::run(ITransaction* own) {
             for (unsigned i = 0; i < inCount; ++i) {
                 const QVariant& v = m_paramValues[size_t(m_paramSlots[i])];
                 // A NULL fits any description: it keeps the one it had.
-                kinds[i] = v.isNull() && l.in ? l.kinds[i] : kindOf(l.targets[i], v);
+                if (l.nulls[i])
+                    kinds[i] = l.in ? l.kinds[i] : InKind::Native;
+                else
+                    kinds[i] = kindOf(l.targets[i], v);
                 if (kinds[i] == InKind::Text) {
                     const bool wasText = l.in && l.kinds[i] == InKind::Text;
                     capacities[i] = qMax(unsigned(l.bytes[i].size()), wasText ? l.capacities[i] : 0u);
@@ -603,10 +615,10 @@ void Query::run(ITransaction* own) {
         }
         unsigned char* inBuffer = l.inBuffer.data();
         for (unsigned i = 0; i < inCount; ++i) {
-            const QVariant& v = m_paramValues[size_t(m_paramSlots[i])];
-            *reinterpret_cast<short*>(inBuffer + l.inNullOffsets[i]) = v.isNull() ? -1 : 0;
-            if (!v.isNull())
-                writeInput(st, util, att, tra, l.inTypes[i], v, l.bytes[i], inBuffer + l.inOffsets[i]);
+            *reinterpret_cast<short*>(inBuffer + l.inNullOffsets[i]) = l.nulls[i] ? -1 : 0;
+            if (!l.nulls[i])
+                writeInput(st, util, att, tra, l.inTypes[i], m_paramValues[size_t(m_paramSlots[i])], l.bytes[i],
+                           inBuffer + l.inOffsets[i]);
         }
 
         const bool withOutput = !l.columns.empty();

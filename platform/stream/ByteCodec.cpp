@@ -37,6 +37,7 @@ void ByteWriter::bytes(const QByteArray& b) {
     m_out.append(b);
 }
 
+<<<<<<< HEAD
 const char* ByteReader::take(qsizetype n) {
     if (n < 0 || n > remaining())
         throw StreamError(QStringLiteral("Podatki se končajo prezgodaj: na mestu %1 manjka %2 bajtov.")
@@ -59,6 +60,13 @@ quint32 ByteReader::u32() {
 }
 qint64 ByteReader::i64() {
     return qFromLittleEndian<qint64>(take(8));
+=======
+void ByteReader::shortOf(qsizetype n) const {
+    throw StreamError(QStringLiteral("Podatki se končajo prezgodaj: na mestu %1 manjka %2 bajtov.")
+                          .arg(m_pos)
+                          .arg(n - remaining())
+                          .toStdString());
+>>>>>>> main
 }
 
 double ByteReader::f64() {
@@ -88,6 +96,12 @@ QByteArray ByteReader::bytes() {
     qsizetype n;
     const char* p = takeCounted(&n);
     return QByteArray(p, n);
+}
+
+qsizetype ByteReader::skipCounted() {
+    qsizetype n;
+    takeCounted(&n);
+    return n;
 }
 
 QString ByteReader::text() {

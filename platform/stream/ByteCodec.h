@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 namespace io {
 
@@ -40,21 +41,32 @@ public:
     qsizetype remaining() const { return m_data.size() - m_pos; }
     bool atEnd() const { return m_pos >= m_data.size(); }
 
-    quint8 u8();
-    quint16 u16();
-    quint32 u32();
+    quint8 u8() { return quint8(*take(1)); }
+    quint16 u16() { return qFromLittleEndian<quint16>(take(2)); }
+    quint32 u32() { return qFromLittleEndian<quint32>(take(4)); }
     qint32 i32() { return qint32(u32()); }
-    qint64 i64();
+    qint64 i64() { return qFromLittleEndian<qint64>(take(8)); }
     double f64();
     // n bytes as they are, copied out.
     QByteArray raw(qsizetype n);
+    // Moves past n bytes.
+    void skip(qsizetype n) { take(n); }
     // A 32-bit byte count and that many bytes.
     QByteArray bytes();
     QString text();
+    // Moves past a 32-bit byte count and that many bytes (bytes() or text() unread) and returns the count.
+    qsizetype skipCounted();
 
 private:
     // The start of the next n bytes, moving past them; StreamError when fewer remain.
-    const char* take(qsizetype n);
+    const char* take(qsizetype n) {
+        if (n < 0 || n > remaining())
+            shortOf(n);
+        const char* p = m_data.constData() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    [[noreturn]] void shortOf(qsizetype n) const;
     // A 32-bit count and the start of that many bytes after it, moving past both.
     const char* takeCounted(qsizetype* n);
 

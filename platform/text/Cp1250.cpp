@@ -1,6 +1,5 @@
 #include "platform/text/Cp1250.h"
 
-#include <QHash>
 #include <array>
 #include <iconv.h>
 #include <optional>
@@ -9,10 +8,14 @@
 namespace text {
 namespace {
 
-// The code page's 256 characters, read once from iconv; unassigned bytes map to U+FFFD.
+// The highest character the code page holds is U+2122 (the trade mark sign).
+constexpr char32_t kLastCharacter = 0x2122;
+
+// The code page's 256 characters, read once from iconv; unassigned bytes map to U+FFFD. The way
+// back is a flat table by character, 0 where the code page has no place (U+0000 is byte 0).
 struct Table {
     std::array<char16_t, 256> toUnicode{};
-    QHash<char16_t, unsigned char> fromUnicode;
+    std::array<unsigned char, kLastCharacter + 1> fromUnicode{};
 
     Table() {
         iconv_t cd = iconv_open("UTF-16LE", "CP1250");
@@ -26,8 +29,8 @@ struct Table {
             if (cd != iconv_t(-1) && iconv(cd, &pin, &inLeft, &pout, &outLeft) != size_t(-1) && outLeft == 2)
                 u = char16_t(out[0] | (out[1] << 8));
             toUnicode[b] = u;
-            if (u != 0xFFFD)
-                fromUnicode.insert(u, static_cast<unsigned char>(b));
+            if (u != 0xFFFD && u <= kLastCharacter)
+                fromUnicode[u] = static_cast<unsigned char>(b);
         }
         if (cd != iconv_t(-1))
             iconv_close(cd);
@@ -48,13 +51,37 @@ std::pair<char32_t, qsizetype> codePointAt(const QString& s, qsizetype i) {
 }
 
 std::optional<char> byteOf(char32_t cp) {
-    if (cp > 0xFFFF)
+    if (cp < 0x80) // the code page's first half is ASCII
+        return char(cp);
+    if (cp > kLastCharacter)
         return std::nullopt;
-    const Table& t = table();
-    auto it = t.fromUnicode.constFind(char16_t(cp));
-    if (it == t.fromUnicode.cend())
+    const unsigned char b = table().fromUnicode[cp];
+    if (b == 0)
         return std::nullopt;
-    return char(*it);
+    return char(b);
+}
+
+[[noreturn]] void notInCodePage(char32_t cp) {
+    const QString shown = QString::fromUcs4(&cp, 1);
+    throw CodePageError(cp, QStringLiteral("Znak \"%1\" (U+%2) ni v kodni strani WIN1250.")
+                                .arg(shown)
+                                .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'))
+                                .toStdString());
+}
+
+// The character of a well-formed UTF-8 sequence of two or three bytes at p (of n left) and its
+// length; nothing for anything else (a longer, cut, overlong or surrogate sequence).
+std::optional<std::pair<char32_t, int>> utf8At(const unsigned char* p, qsizetype n) {
+    if ((p[0] & 0xE0) == 0xC0 && n >= 2 && (p[1] & 0xC0) == 0x80) {
+        const char32_t cp = char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+        if (cp >= 0x80)
+            return std::pair{cp, 2};
+    } else if ((p[0] & 0xF0) == 0xE0 && n >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        const char32_t cp = char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF))
+            return std::pair{cp, 3};
+    }
+    return std::nullopt;
 }
 
 // Characters without a decomposition to a letter of the code page, and typographic signs it lacks.
@@ -155,42 +182,64 @@ QString decomposedText(char32_t cp) {
     return out;
 }
 
-// Each code point's byte; a code point the code page lacks gets what missing(code point) gives.
-template <typename Missing>
-QByteArray encodeEach(const QString& s, Missing missing) {
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size();) {
-        const auto [cp, units] = codePointAt(s, i);
-        const std::optional<char> b = byteOf(cp);
-        out.append(b ? *b : missing(cp));
-        i += units;
-    }
-    return out;
-}
-
 } // namespace
 
 std::optional<char> cp1250ByteOf(char32_t character) { return byteOf(character); }
 
 QByteArray encodeCp1250(const QString& s) {
-    return encodeEach(s, [](char32_t cp) -> char {
-        const QString shown = QString::fromUcs4(&cp, 1);
-        throw CodePageError(cp, QStringLiteral("Znak \"%1\" (U+%2) ni v kodni strani WIN1250.")
-                                    .arg(shown)
-                                    .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'))
-                                    .toStdString());
-    });
+    // Every character gives at most one byte: the result is written in place and cut to its length.
+    QByteArray out(s.size(), Qt::Uninitialized);
+    char* to = out.data();
+    for (qsizetype i = 0; i < s.size();) {
+        const auto [cp, units] = codePointAt(s, i);
+        const auto b = byteOf(cp);
+        if (!b)
+            notInCodePage(cp);
+        *to++ = *b;
+        i += units;
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
+QByteArray encodeCp1250FromUtf8(const char* utf8, qsizetype size) {
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    for (qsizetype i = 0; i < size;) {
+        if (p[i] < 0x80) {
+            *to++ = char(p[i++]);
+            continue;
+        }
+        const auto sequence = utf8At(p + i, size - i);
+        if (!sequence) // what this reader does not take, the decoder does, as it does for any text
+            return encodeCp1250(QString::fromUtf8(utf8, size));
+        const auto b = byteOf(sequence->first);
+        if (!b)
+            notInCodePage(sequence->first);
+        *to++ = *b;
+        i += sequence->second;
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 QByteArray encodeCp1250BestFit(const QString& typed) {
     // Composed first, so that a letter typed as base and mark finds its place in the code page.
-    return encodeEach(typed.normalized(QString::NormalizationForm_C), [](char32_t cp) {
-        std::optional<char> b = typographicFit(cp);
+    const QString s = typed.normalized(QString::NormalizationForm_C);
+    QByteArray out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const auto [cp, units] = codePointAt(s, i);
+        std::optional<char> b = byteOf(cp);
+        if (!b)
+            b = typographicFit(cp);
         if (!b)
             b = decomposedFit(cp);
-        return b.value_or(kDefaultCharacter);
-    });
+        out.append(b.value_or(kDefaultCharacter));
+        i += units;
+    }
+    return out;
 }
 
 QString nearestCp1250Text(const QString& typed) {

@@ -18,6 +18,9 @@ public:
 
 // Exact conversion: throws CodePageError naming the first character WIN1250 lacks.
 QByteArray encodeCp1250(const QString& s);
+// The same for text given as UTF-8 bytes: the bytes and the error that encodeCp1250 gives for the
+// text QString::fromUtf8 makes of them, without making that text.
+QByteArray encodeCp1250FromUtf8(const char* utf8, qsizetype size);
 
 // The byte of a character in WIN1250, or nothing when the code page lacks it.
 std::optional<char> cp1250ByteOf(char32_t character);

@@ -1,6 +1,6 @@
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 
-#include "desktop/basket/WidestValues.h"
+#include "desktop/narocilo/basket/WidestValues.h"
 
 #include <QApplication>
 #include <QHeaderView>

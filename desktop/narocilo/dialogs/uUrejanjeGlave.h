@@ -4,7 +4,7 @@
 // order into edit state (unless it is read-only), shows it modally and then posts or cancels by
 // the result. Typing in the note changes the order's BESEDILO at once, as RTF.
 
-#include "desktop/OkPictureDialog.h"
+#include "desktop/narocilo/dialogs/OkPictureDialog.h"
 #include "platform/data/DataSource.h"
 
 class QLabel;
@@ -34,5 +34,3 @@ private:
 
     RichTextField* m_note;
 };
-
-extern TfrmUrejanjeGlave* frmUrejanjeGlave;

@@ -1,15 +1,16 @@
 #pragma once
 // The order window: the user works here with one supplier at a time, picks the current supplier,
 // manages its orders, fills the current order's basket and browses its articles. It works on the
-// local store's connection (dmMain must exist) and frees itself when closed.
+// local store's connection (the store it is made with) and frees itself when closed.
 //
 // One class over five source files, one per region; each section below names its region and file.
+// The article region is a panel of its own (narocilo::ArticlePanel) that owns its widgets and
+// datasets; the window makes it, wires its actions and keeps what needs the store.
 // The frame (section 1) builds the window and calls the other regions' hooks in this order:
 // buildLineActions, createArticleDataSets, createLineDataSets, then the panels (buildBasketPanel,
 // buildArticlePanel), then the window's creation steps.
 
 #include "desktop/DocumentWindow.h"
-#include "desktop/narocilo/ArticleGroupingBox.h"
 #include "platform/data/DataSet.h"
 #include "desktop/narocilo/OrderRules.h"
 #include "platform/data/DataSource.h"
@@ -17,6 +18,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -32,6 +34,14 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class TdmMain;
+class TfrmShowPicture;
+class TfrmUrejanjeGlave;
+class TfrmUrejanjePostavke;
+
+namespace narocilo {
+class ArticlePanel;
+} // namespace narocilo
 
 namespace ui {
 class DataGrid;
@@ -39,17 +49,28 @@ class LookupComboBox;
 class DataTreeView;
 } // namespace ui
 
+// The windows the order window shows that outlive it, made once by the program: the article
+// picture viewer and the dialogs of a line and of the order's note. While one is missing, its
+// action does nothing.
+struct OrderDialogs {
+    TfrmShowPicture* showPicture = nullptr;
+    TfrmUrejanjeGlave* urejanjeGlave = nullptr;
+    TfrmUrejanjePostavke* urejanjePostavke = nullptr;
+};
+
 class TfrmNarocilo : public DocumentWindow {
     Q_OBJECT
 public:
-    TfrmNarocilo();
+    // The window works on the store's connection and calls the store's operations; both must
+    // outlive it.
+    explicit TfrmNarocilo(TdmMain& store, const OrderDialogs& dialogs = {});
     ~TfrmNarocilo() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // ---- 1. frame and supplier ............ desktop/uNarocilo.cpp
+    // ---- 1. frame and supplier ............ desktop/narocilo/uNarocilo.cpp
 
 public:
     // The code of the current supplier; 0 while none is chosen.
@@ -114,6 +135,10 @@ private:
     // Connects an action to a handler, run once the triggering event has finished; what the
     // handler lets through is shown in the error box. Refused silently while the window is busy.
     void connectAction(QAction* action, void (TfrmNarocilo::*handler)());
+    void connectAction(QAction* action, std::function<void()> handler);
+
+    TdmMain& m_store;
+    const OrderDialogs m_dialogs;
 
     QSplitter* splitter = nullptr;
     QWidget* PanelLeft = nullptr;
@@ -146,7 +171,7 @@ private:
     // The code of tDobavitelj's current row: the supplier the store's remote operations serve.
     int tDobaviteljSIFRA() const;
 
-    // ---- 2. orders and their status ....... desktop/uNarociloNarocila.cpp
+    // ---- 2. orders and their status ....... desktop/narocilo/uNarociloNarocila.cpp
 
     void buildOrdersPanel(QWidget* content);
     void buildOrderActions();
@@ -212,7 +237,7 @@ private:
     QButtonGroup* rgStatusItems = nullptr;
     QProgressBar* ProgressBarStatus = nullptr;
 
-    // ---- 3. basket: lines and note ........ desktop/uNarociloPostavke.cpp
+    // ---- 3. basket: lines and note ........ desktop/narocilo/uNarociloPostavke.cpp
 
     void createLineDataSets();
     void buildBasketPanel(QWidget* content);
@@ -234,7 +259,7 @@ private:
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
     QVariant linesOrderKey; // the order whose lines are open
 
-    // ---- 4. articles: tree, search, picture  desktop/uNarociloArtikli.cpp
+    // ---- 4. articles: tree, search, picture  desktop/narocilo/uNarociloArtikli.cpp, ArticlePanel
 
 public:
     // The rows of qArtZaloga that the user selected in the tree, in the order the user selected
@@ -242,63 +267,19 @@ public:
     std::vector<int> selectedArticleRows() const;
 
 private:
+    // Makes the article panel with its datasets, which the basket looks its lines up in.
     void createArticleDataSets();
     void buildArticlePanel(QWidget* content);
-    void OdpriArtikleDobavitelja();
-    void ZakasniIskanje();
-    void applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour);
-    void fitTreeColumns(); // widens the price columns to the largest price
-
-    QWidget* buildSearchArea();
-    QWidget* buildTreeArea();
-    void buildTree();
-    void IsciArtikle();
-    int SkrijPrazneSkupine();
-    void TimerSearchArtTimer();
     void acRefreshExecute();
-    void PopupMenuArtTreePopup(const QPoint& at);
     void Preraunajpravocenoinrabat1Click();
     void PokazislikoClick();
     void PrikaziSliko(const QString& sifra);
-    QVariant articleRowBackground(int row) const;
-    // Re-reads one row of the tree query in place through its row-fetch statement (the tree keeps
-    // its expansion, focus and selection; the row becomes qArtZaloga's current row), and the
-    // article's row of qArtZaloga2.
-    void rereadArticle(int treeRow);
 
-    // The tree query (data source dsArtikel) and the supplier's article list that the basket looks
-    // up (dsArtZaloga2); made by createArticleDataSets, owned by the window.
-    data::DataSet* qArtZaloga = nullptr;
-    data::DataSource* dsArtikel = nullptr;
-    data::DataSet* qArtZaloga2 = nullptr;
-    data::DataSource* dsArtZaloga2 = nullptr;
-    int FArtZaloga2Dobavitelj = 0; // qArtZaloga2's parameter SIFRA_DOBAVITELJ
+    // The article region, owned by the window: its widgets, the tree query qArtZaloga and the
+    // basket's article list qArtZaloga2.
+    narocilo::ArticlePanel* m_articles = nullptr;
 
-    // Read and written by the frame (options file, layout file).
-    QCheckBox* cbZaloga = nullptr;
-    narocilo::ArticleGroupingBox* cbPrikaziPo = nullptr; // "Prikaži po": the radio group of the two groupings
-    QCheckBox* cbLimitRows = nullptr;
-    QCheckBox* cbAutoUpdatePrice = nullptr;
-    QLineEdit* edtSearch = nullptr;
-    QTimer* TimerSearchArt = nullptr;
-    ui::DataTreeView* cxDBTreeList1 = nullptr;
-
-    QAction* acSearch = nullptr;
-    QAction* acRefresh = nullptr;
-    QToolButton* btnSearch = nullptr;
-    QToolButton* btnRefresh = nullptr;
-    QLabel* cxRecCount = nullptr;
-    QLabel* lblStatusPrenos = nullptr;
-    QProgressBar* progressPrenos = nullptr;
-    QLabel* lblCasOsvezitve = nullptr; // the current supplier's CAS_ZADNJE_OSVEZITVE
-    QToolButton* ToolButton2 = nullptr; // expands every node
-    QToolButton* ToolButton1 = nullptr; // collapses every node
-    QMenu* PopupMenuArtTree = nullptr;
-    QAction* Preraunajpravocenoinrabat1 = nullptr;
-    QAction* Pokazisliko1 = nullptr;
-    QColor cxStyleProsto_C1_Set{0, 0, 128};
-
-    // ---- 5. line actions .................. desktop/uNarociloAkcije.cpp
+    // ---- 5. line actions .................. desktop/narocilo/uNarociloAkcije.cpp
 
     void buildLineActions();
     bool UrejanjeDovoljeno();

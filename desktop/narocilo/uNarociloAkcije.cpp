@@ -1,13 +1,14 @@
 // The order window's actions on order lines, and the two dialogs they show.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
+#include "desktop/narocilo/ArticlePanel.h"
 #include "platform/text/ResultText.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LinePictures.h"
-#include "desktop/basket/Quantity.h"
-#include "desktop/uUrejanjeGlave.h"
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LinePictures.h"
+#include "desktop/narocilo/basket/Quantity.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "store/uDMMain.h"
@@ -152,18 +153,20 @@ bool TfrmNarocilo::UrejanjeDovoljeno() {
 void TfrmNarocilo::reReadLookupRow(int row) {
     if (row < 0)
         return;
-    qArtZaloga2->moveTo(row);
-    qArtZaloga2->refreshRecord();
+    data::DataSet& lookup = *m_articles->qArtZaloga2;
+    lookup.moveTo(row);
+    lookup.refreshRecord();
 }
 
 void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes, int treeRow) {
-    const int supplier =
-        qArtZaloga->hasCurrentRow() ? qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value().toInt() : 0;
+    const data::DataSet& tree = *m_articles->qArtZaloga;
+    const data::DataSet& lookup = *m_articles->qArtZaloga2;
+    const int supplier = tree.hasCurrentRow() ? tree.fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).value().toInt() : 0;
     QString rez;
     {
         const Busy busy(*this);
         for (const QString& code : codes)
-            rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code);
+            rez = m_store.UpdateArtikelSPravimiPodatki(supplier, code);
     }
     // Only the last answer counts; without a selected node there is none, which is no "OK" either.
     if (rez != text::kResultOk) {
@@ -173,11 +176,11 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes, int tr
     // The one selected node's tree row re-read takes the article's lookup row with it; the other
     // articles' lookup rows are re-read alone.
     QString reReadWithTree;
-    if (codes.size() == 1 && treeRow >= 0 && treeRow < qArtZaloga->recordCount()) {
-        rereadArticle(treeRow);
-        reReadWithTree = qArtZaloga->value(treeRow, qArtZaloga->fieldIndex(kSifra)).toString().trimmed();
+    if (codes.size() == 1 && treeRow >= 0 && treeRow < tree.recordCount()) {
+        m_articles->rereadArticle(treeRow);
+        reReadWithTree = tree.value(treeRow, tree.fieldIndex(kSifra)).toString().trimmed();
     }
-    const QHash<QString, int> lookupRows = qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
+    const QHash<QString, int> lookupRows = lookup.isActive() ? rowsByCode(lookup) : QHash<QString, int>();
     for (const QString& code : codes)
         if (code != reReadWithTree)
             reReadLookupRow(lookupRows.value(code, -1));
@@ -185,8 +188,8 @@ void TfrmNarocilo::fetchSelectedPrices(const std::vector<QString>& codes, int tr
 
 void TfrmNarocilo::acDodajVNarociloExecute() {
     const std::vector<int> rows = selectedArticleRows();
-    const std::vector<SelectedNode> nodes = nodesAt(*qArtZaloga, rows);
-    if (cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked()) {
+    const std::vector<SelectedNode> nodes = nodesAt(*m_articles->qArtZaloga, rows);
+    if (m_articles->cbAutoUpdatePrice && m_articles->cbAutoUpdatePrice->isChecked()) {
         std::vector<QString> codes;
         for (const SelectedNode& node : nodes)
             codes.push_back(node.code); // groups too: the server answers for them as it does
@@ -249,19 +252,19 @@ QPoint TfrmNarocilo::basketTopLeft() const { return PanelMiddle->mapToGlobal(Pan
 
 void TfrmNarocilo::acSpremeniKolicinoExecute() {
     data::DataSet& lines = *qryNarocilo_postavke;
-    if (!frmUrejanjePostavke || !lines.isActive() || lines.isEmpty())
+    TfrmUrejanjePostavke* const dialog = m_dialogs.urejanjePostavke;
+    if (!dialog || !lines.isActive() || lines.isEmpty())
         return;
     // Centred over the basket, 20 pixels above its top edge.
     const QPoint xy = basketTopLeft();
-    frmUrejanjePostavke->move(xy.x() + PanelMiddle->width() / 2 - frmUrejanjePostavke->frameGeometry().width() / 2,
-                              xy.y() - 20);
+    dialog->move(xy.x() + PanelMiddle->width() / 2 - dialog->frameGeometry().width() / 2, xy.y() - 20);
     const bool readOnly = linesReadOnly();
     {
         const LineEditEnds ends(lines);
         if (!readOnly)
             lines.edit();
-        frmUrejanjePostavke->bindTo(dsNarocila_postavke);
-        const int result = frmUrejanjePostavke->exec();
+        dialog->bindTo(dsNarocila_postavke);
+        const int result = dialog->exec();
         // Read-only lines were only shown: nothing to store, delete or cancel.
         if (!readOnly) {
             if (result != QDialog::Accepted) {
@@ -284,16 +287,17 @@ void TfrmNarocilo::acSpremeniKolicinoExecute() {
 }
 
 void TfrmNarocilo::acUrediNarociloExecute() {
-    if (!frmUrejanjeGlave || !tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
+    TfrmUrejanjeGlave* const dialog = m_dialogs.urejanjeGlave;
+    if (!dialog || !tNarocilo.isActive() || !tNarocilo.hasCurrentRow())
         return;
     const QPoint xy = basketTopLeft();
-    frmUrejanjeGlave->move(xy.x(), xy.y() + 150);
+    dialog->move(xy.x(), xy.y() + 150);
     const bool readOnly = orderReadOnly();
     const LineEditEnds ends(tNarocilo);
     if (!readOnly)
         tNarocilo.edit();
-    frmUrejanjeGlave->bindTo(&dsNarocilo);
-    const int result = frmUrejanjeGlave->exec();
+    dialog->bindTo(&dsNarocilo);
+    const int result = dialog->exec();
     if (readOnly)
         return;
     if (result != QDialog::Accepted) {
@@ -314,8 +318,10 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
         const Busy busy(*this);
         // Display updates of the lines and the tree are resumed and the bar hidden however the
         // refresh ends, also when a database error passes.
+        data::DataSet& tree = *m_articles->qArtZaloga;
+        const data::DataSet& lookup = *m_articles->qArtZaloga2;
         const data::ControlsDisabled quietLines(lines);
-        const data::ControlsDisabled quietTree(*qArtZaloga);
+        const data::ControlsDisabled quietTree(tree);
         lines.first();
         RefreshBar bar(ProgressBarRefreshPraveCene, lines.recordCount());
         QApplication::processEvents();
@@ -323,16 +329,15 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
         const int supplier = tDobaviteljSIFRA();
         const int sifra = lines.fieldIndex(kSifra);
         const QHash<QString, int> treeRows =
-            qArtZaloga->isActive() ? rowsByCode(*qArtZaloga, QStringLiteral("SIFRA_DOBAVITELJ"), QString::number(supplier))
-                                   : QHash<QString, int>();
-        const QHash<QString, int> lookupRows =
-            qArtZaloga2->isActive() ? rowsByCode(*qArtZaloga2) : QHash<QString, int>();
+            tree.isActive() ? rowsByCode(tree, QStringLiteral("SIFRA_DOBAVITELJ"), QString::number(supplier))
+                            : QHash<QString, int>();
+        const QHash<QString, int> lookupRows = lookup.isActive() ? rowsByCode(lookup) : QHash<QString, int>();
         int notRefreshed = 0;
         for (int row = 0; row < lines.recordCount(); ++row) {
             lines.moveTo(row);
             const QString code = lines.value(row, sifra).toString();
             bool brezStreznika = false;
-            const QString rez = dmMain->UpdateArtikelSPravimiPodatki(supplier, code, &brezStreznika);
+            const QString rez = m_store.UpdateArtikelSPravimiPodatki(supplier, code, &brezStreznika);
             if (brezStreznika) {
                 // Without the server every further line would wait for nothing: the refresh stops.
                 stopped = QStringLiteral("Osveževanje cen je prekinjeno: %1\r\nNeosveženih postavk: %2 od %3.")
@@ -347,7 +352,7 @@ void TfrmNarocilo::acOsveziCeneNaNarociluExecute() {
             }
             // The tree's row re-read takes the article's lookup row with it.
             if (const int treeRow = treeRows.value(code, -1); treeRow >= 0)
-                rereadArticle(treeRow);
+                m_articles->rereadArticle(treeRow);
             else
                 reReadLookupRow(lookupRows.value(code, -1));
             bar.step();

@@ -1,7 +1,7 @@
-#include "desktop/OkPictureDialog.h"
+#include "desktop/narocilo/dialogs/OkPictureDialog.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/basket/LinePictures.h"
+#include "desktop/narocilo/basket/LinePictures.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "desktop/basket/Quantity.h"
+#include "desktop/narocilo/basket/Quantity.h"
 
 #include <cmath>
 

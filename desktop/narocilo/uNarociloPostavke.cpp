@@ -1,12 +1,13 @@
 // The order window's middle panel: the current order's note and lines.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
+#include "desktop/narocilo/ArticlePanel.h"
 #include "desktop/FormFont.h"
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineGrid.h"
-#include "desktop/basket/RichTextField.h"
-#include "desktop/basket/WrappedActionButton.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineGrid.h"
+#include "desktop/narocilo/basket/RichTextField.h"
+#include "desktop/narocilo/basket/WrappedActionButton.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/text/Cp1250.h"
 #include "platform/ui/DataGrid.h"
@@ -24,14 +25,14 @@
 #include <QVBoxLayout>
 
 void TfrmNarocilo::createLineDataSets() {
-    qryNarocilo_postavke = new data::DataSet(dmMain->ADConnection, this);
+    qryNarocilo_postavke = new data::DataSet(m_store.ADConnection, this);
     qryNarocilo_postavke->setObjectName(QStringLiteral("qryNarocilo_postavke"));
     dsNarocila_postavke = new data::DataSource(qryNarocilo_postavke, this);
     dsNarocila_postavke->setObjectName(QStringLiteral("dsNarocila_postavke"));
     // The lines look their articles up in the supplier's article list of the article region
     // (created before this step); a row of it re-read alone after the article's real price was
     // fetched recomputes only the lines that show that article.
-    basket::setUpLines(*qryNarocilo_postavke, *qArtZaloga2);
+    basket::setUpLines(*qryNarocilo_postavke, *m_articles->qArtZaloga2);
     connect(qryNarocilo_postavke, &data::DataSet::newRecord, this, &TfrmNarocilo::qryNarocilo_postavkeNewRecord);
     connect(qryNarocilo_postavke, &data::DataSet::beforeRefresh, this,
             &TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh);
@@ -61,13 +62,13 @@ void TfrmNarocilo::followCurrentOrder() {
 
 void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {
     qryNarocilo_postavke->setFieldValue(QStringLiteral("AUTO_ID"),
-                                        dmMain->GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_KNJ_GEN")));
+                                        m_store.GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_KNJ_GEN")));
     qryNarocilo_postavke->setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), linesOrderKey);
 }
 
 void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
-    if (qArtZaloga2->isActive())
-        qArtZaloga2->refresh();
+    if (m_articles->qArtZaloga2->isActive())
+        m_articles->qArtZaloga2->refresh();
 }
 
 void TfrmNarocilo::buildBasketPanel(QWidget* content) {

@@ -1,12 +1,10 @@
-#include "desktop/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
 
-#include "desktop/basket/RichTextField.h"
+#include "desktop/narocilo/basket/RichTextField.h"
 
 #include <QLabel>
 #include <QTextEdit>
 #include <QToolButton>
-
-TfrmUrejanjeGlave* frmUrejanjeGlave = nullptr;
 
 TfrmUrejanjeGlave::TfrmUrejanjeGlave(QWidget* parent)
     : OkPictureDialog(QStringLiteral("frmUrejanjeGlave"), QStringLiteral("Urejanje opisa"), QSize(519, 288), parent) {

@@ -1,4 +1,4 @@
-#include "desktop/basket/LinePictures.h"
+#include "desktop/narocilo/basket/LinePictures.h"
 
 namespace basket {
 

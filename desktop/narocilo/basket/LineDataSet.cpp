@@ -1,7 +1,7 @@
-#include "desktop/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
 
-#include "desktop/basket/LineValues.h"
-#include "desktop/basket/Quantity.h"
+#include "desktop/narocilo/basket/LineValues.h"
+#include "desktop/narocilo/basket/Quantity.h"
 
 namespace basket {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/basket/RichTextField.h"
+#include "desktop/narocilo/basket/RichTextField.h"
 
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/MessageBoxes.h"

@@ -2,16 +2,18 @@
 // headers, the status bar with its timed message; the current supplier; the window's creation and
 // closing with its files.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/text/ResultText.h"
 #include "desktop/WholeFile.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/narocilo/CurrentSupplierFile.h"
+#include "desktop/narocilo/ArticleGroupingBox.h"
+#include "desktop/narocilo/ArticlePanel.h"
 #include "desktop/narocilo/FormOptions.h"
 #include "desktop/narocilo/SupplierDisplay.h"
 #include "desktop/uOpozorilo.h"
-#include "desktop/basket/LineGrid.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnLayout.h"
 #include "platform/ui/DataGrid.h"
@@ -86,9 +88,9 @@ bool isUserInput(QEvent::Type type) {
 
 } // namespace
 
-TfrmNarocilo::TfrmNarocilo()
-    : memCurrDobavitelj(dmMain->ADConnection), tDobavitelj(dmMain->ADConnection), tDobavitelj2(dmMain->ADConnection),
-      tNarocilo(dmMain->ADConnection) {
+TfrmNarocilo::TfrmNarocilo(TdmMain& store, const OrderDialogs& dialogs)
+    : m_store(store), m_dialogs(dialogs), memCurrDobavitelj(store.ADConnection), tDobavitelj(store.ADConnection),
+      tDobavitelj2(store.ADConnection), tNarocilo(store.ADConnection) {
     setObjectName(QStringLiteral("frmNarocilo"));
     setWindowTitle(QStringLiteral("Naročila"));
     setFont(formFont());
@@ -216,7 +218,7 @@ void TfrmNarocilo::FormCreate() {
     memCurrDobaviteljAfterOpen();
     loadCurrentSupplierFile();
     FFollowedSupplier = currentSupplierCode();
-    OdpriArtikleDobavitelja();
+    m_articles->OdpriArtikleDobavitelja();
     // The picker fills itself from the list and moves its current row to the loaded supplier.
     tDobavitelj.open();
     // The supplier record opens now; when it has a row, the work of its new row (the server's open
@@ -240,9 +242,9 @@ void TfrmNarocilo::FormCreate() {
     ui::guarded(this, [this] { storeLayouts(); });
     restoreFormOptions();
     NastaviDobavitelja();
-    if (cbPrikaziPo && cbPrikaziPo->currentIndex() < 0) {
-        const QSignalBlocker restoring(cbPrikaziPo);
-        cbPrikaziPo->setCurrentIndex(0);
+    if (m_articles->cbPrikaziPo && m_articles->cbPrikaziPo->currentIndex() < 0) {
+        const QSignalBlocker restoring(m_articles->cbPrikaziPo);
+        m_articles->cbPrikaziPo->setCurrentIndex(0);
     }
 }
 
@@ -287,18 +289,18 @@ void TfrmNarocilo::restoreFormOptions() {
         const int right = ui::scaledX(qMax(0, o.rightWidth.value_or(kRightWidth)));
         splitter->setSizes({left, qMax(0, width() - left - right - 2 * kSplitterWidth), right});
     }
-    if (o.zaloga && cbZaloga)
-        cbZaloga->setChecked(*o.zaloga);
+    if (o.zaloga && m_articles->cbZaloga)
+        m_articles->cbZaloga->setChecked(*o.zaloga);
     // Restored options are no change of the user's: the search that follows them is the one the
     // window makes once it is up.
-    const QSignalBlocker quietGrouping(cbPrikaziPo);
-    const QSignalBlocker quietLimit(cbLimitRows);
-    if (o.prikaziPo && cbPrikaziPo)
-        cbPrikaziPo->setCurrentIndex(*o.prikaziPo < cbPrikaziPo->count() ? *o.prikaziPo : -1);
-    if (o.limitRows && cbLimitRows)
-        cbLimitRows->setChecked(*o.limitRows);
-    if (o.autoUpdatePrice && cbAutoUpdatePrice)
-        cbAutoUpdatePrice->setChecked(*o.autoUpdatePrice);
+    const QSignalBlocker quietGrouping(m_articles->cbPrikaziPo);
+    const QSignalBlocker quietLimit(m_articles->cbLimitRows);
+    if (o.prikaziPo && m_articles->cbPrikaziPo)
+        m_articles->cbPrikaziPo->setCurrentIndex(*o.prikaziPo < m_articles->cbPrikaziPo->count() ? *o.prikaziPo : -1);
+    if (o.limitRows && m_articles->cbLimitRows)
+        m_articles->cbLimitRows->setChecked(*o.limitRows);
+    if (o.autoUpdatePrice && m_articles->cbAutoUpdatePrice)
+        m_articles->cbAutoUpdatePrice->setChecked(*o.autoUpdatePrice);
 }
 
 void TfrmNarocilo::restoreLayouts() {
@@ -312,17 +314,17 @@ void TfrmNarocilo::restoreLayouts() {
         restore(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
         ui::widenToFit(cxViewPostavke, cxViewPostavke->horizontalHeader(), basket::lineColumnFits(cxViewPostavke));
     }
-    if (cxDBTreeList1) {
-        restore(cxDBTreeList1->header(), kTreeLayoutFile);
-        fitTreeColumns();
+    if (m_articles->cxDBTreeList1) {
+        restore(m_articles->cxDBTreeList1->header(), kTreeLayoutFile);
+        m_articles->fitTreeColumns();
     }
 }
 
 void TfrmNarocilo::storeLayouts() {
     if (cxViewPostavke)
         ui::storeColumnLayout(cxViewPostavke->horizontalHeader(), kLinesLayoutFile);
-    if (cxDBTreeList1)
-        ui::storeColumnLayout(cxDBTreeList1->header(), kTreeLayoutFile);
+    if (m_articles->cxDBTreeList1)
+        ui::storeColumnLayout(m_articles->cxDBTreeList1->header(), kTreeLayoutFile);
 }
 
 void TfrmNarocilo::closeEvent(QCloseEvent* event) {
@@ -350,10 +352,10 @@ void TfrmNarocilo::FormClose() {
     o.leftWidth = ui::designedX(sizes[0]);
     o.middleWidth = ui::designedX(sizes[1]);
     o.rightWidth = ui::designedX(sizes[2]);
-    o.zaloga = cbZaloga && cbZaloga->isChecked();
-    o.prikaziPo = cbPrikaziPo ? cbPrikaziPo->currentIndex() : -1;
-    o.limitRows = cbLimitRows && cbLimitRows->isChecked();
-    o.autoUpdatePrice = cbAutoUpdatePrice && cbAutoUpdatePrice->isChecked();
+    o.zaloga = m_articles->cbZaloga && m_articles->cbZaloga->isChecked();
+    o.prikaziPo = m_articles->cbPrikaziPo ? m_articles->cbPrikaziPo->currentIndex() : -1;
+    o.limitRows = m_articles->cbLimitRows && m_articles->cbLimitRows->isChecked();
+    o.autoUpdatePrice = m_articles->cbAutoUpdatePrice && m_articles->cbAutoUpdatePrice->isChecked();
     const QString error = files::writeWhole(kFormOptionsFile, narocilo::formatFormOptions(o));
     if (!error.isEmpty())
         throw data::DbError(QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(kFormOptionsFile, error));
@@ -375,7 +377,7 @@ int TfrmNarocilo::tDobaviteljSIFRA() const {
 }
 
 void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
-    ZakasniIskanje();
+    m_articles->ZakasniIskanje();
 }
 
 void TfrmNarocilo::DBLookupComboBox1Activated() {
@@ -395,11 +397,11 @@ bool TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
     // The window moves to the new supplier as one step before anything can fail or ask: a box
     // shown later stands over the new supplier's record, orders, lines and articles.
     followCurrentSupplier();
-    if (edtSearch)
-        edtSearch->clear();
-    if (TimerSearchArt) {
-        TimerSearchArt->stop();
-        TimerSearchArt->start();
+    if (m_articles->edtSearch)
+        m_articles->edtSearch->clear();
+    if (m_articles->TimerSearchArt) {
+        m_articles->TimerSearchArt->stop();
+        m_articles->TimerSearchArt->start();
     }
     if (code <= 0)
         return true;
@@ -417,10 +419,10 @@ bool TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
 void TfrmNarocilo::followCurrentSupplier() {
     tDobavitelj2.setParam(narocilo::kSupplierField, currentSupplierCode());
     tDobavitelj2.open();
-    OdpriArtikleDobavitelja();
+    m_articles->OdpriArtikleDobavitelja();
     // The tree shows nothing of the previous supplier until the delayed search fills it.
-    qArtZaloga->close();
-    cxRecCount->clear();
+    m_articles->qArtZaloga->close();
+    m_articles->cxRecCount->clear();
     NastaviDobavitelja();
     openOrders();
     applyRulesWithoutOrders();
@@ -442,7 +444,7 @@ bool TfrmNarocilo::tDobavitelj2AfterScroll() {
         QString odprte;
         {
             const Busy busy(*this);
-            odprte = dmMain->GetOdprtePostavke(tDobaviteljSIFRA(), rez);
+            odprte = m_store.GetOdprtePostavke(tDobaviteljSIFRA(), rez);
         }
         if (rez == text::kResultOk && !TrimBlanks(odprte).isEmpty())
             PrikaziOpozorilo(QStringLiteral("Imate odprte naslednje postavke:\r\n\r\n") + odprte);
@@ -457,20 +459,20 @@ bool TfrmNarocilo::tDobavitelj2AfterScroll() {
 }
 
 void TfrmNarocilo::NastaviDobavitelja() {
-    if (cbZaloga)
-        cbZaloga->show();
+    if (m_articles->cbZaloga)
+        m_articles->cbZaloga->show();
     if (currentSupplierCode() > 0) {
-        dmMain->setDobavitelj(currentSupplierCode());
-        FFreeColumnColour = narocilo::freeColumnColour(dmMain->Prosto_C1_Color());
+        m_store.setDobavitelj(currentSupplierCode());
+        FFreeColumnColour = narocilo::freeColumnColour(m_store.Prosto_C1_Color());
     }
     const bool hasRecord = tDobavitelj2.hasCurrentRow();
     const int stock = narocilo::stockMode(hasRecord ? tDobavitelj2.fieldByName(QStringLiteral("ZALOGA_NASTAVITEV")).value()
                                                     : QVariant());
     const bool hide = hasRecord && narocilo::hideDiscounts(tDobavitelj2.fieldByName(QStringLiteral("SKRIJ_RABATE")).value());
-    if (cbZaloga && !narocilo::stockColumns(stock).onlyInStockBox)
-        cbZaloga->hide();
+    if (m_articles->cbZaloga && !narocilo::stockColumns(stock).onlyInStockBox)
+        m_articles->cbZaloga->hide();
     applySupplierToLines(stock, hide);
-    applySupplierToArticles(stock, hide, FFreeColumnColour);
+    m_articles->applySupplierToArticles(stock, hide, FFreeColumnColour);
 }
 
 // --- messages
@@ -520,8 +522,12 @@ bool TfrmNarocilo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmNarocilo::connectAction(QAction* action, void (TfrmNarocilo::*handler)()) {
-    ui::connectGuarded(action, &QAction::triggered, this, [this, handler] {
+    connectAction(action, [this, handler] { (this->*handler)(); });
+}
+
+void TfrmNarocilo::connectAction(QAction* action, std::function<void()> handler) {
+    ui::connectGuarded(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
         if (!isBusy())
-            (this->*handler)();
+            handler();
     });
 }

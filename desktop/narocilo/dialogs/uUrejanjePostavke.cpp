@@ -1,4 +1,4 @@
-#include "desktop/uUrejanjePostavke.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 
 #include "platform/ui/MessageBoxes.h"
 
@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
-
-TfrmUrejanjePostavke* frmUrejanjePostavke = nullptr;
 
 QuantitySpinEdit::QuantitySpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);

@@ -5,7 +5,7 @@
 // cancels by the result. OK stores what was typed in the line's fields; with read-only lines the
 // dialog only shows the line.
 
-#include "desktop/OkPictureDialog.h"
+#include "desktop/narocilo/dialogs/OkPictureDialog.h"
 #include "platform/data/DataSource.h"
 
 #include <QAbstractSpinBox>
@@ -73,5 +73,3 @@ private:
     double m_shownQuantity = 0;
     QString m_shownNote;
 };
-
-extern TfrmUrejanjePostavke* frmUrejanjePostavke;

@@ -1,4 +1,4 @@
-#include "desktop/basket/LineValues.h"
+#include "desktop/narocilo/basket/LineValues.h"
 
 #include <cmath>
 

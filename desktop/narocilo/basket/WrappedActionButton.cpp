@@ -1,4 +1,4 @@
-#include "desktop/basket/WrappedActionButton.h"
+#include "desktop/narocilo/basket/WrappedActionButton.h"
 
 #include <QAction>
 #include <QStyleOptionToolButton>

@@ -1,44 +1,37 @@
-// The order window's right panel: the current supplier's articles in a tree, their search, the
-// code-list refresh, the real price of one article and its picture.
+// The order window's article region: search, tree and the basket's article list.
 
-#include "desktop/uNarocilo.h"
-#include "platform/text/ResultText.h"
+#include "desktop/narocilo/ArticlePanel.h"
 
 #include "desktop/FormFont.h"
-#include "desktop/WidgetProgress.h"
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/WidestValues.h"
 #include "desktop/narocilo/ArticleGroupingBox.h"
 #include "desktop/narocilo/ArticleRows.h"
 #include "desktop/narocilo/ArticleTree.h"
 #include "desktop/narocilo/SupplierDisplay.h"
-#include "desktop/uShowPicture.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/WidestValues.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataTreeView.h"
 #include "platform/ui/FieldBindings.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/GuardedConnect.h"
 #include "platform/ui/MessageBoxes.h"
-#include "store/SharedFunc.h"
-#include "store/uDMMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace narocilo;
+namespace narocilo {
 
 namespace {
 
@@ -111,24 +104,20 @@ private:
     QWidget* m_w;
 };
 
-// A message box shown under the normal cursor while a wait cursor is on.
-void showMessageWhileWaiting(QWidget* parent, const QString& text) {
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    ui::showMessage(parent, text);
-    QApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
-void TfrmNarocilo::createArticleDataSets() {
-    qArtZaloga = new data::DataSet(dmMain->ADConnection, this);
+ArticlePanel::ArticlePanel(data::Connection& connection, ConnectAction connectAction,
+                           std::function<int()> currentSupplier, QWidget* parent)
+    : QWidget(parent), m_connectAction(std::move(connectAction)), m_currentSupplier(std::move(currentSupplier)) {
+    setObjectName(QStringLiteral("ArticlePanel"));
+    qArtZaloga = new data::DataSet(connection, this);
     qArtZaloga->setObjectName(QStringLiteral("qArtZaloga"));
     addArticleTreeFields(*qArtZaloga);
     // Rows are only read and re-read here, never written.
     qArtZaloga->setReadOnly(true);
     dsArtikel = new data::DataSource(qArtZaloga, this);
 
-    qArtZaloga2 = new data::DataSet(dmMain->ADConnection, this);
+    qArtZaloga2 = new data::DataSet(connection, this);
     qArtZaloga2->setObjectName(QStringLiteral("qArtZaloga2"));
     qArtZaloga2->setQuery(basket::articleLookupSql());
     qArtZaloga2->setRowFetchSql(basket::articleRowSql());
@@ -137,32 +126,32 @@ void TfrmNarocilo::createArticleDataSets() {
     dsArtZaloga2 = new data::DataSource(qArtZaloga2, this);
 }
 
-void TfrmNarocilo::buildArticlePanel(QWidget* content) {
+void ArticlePanel::build(const std::vector<QAction*>& stripActions, QAction* addToOrder,
+                         data::DataSource* supplierRecord) {
     acSearch = new QAction(QStringLiteral("Išči"), this);
     acSearch->setObjectName(QStringLiteral("acSearch"));
     acRefresh = new QAction(QStringLiteral("Osveži artikle in zalogo"), this);
     acRefresh->setObjectName(QStringLiteral("acRefresh"));
     acRefresh->setIconText(QStringLiteral("Osveži artikle\nin zalogo"));
-    // Run once the control's own event has finished: both may show boxes.
-    connectAction(acSearch, &TfrmNarocilo::IsciArtikle);
-    connectAction(acRefresh, &TfrmNarocilo::acRefreshExecute);
+    // Run once the control's own event has finished: it may show boxes. The refresh is the window's.
+    m_connectAction(acSearch, [this] { IsciArtikle(); });
 
     TimerSearchArt = new QTimer(this);
     TimerSearchArt->setObjectName(QStringLiteral("TimerSearchArt"));
     TimerSearchArt->setInterval(600);
     connect(TimerSearchArt, &QTimer::timeout, this, [this] { ui::guarded(this, [this] { TimerSearchArtTimer(); }); });
 
-    auto* column = new QVBoxLayout(content);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildSearchArea());
-    column->addWidget(buildTreeArea(), 1);
+    column->addWidget(buildSearchArea(supplierRecord));
+    column->addWidget(buildTreeArea(stripActions, addToOrder), 1);
 
     // Enabled when the window is created: the first search runs 600 ms later.
     TimerSearchArt->start();
 }
 
-QWidget* TfrmNarocilo::buildSearchArea() {
+QWidget* ArticlePanel::buildSearchArea(data::DataSource* supplierRecord) {
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("PanelSearch"));
     area->setFont(panelFont());
@@ -218,7 +207,7 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     lblCasOsvezitve = new QLabel;
     lblCasOsvezitve->setObjectName(QStringLiteral("lblCasOsvezitve"));
     // The current supplier's record shows its last refresh, and follows it when it is written.
-    (new ui::FieldBindings(&dsDobavitelj2, this))->bind(lblCasOsvezitve, QStringLiteral("CAS_ZADNJE_OSVEZITVE"));
+    (new ui::FieldBindings(supplierRecord, this))->bind(lblCasOsvezitve, QStringLiteral("CAS_ZADNJE_OSVEZITVE"));
 
     // The refresh column stands at the top right beside the first options; the long options
     // below it take the whole width.
@@ -261,14 +250,14 @@ QWidget* TfrmNarocilo::buildSearchArea() {
     return area;
 }
 
-QWidget* TfrmNarocilo::buildTreeArea() {
+QWidget* ArticlePanel::buildTreeArea(const std::vector<QAction*>& stripActions, QAction* addToOrder) {
     auto* area = new QWidget;
-    buildTree();
+    buildTree(addToOrder);
 
     // The strip left of the tree: add the focused articles to the order, remove a line.
     auto* strip = new QVBoxLayout;
     strip->setContentsMargins(2, 2, 2, 2);
-    for (QAction* action : {acDodajVNarocilo, acZbrisiPostavko}) {
+    for (QAction* action : stripActions) {
         if (!action)
             continue;
         auto* button = new QToolButton;
@@ -309,7 +298,7 @@ QWidget* TfrmNarocilo::buildTreeArea() {
     return area;
 }
 
-void TfrmNarocilo::buildTree() {
+void ArticlePanel::buildTree(QAction* addToOrder) {
     cxDBTreeList1 = new ui::DataTreeView(dsArtikel, QStringLiteral("SIFRA"), QStringLiteral("PARENT"), kGroupParent,
                                          treeColumns());
     cxDBTreeList1->setObjectName(QStringLiteral("cxDBTreeList1"));
@@ -318,22 +307,20 @@ void TfrmNarocilo::buildTree() {
     cxDBTreeList1->treeModel()->setOrderField(QStringLiteral("SIFRA"));
     cxDBTreeList1->treeModel()->setRowBackground([this](int row) { return articleRowBackground(row); });
     cxDBTreeList1->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(cxDBTreeList1, &ui::DataTreeView::nodeActivated, this, [this] {
-        if (acDodajVNarocilo)
-            acDodajVNarocilo->trigger();
+    connect(cxDBTreeList1, &ui::DataTreeView::nodeActivated, this, [addToOrder] {
+        if (addToOrder)
+            addToOrder->trigger();
     });
 
     PopupMenuArtTree = new QMenu(this);
     PopupMenuArtTree->setObjectName(QStringLiteral("PopupMenuArtTree"));
     Preraunajpravocenoinrabat1 = PopupMenuArtTree->addAction(QStringLiteral("Preračunaj pravo ceno in rabat"));
     Pokazisliko1 = PopupMenuArtTree->addAction(QStringLiteral("Pokaži sliko"));
-    connectAction(Preraunajpravocenoinrabat1, &TfrmNarocilo::Preraunajpravocenoinrabat1Click);
-    connectAction(Pokazisliko1, &TfrmNarocilo::PokazislikoClick);
     cxDBTreeList1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxDBTreeList1, &QWidget::customContextMenuRequested, this, &TfrmNarocilo::PopupMenuArtTreePopup);
+    connect(cxDBTreeList1, &QWidget::customContextMenuRequested, this, &ArticlePanel::PopupMenuArtTreePopup);
 }
 
-QVariant TfrmNarocilo::articleRowBackground(int row) const {
+QVariant ArticlePanel::articleRowBackground(int row) const {
     const ui::DataTreeModel* m = cxDBTreeList1->treeModel();
     switch (articleRowStyle(m->text(row, QStringLiteral("PARENT")), m->text(row, QStringLiteral("RABAT_ART_KUP")),
                             m->text(row, QStringLiteral("PROSTO_C1")))) {
@@ -349,13 +336,13 @@ QVariant TfrmNarocilo::articleRowBackground(int row) const {
     return {};
 }
 
-std::vector<int> TfrmNarocilo::selectedArticleRows() const { return cxDBTreeList1->selectedRowsInOrder(); }
+std::vector<int> ArticlePanel::selectedArticleRows() const { return cxDBTreeList1->selectedRowsInOrder(); }
 
-void TfrmNarocilo::fitTreeColumns() {
+void ArticlePanel::fitTreeColumns() {
     ui::widenToFit(cxDBTreeList1, cxDBTreeList1->header(), treeColumnFits());
 }
 
-void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
+void ArticlePanel::applySupplierToArticles(int stockMode, bool hideDiscounts, const QColor& freeColumnColour) {
     const StockColumns stock = stockColumns(stockMode);
     cxDBTreeList1->setColumnHidden(colZaloga, !stock.quantities);
     cxDBTreeList1->setColumnHidden(colZalogaBool, !stock.yesNo);
@@ -366,14 +353,14 @@ void TfrmNarocilo::applySupplierToArticles(int stockMode, bool hideDiscounts, co
     cxDBTreeList1->viewport()->update();
 }
 
-void TfrmNarocilo::IsciArtikle() {
+void ArticlePanel::IsciArtikle() {
     const std::optional<QString> pattern = articleSearchPattern(edtSearch->text());
     if (!pattern) {
         ui::showMessage(this, searchTextTooLongMessage());
         return;
     }
     ArticleSearch search;
-    search.supplier = currentSupplierCode();
+    search.supplier = m_currentSupplier();
     search.grouping = groupingOfItem(cbPrikaziPo->currentIndex());
     search.limitRows = cbLimitRows->isChecked();
     search.pattern = *pattern;
@@ -400,7 +387,7 @@ void TfrmNarocilo::IsciArtikle() {
     });
 }
 
-int TfrmNarocilo::SkrijPrazneSkupine() {
+int ArticlePanel::SkrijPrazneSkupine() {
     const ui::DataTreeModel* m = cxDBTreeList1->treeModel();
     const int topLevel = m->rowCount();
     for (int i = 0; i < topLevel; ++i) {
@@ -415,67 +402,28 @@ int TfrmNarocilo::SkrijPrazneSkupine() {
     return topLevel;
 }
 
-void TfrmNarocilo::ZakasniIskanje() {
+void ArticlePanel::ZakasniIskanje() {
     TimerSearchArt->stop();
     TimerSearchArt->start();
 }
 
-void TfrmNarocilo::TimerSearchArtTimer() {
+void ArticlePanel::TimerSearchArtTimer() {
     TimerSearchArt->stop();
     IsciArtikle();
 }
 
-void TfrmNarocilo::OdpriArtikleDobavitelja() {
-    const int supplier = currentSupplierCode();
-    if (FArtZaloga2Dobavitelj != supplier) {
+void ArticlePanel::OdpriArtikleDobavitelja() {
+    const int supplier = m_currentSupplier();
+    if (m_lookupSupplier != supplier) {
         qArtZaloga2->close();
         qArtZaloga2->setParam(QStringLiteral("SIFRA_DOBAVITELJ"), supplier);
-        FArtZaloga2Dobavitelj = supplier;
+        m_lookupSupplier = supplier;
     }
     if (!qArtZaloga2->isActive())
         qArtZaloga2->open();
 }
 
-void TfrmNarocilo::acRefreshExecute() {
-    if (currentSupplierCode() <= 0) {
-        ui::showMessage(this, QStringLiteral("Izberite podjetje!"));
-        return;
-    }
-    // The window takes no input while the refresh runs; the event loop turns between its rows.
-    const Busy busy(*this);
-    qArtZaloga->close();
-    try {
-        WidgetProgress progress(lblStatusPrenos, progressPrenos);
-        const QString rez = dmMain->PrenosSifrantov(tDobaviteljSIFRA(), progress, QString());
-        if (rez != text::kResultOk) {
-            showMessageWhileWaiting(this, rez);
-        } else if (tDobavitelj2.hasCurrentRow()) {
-            tDobavitelj2.edit();
-            tDobavitelj2.setFieldValue(QStringLiteral("CAS_ZADNJE_OSVEZITVE"), QDateTime::currentDateTime());
-            tDobavitelj2.post();
-        }
-    } catch (const std::exception& e) {
-        if (tDobavitelj2.isEditing())
-            tDobavitelj2.cancel();
-        showMessageWhileWaiting(this, ui::errorText(e));
-    }
-    // The ending runs also after a failure: the tree reloads from what the tables hold.
-    lblStatusPrenos->setText(QStringLiteral("Osvežujem strukturo..."));
-    lblStatusPrenos->show();
-    QCoreApplication::processEvents();
-    ui::guarded(this, [&] {
-        qArtZaloga2->close();
-        qArtZaloga2->open();
-        if (qryNarocilo_postavke) {
-            qryNarocilo_postavke->close();
-            qryNarocilo_postavke->open();
-        }
-    });
-    IsciArtikle();
-    lblStatusPrenos->hide();
-}
-
-void TfrmNarocilo::PopupMenuArtTreePopup(const QPoint& at) {
+void ArticlePanel::PopupMenuArtTreePopup(const QPoint& at) {
     const int row = cxDBTreeList1->focusedRow();
     if (row < 0 || !qArtZaloga->isActive())
         return;
@@ -484,24 +432,7 @@ void TfrmNarocilo::PopupMenuArtTreePopup(const QPoint& at) {
     PopupMenuArtTree->popup(cxDBTreeList1->viewport()->mapToGlobal(at));
 }
 
-void TfrmNarocilo::Preraunajpravocenoinrabat1Click() {
-    const int row = qArtZaloga->isActive() ? qArtZaloga->recNo() : -1;
-    if (row < 0)
-        return;
-    QString rez;
-    {
-        const Busy busy(*this);
-        rez = dmMain->UpdateArtikelSPravimiPodatki(qArtZaloga->fieldByName(QStringLiteral("SIFRA_DOBAVITELJ")).asInteger(),
-                                                   qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
-    }
-    if (rez != text::kResultOk) {
-        ui::showInformation(this, rez);
-        return;
-    }
-    rereadArticle(row);
-}
-
-void TfrmNarocilo::rereadArticle(int treeRow) {
+void ArticlePanel::rereadArticle(int treeRow) {
     if (!qArtZaloga->isActive() || treeRow < 0 || treeRow >= qArtZaloga->recordCount())
         return;
     const QString sifra = qArtZaloga->value(treeRow, qArtZaloga->fieldIndex(QStringLiteral("SIFRA"))).toString();
@@ -514,52 +445,4 @@ void TfrmNarocilo::rereadArticle(int treeRow) {
         qArtZaloga2->refreshRecord();
 }
 
-void TfrmNarocilo::PokazislikoClick() {
-    if (qArtZaloga->isActive() && qArtZaloga->hasCurrentRow())
-        PrikaziSliko(qArtZaloga->fieldByName(QStringLiteral("SIFRA")).asString());
-}
-
-void TfrmNarocilo::PrikaziSliko(const QString& sifra) {
-    if (!frmShowPicture)
-        return;
-    frmShowPicture->J = std::make_unique<picture::Picture>();
-    QString rez;
-    var::Variant answer;
-    try {
-        const Busy busy(*this);
-        answer = dmMain->GetImage(tDobaviteljSIFRA(), sifra, rez);
-    } catch (const std::exception& e) {
-        ui::showMessage(this, QStringLiteral("Napaka pri prenosu slike! ") + ui::errorText(e));
-        return;
-    }
-    if (rez != text::kResultOk) {
-        ui::showMessage(this, rez);
-        return;
-    }
-    const std::unique_ptr<io::MemoryStream> stream = VariantToStream(answer);
-    if (!stream) {
-        ui::showMessage(this, QStringLiteral("Strežnik ni poslal slike."));
-        return;
-    }
-    stream->seek(0);
-    const QScreen* screen = frmShowPicture->screen() ? frmShowPicture->screen() : QGuiApplication::primaryScreen();
-    // The frame's size is known once the window has been shown: placed again then, when it differs.
-    auto place = [&] { frmShowPicture->move(centredOnScreen(screen->size(), frmShowPicture->frameGeometry().size())); };
-    place();
-    frmShowPicture->show();
-    place();
-    try {
-        *frmShowPicture->J = picture::decodeJpeg(stream->data());
-    } catch (const picture::PictureError&) {
-        // Not the last article's picture under this one's error.
-        frmShowPicture->J.reset();
-        frmShowPicture->AssignPicture();
-        throw;
-    }
-    const bool incomplete = frmShowPicture->J->incomplete;
-    frmShowPicture->AssignPicture();
-    frmShowPicture->J.reset();
-    if (incomplete)
-        ui::showMessage(this, QStringLiteral("Slika je nepopolna: datoteka se konča pred koncem slike, zato je "
-                                             "prikazan le del, ki ga je bilo mogoče prebrati."));
-}
+} // namespace narocilo

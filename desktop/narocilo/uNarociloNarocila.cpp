@@ -2,12 +2,12 @@
 // orders, the read-only rules, the basket header's text, and every status change the user makes:
 // marking for sending, sending, back to preparation, closing, and the status refresh.
 
-#include "desktop/uNarocilo.h"
+#include "desktop/narocilo/uNarocilo.h"
 #include "platform/text/ResultText.h"
 
 #include "desktop/FormFont.h"
 #include "desktop/WidgetProgress.h"
-#include "desktop/basket/WidestValues.h"
+#include "desktop/narocilo/basket/WidestValues.h"
 #include "platform/data/Query.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/ColumnFit.h"
@@ -359,7 +359,7 @@ void TfrmNarocilo::acDodajNarociloExecute() {
 
 void TfrmNarocilo::tNarociloNewRecord() {
     const auto supplier = [this](const char* field) { return tDobavitelj2.fieldByName(QLatin1String(field)).value(); };
-    tNarocilo.setFieldValue(kKey, dmMain->GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_GEN")));
+    tNarocilo.setFieldValue(kKey, m_store.GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_GEN")));
     tNarocilo.setFieldValue(QStringLiteral("SIFRA_DOBAVITELJ"), currentSupplierCode());
     tNarocilo.setFieldValue(QStringLiteral("KOMERCIALIST"), supplier("KOMERCIALIST").toString());
     tNarocilo.setFieldValue(QStringLiteral("SKLADISCE"), intOrZero(supplier("SKLADISCE")));
@@ -425,7 +425,7 @@ void TfrmNarocilo::acPosljiNarociloExecute() {
 
 void TfrmNarocilo::PosljiNarocila(int key) {
     // An order whose last sending lost its answer may already be at the supplier.
-    const QString question = dmMain->MordaPoslano(key)
+    const QString question = m_store.MordaPoslano(key)
                                  ? QStringLiteral("Naročilo je morda že pri dobavitelju: odgovor na prejšnje pošiljanje "
                                                   "se je izgubil.\r\nAli ga res želite poslati znova?")
                                  : QStringLiteral("Ali res želite poslati naročilo dobavitelju?");
@@ -436,7 +436,7 @@ void TfrmNarocilo::PosljiNarocila(int key) {
     {
         const Busy busy(*this);
         try {
-            rez = dmMain->SyncData(tDobaviteljSIFRA(), key);
+            rez = m_store.SyncData(tDobaviteljSIFRA(), key);
         } catch (const NarociloMordaPoslano& e) {
             mordaPoslano = e.message();
         }
@@ -463,7 +463,7 @@ void TfrmNarocilo::PosljiNarocila(int key) {
 }
 
 bool TfrmNarocilo::sentWithNumber(int key) const {
-    data::Query q(dmMain->ADConnection,
+    data::Query q(m_store.ADConnection,
                   QStringLiteral("SELECT STATUS, STEVILKA FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = :ID_ZJ_NAR_KUPCI"));
     q.setParam(kKey, key);
     q.open();
@@ -507,7 +507,7 @@ bool TfrmNarocilo::OsveziStatuse() {
         const Busy busy(*this);
         WidgetProgress progress(nullptr, ProgressBarStatus);
         try {
-            rez = dmMain->getStatusNarocila(tDobaviteljSIFRA(), progress, &changed);
+            rez = m_store.getStatusNarocila(tDobaviteljSIFRA(), progress, &changed);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -2,8 +2,8 @@
 // The line grid of the basket (cxViewPostavke): its columns, the texts and colours of its cells,
 // the columns a supplier's settings show, and the footer with the sums of the lines.
 
-#include "desktop/basket/LineDataSet.h"
-#include "desktop/basket/LineValues.h"
+#include "desktop/narocilo/basket/LineDataSet.h"
+#include "desktop/narocilo/basket/LineValues.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataGrid.h"
 
