@@ -37,36 +37,11 @@ void ByteWriter::bytes(const QByteArray& b) {
     m_out.append(b);
 }
 
-<<<<<<< HEAD
-const char* ByteReader::take(qsizetype n) {
-    if (n < 0 || n > remaining())
-        throw StreamError(QStringLiteral("Podatki se končajo prezgodaj: na mestu %1 manjka %2 bajtov.")
-                              .arg(m_pos)
-                              .arg(n - remaining())
-                              .toStdString());
-    const char* p = m_data.constData() + m_pos;
-    m_pos += n;
-    return p;
-}
-
-quint8 ByteReader::u8() {
-    return quint8(*take(1));
-}
-quint16 ByteReader::u16() {
-    return qFromLittleEndian<quint16>(take(2));
-}
-quint32 ByteReader::u32() {
-    return qFromLittleEndian<quint32>(take(4));
-}
-qint64 ByteReader::i64() {
-    return qFromLittleEndian<qint64>(take(8));
-=======
 void ByteReader::shortOf(qsizetype n) const {
     throw StreamError(QStringLiteral("Podatki se končajo prezgodaj: na mestu %1 manjka %2 bajtov.")
                           .arg(m_pos)
                           .arg(n - remaining())
                           .toStdString());
->>>>>>> main
 }
 
 double ByteReader::f64() {
