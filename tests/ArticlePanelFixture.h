@@ -5,15 +5,11 @@
 // the Slovenian locale, with the picture viewer of the program; every modal box it opens is closed
 // and its text kept.
 
+#include "ModalAnswerer.h"
+#include "OrderWindowTest.h"
 #include "StoreFixture.h"
-#include "StoreSql.h"
-#include "WindowClicks.h"
-#include "qt_test_support.h"
 
-#include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uShowPicture.h"
-#include "platform/ui/DataTreeView.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -23,76 +19,53 @@
 #include <QTest>
 #include <QTimer>
 
-class ArticlePanelTest : public SupplierServerTest {
+class ArticlePanelTest : public OrderWindowTest {
 protected:
-    TempCurrentDir dir;
-    testdb::TempDatabase db;
-    TdmMain dm;
-    TdmSync sync{&dm};
+    ArticlePanelTest()
+        : OrderWindowTest({.slovenian = true, .orderKeysFrom = 0, .lineKeysFrom = 0, .windowSize = {1184, 700},
+                           .answerModals = false}) {}
     TfrmShowPicture viewer;
-    std::unique_ptr<TfrmNarocilo> w;
-    std::unique_ptr<ModalAnswerer> boxes;
+    std::unique_ptr<ModalAnswerer> answerer;
     RecordedProgress progress;
-    quint16 deadPort = remotetest::closedPort();
-    QLocale localeBefore;
 
     void SetUp() override {
-        SupplierServerTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-        dm.DataModuleCreate(testdb::programFolder(), {db.path});
-        dm.setSync(&sync);
-        dmMain = &dm;
+        OrderWindowTest::SetUp();
         addSupplier(1, port(), QStringLiteral("Demo"));
         addSupplier(2, deadPort, QStringLiteral("Nedosegljiv"));
-        boxes = std::make_unique<ModalAnswerer>();
+        answerer = std::make_unique<ModalAnswerer>();
     }
     void TearDown() override {
-        w.reset();
-        boxes.reset();
-        dmMain = nullptr;
-        QLocale::setDefault(localeBefore);
-        SupplierServerTest::TearDown();
+        window.reset();
+        answerer.reset();
+        OrderWindowTest::TearDown();
     }
 
     void addSupplier(int sifra, int toPort, const QString& naziv) {
         testdb::SupplierRow row = testdb::SupplierRow::ordering(sifra, toPort);
         row.naziv = naziv;
         row.vseNastavljeno = 1;
-        row.insert(dm.ADConnection);
+        row.insert(store.dm.ADConnection);
     }
-    void exec(const QString& sql) { testsql::exec(dm.ADConnection, sql); }
-    QVariant scalar(const QString& sql) { return testsql::scalar(dm.ADConnection, sql); }
     // The supplier's code lists from the test server, before the window opens.
-    void fillFromServer() { ASSERT_EQ(dm.PrenosSifrantov(1, progress, QString()), QStringLiteral("OK")); }
+    void fillFromServer() { ASSERT_EQ(store.dm.PrenosSifrantov(1, progress, QString()), QStringLiteral("OK")); }
 
     // Opens the window with the given current supplier (none for 0) and waits for its first,
     // delayed search.
     void openWindow(int supplier) {
         if (supplier > 0)
-            narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(supplier));
-        w = std::make_unique<TfrmNarocilo>(dm, OrderDialogs{&viewer, nullptr, nullptr});
-        w->resize(1184, 700);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            chooseCurrentSupplier(supplier);
+        makeWindow(OrderDialogs{&viewer, nullptr, nullptr});
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerSearchArt")->isActive(); }, 10000));
         settle();
     }
 
-    template <class T> T* child(const char* name) const {
-        T* c = w->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     ui::DataTreeView* tree() const { return child<ui::DataTreeView>("cxDBTreeList1"); }
     ui::DataTreeModel* model() const { return tree()->treeModel(); }
     data::DataSet* query() const { return model()->dataSet(); }
     QLineEdit* searchBox() const { return child<QLineEdit>("edtSearch"); }
 
-    // Lets the queued work of the last event run (actions run once their event has finished).
-    static void settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     // Types the text into the search box, replacing what it held, and presses Enter.
     void search(const QString& text) {
         type(text);

@@ -18,23 +18,23 @@
 class MessageBoxAnswerer {
 public:
     explicit MessageBoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) {
-        answers_.append(answer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        m_answers.append(answer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
             texts.append(box->text());
             const QMessageBox::StandardButton answer =
-                answers_.size() > 1 ? answers_.takeFirst() : answers_.first();
+                m_answers.size() > 1 ? m_answers.takeFirst() : m_answers.first();
             if (QAbstractButton* b = box->button(answer))
                 b->click();
             else
                 box->close();
         });
-        timer_.start(5);
+        m_timer.start(5);
     }
     // The answers to the next boxes in order; the last one stays for every box after them.
-    void answerWith(QList<QMessageBox::StandardButton> answers) { answers_ = std::move(answers); }
+    void answerWith(QList<QMessageBox::StandardButton> answers) { m_answers = std::move(answers); }
     // Lets events run until count boxes have been answered.
     bool waitForBoxes(int count) {
         return QTest::qWaitFor([&] { return texts.size() >= count; }, 5000);
@@ -43,8 +43,8 @@ public:
     QStringList texts;
 
 private:
-    QList<QMessageBox::StandardButton> answers_;
-    QTimer timer_;
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
 };
 
 // Types text into a widget as key presses, letters beyond ASCII included.

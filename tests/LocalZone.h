@@ -7,13 +7,13 @@
 
 class LocalZone {
 public:
-    explicit LocalZone(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
+    explicit LocalZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
         qputenv("TZ", zone);
         tzset();
     }
     ~LocalZone() {
-        if (had_)
-            qputenv("TZ", old_);
+        if (m_had)
+            qputenv("TZ", m_old);
         else
             qunsetenv("TZ");
         tzset();
@@ -22,8 +22,8 @@ public:
     LocalZone& operator=(const LocalZone&) = delete;
 
 private:
-    bool had_;
-    QByteArray old_;
+    bool m_had;
+    QByteArray m_old;
 };
 
 // Wall-clock readings that some local zone skips or repeats, and the ends of what the database holds.

@@ -15,23 +15,23 @@
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(std::function<void(QWidget*)> onShown = {}, int intervalMs = 10)
-        : onShown_(std::move(onShown)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        : m_onShown(std::move(onShown)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 texts.append(box->text());
-            if (onShown_)
-                onShown_(modal);
+            if (m_onShown)
+                m_onShown(modal);
             modal->close();
         });
-        timer_.start(intervalMs);
+        m_timer.start(intervalMs);
     }
 
     QStringList texts;
 
 private:
-    std::function<void(QWidget*)> onShown_;
-    QTimer timer_;
+    std::function<void(QWidget*)> m_onShown;
+    QTimer m_timer;
 };

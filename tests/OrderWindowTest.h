@@ -1,7 +1,8 @@
 #pragma once
-// The order window on a fresh local store in a temporary current folder, with the supplier test
-// server on loopback: helpers to put suppliers, articles, orders and lines into the database, to
-// pick a supplier and press buttons with real mouse events, and to answer every modal window.
+// The one fixture of the order window's suites: the window on a fresh local store in a temporary
+// current folder, with the supplier test server on loopback (or none), the dialogs it opens and an
+// answerer of its modal windows; helpers to put suppliers, articles, orders and lines into the
+// database, to pick a supplier and press buttons with real mouse events.
 
 #include "LocalStore.h"
 #include "StoreSql.h"
@@ -13,6 +14,8 @@
 #include "desktop/narocilo/CurrentSupplierFile.h"
 #include "desktop/narocilo/uNarocilo.h"
 #include "desktop/uOpozorilo.h"
+#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
+#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeView.h"
@@ -36,22 +39,29 @@
 #include <functional>
 #include <memory>
 
-// Answers every modal window that comes up: message boxes with the next scripted answer (closing
-// them when none is left), warning forms by closing them. Keeps what each one said.
+// Answers every modal window while alive, from a short repeating timer: message boxes with the next
+// scripted button (else OK, else closed), the line and note dialogs with the next steps scripted for
+// them (else closed, which cancels them), the warning form and any other window by closing it.
+// Keeps what each box and warning form said.
 class Boxes {
 public:
     struct Shown {
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        bool warningForm = false;
+        bool warningForm = false; // the open-lines warning form rather than a message box
     };
 
     Boxes() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(5);
     }
+    // Leaves the modal windows to an answerer of the test's own.
+    void stop() { m_timer.stop(); }
     // The answers to the next boxes that offer buttons to choose from, in order.
-    void script(QList<QMessageBox::StandardButton> answers) { answers_ = std::move(answers); }
+    void script(QList<QMessageBox::StandardButton> answers) { m_answers = std::move(answers); }
+    // Steps run on the line dialog the next time it comes up; they end it themselves.
+    void onLineDialog(std::function<void(TfrmUrejanjePostavke&)> steps) { m_lineDialogSteps.append(std::move(steps)); }
+    void onNoteDialog(std::function<void(TfrmUrejanjeGlave&)> steps) { m_noteDialogSteps.append(std::move(steps)); }
     QStringList texts() const {
         QStringList t;
         for (const Shown& s : shown)
@@ -61,6 +71,8 @@ public:
     void clear() { shown.clear(); }
 
     QList<Shown> shown;
+    int lineDialogs = 0;
+    int noteDialogs = 0;
     // Runs when a modal window has come up, before it is answered: a test looks at what stands
     // behind it.
     std::function<void()> onShown;
@@ -68,53 +80,100 @@ public:
 private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || m_busy)
             return;
+        m_busy = true;
         if (onShown)
             onShown();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             shown.append({box->text(), box->icon(), false});
-            if (!answers_.isEmpty() && box->standardButtons().testFlag(answers_.first())) {
-                box->button(answers_.takeFirst())->click();
-                return;
-            }
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            if (!m_answers.isEmpty() && box->standardButtons().testFlag(m_answers.first()))
+                box->button(m_answers.takeFirst())->click();
+            else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                 ok->click();
-                return;
-            }
-        } else if (auto* form = qobject_cast<TfrmOpozorilo*>(modal)) {
-            shown.append({form->RichEdit1->toPlainText(), QMessageBox::NoIcon, true});
+            else
+                box->close();
+        } else if (auto* dialog = qobject_cast<TfrmUrejanjePostavke*>(modal)) {
+            runSteps(m_lineDialogSteps, *dialog, lineDialogs);
+        } else if (auto* note = qobject_cast<TfrmUrejanjeGlave*>(modal)) {
+            runSteps(m_noteDialogSteps, *note, noteDialogs);
+        } else {
+            if (auto* form = qobject_cast<TfrmOpozorilo*>(modal))
+                shown.append({form->RichEdit1->toPlainText(), QMessageBox::NoIcon, true});
+            modal->close();
         }
-        modal->close();
+        m_busy = false;
     }
 
-    QList<QMessageBox::StandardButton> answers_;
-    QTimer timer_;
+    // Counts the dialog and runs the next steps scripted for it; without any, closes it (Cancel).
+    template <class Dialog> static void runSteps(QList<std::function<void(Dialog&)>>& steps, Dialog& dialog, int& count) {
+        ++count;
+        if (!steps.isEmpty())
+            steps.takeFirst()(dialog);
+        else
+            dialog.close();
+    }
+
+    QList<QMessageBox::StandardButton> m_answers;
+    QList<std::function<void(TfrmUrejanjePostavke&)>> m_lineDialogSteps;
+    QList<std::function<void(TfrmUrejanjeGlave&)>> m_noteDialogSteps;
+    bool m_busy = false;
+    QTimer m_timer;
 };
 
+// What differs between the suites that drive the order window.
+struct OrderWindowWorld {
+    bool slovenian = false;    // numbers, money and dates as the shop reads them
+    int orderKeysFrom = 100;   // new orders take keys above this; 0 leaves the generator alone
+    int lineKeysFrom = 100000; // the same for new lines
+    QSize windowSize{1184, 613};
+    bool answerModals = true;  // boxes answers every modal window; off for a test's own answerer
+};
+
+// The order window's world: a fresh local store in a temporary current folder, its server link,
+// the line and note dialogs the window opens, and the supplier test server on loopback for the
+// suite (OfflineOrderWindowTest starts none). What differs between suites is a World.
 class OrderWindowTest : public SupplierServerTest {
 protected:
+    using World = OrderWindowWorld;
+    explicit OrderWindowTest(World world = {}) : m_world(world) {}
+
     TempCurrentDir dir;
     LocalStore store;
     TdmSync link{&store.dm};
-    quint16 deadPort = remotetest::closedPort();
     Boxes boxes;
+    std::unique_ptr<TfrmUrejanjePostavke> lineDialog;
+    std::unique_ptr<TfrmUrejanjeGlave> noteDialog;
     std::unique_ptr<TfrmNarocilo> window;
+    quint16 deadPort = remotetest::closedPort();
     int year = QDate::currentDate().year();
 
     void SetUp() override {
         SupplierServerTest::SetUp();
+        if (!m_world.answerModals)
+            boxes.stop();
+        if (m_world.slovenian)
+            QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+        store.dm.setSync(&link);
         dmSync = &link;
+        // Made after the locale is set, so that their editors read numbers as the shop writes them.
+        lineDialog = std::make_unique<TfrmUrejanjePostavke>();
+        noteDialog = std::make_unique<TfrmUrejanjeGlave>();
         // New orders and lines take keys above those the tests give their rows.
-        exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO 100"));
-        exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 100000"));
-        testserver::Control c;
-        c.orderYear = year;
-        steer(c);
+        if (m_world.orderKeysFrom > 0)
+            exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO %1").arg(m_world.orderKeysFrom));
+        if (m_world.lineKeysFrom > 0)
+            exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO %1").arg(m_world.lineKeysFrom));
+        if (serving()) {
+            testserver::Control c;
+            c.orderYear = year;
+            steer(c);
+        }
     }
     void TearDown() override {
         window.reset();
         dmSync = nullptr;
+        QLocale::setDefault(m_localeBefore);
         SupplierServerTest::TearDown();
     }
 
@@ -194,12 +253,22 @@ protected:
     // Lets the queued work of the last event run: the window's handlers run once the event that
     // triggered them is over, each to its end (modal boxes included).
     static void settle() {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
+        }
     }
-    void openWindow(const OrderDialogs& dialogs = {}) {
+    // Makes the window as the program does, at the world's size, with the fixture's line and note
+    // dialogs or the given ones; the test shows it.
+    void makeWindow() { makeWindow(OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()}); }
+    void makeWindow(const OrderDialogs& dialogs) {
+        window.reset();
         window = std::make_unique<TfrmNarocilo>(store.dm, dialogs);
-        window->resize(1184, 613);
+        window->resize(m_world.windowSize);
+    }
+    void openWindow() { openWindow(OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()}); }
+    void openWindow(const OrderDialogs& dialogs) {
+        makeWindow(dialogs);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         settle();
@@ -291,4 +360,16 @@ protected:
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+private:
+    World m_world;
+    QLocale m_localeBefore;
+};
+
+// The same world for a suite whose supplier never reaches a server: it starts none.
+class OfflineOrderWindowTest : public OrderWindowTest {
+protected:
+    using OrderWindowTest::OrderWindowTest;
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
 };

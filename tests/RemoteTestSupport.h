@@ -90,18 +90,18 @@ public:
 // own, with blocking sockets.
 class RawPeer {
 public:
-    explicit RawPeer(std::function<void(QTcpSocket&)> behaviour) : behaviour_(std::move(behaviour)) {
+    explicit RawPeer(std::function<void(QTcpSocket&)> behaviour) : m_behaviour(std::move(behaviour)) {
         std::promise<quint16> ready;
         auto port = ready.get_future();
-        thread_ = std::thread([this, &ready] {
+        m_thread = std::thread([this, &ready] {
             QTcpServer listener;
             listener.listen(QHostAddress::LocalHost, 0);
             ready.set_value(listener.serverPort());
-            while (!stop_) {
+            while (!m_stop) {
                 if (!listener.waitForNewConnection(50))
                     continue;
                 while (QTcpSocket* s = listener.nextPendingConnection()) {
-                    behaviour_(*s);
+                    m_behaviour(*s);
                     s->disconnectFromHost();
                     if (s->state() != QAbstractSocket::UnconnectedState)
                         s->waitForDisconnected(1000);
@@ -109,19 +109,19 @@ public:
                 }
             }
         });
-        port_ = port.get();
+        m_port = port.get();
     }
     ~RawPeer() {
-        stop_ = true;
-        thread_.join();
+        m_stop = true;
+        m_thread.join();
     }
-    quint16 port() const { return port_; }
+    quint16 port() const { return m_port; }
 
 private:
-    std::function<void(QTcpSocket&)> behaviour_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    quint16 port_ = 0;
+    std::function<void(QTcpSocket&)> m_behaviour;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    quint16 m_port = 0;
 };
 
 // A loopback port on which nothing listens (it was free a moment ago).

@@ -20,25 +20,32 @@ protected:
     static constexpr int kPartner = 17; // the first demo account
 
     static void SetUpTestSuite() {
-        thread_ = new remote::ServerThread([] {
+        m_thread = new remote::ServerThread([] {
             return std::make_unique<testserver::SupplierServer>(
                 data::engineLibraryPath(testdb::programFolder()), kArticles);
         });
     }
     static void TearDownTestSuite() {
-        delete thread_;
-        thread_ = nullptr;
+        delete m_thread;
+        m_thread = nullptr;
     }
-    void SetUp() override { server().reset(); }
+    void SetUp() override {
+        if (serving())
+            server().reset();
+    }
     void TearDown() override {
+        if (!serving())
+            return;
         EXPECT_TRUE(remotetest::eventually([] { return server().openConnections() == 0; }))
             << "the server still sees " << server().openConnections() << " open connection(s)";
     }
 
+    // False in a suite that hides SetUpTestSuite to start no server.
+    static bool serving() { return m_thread != nullptr; }
     static testserver::SupplierServer& server() {
-        return *static_cast<testserver::SupplierServer*>(thread_->server());
+        return *static_cast<testserver::SupplierServer*>(m_thread->server());
     }
-    static quint16 port() { return thread_->port(); }
+    static quint16 port() { return m_thread->port(); }
     static void steer(const testserver::Control& control) { server().setControl(control); }
 
     static std::unique_ptr<remote::Connection> connect() {
@@ -55,5 +62,5 @@ protected:
         return ScrambleAndEncode(QString::fromUtf8(testserver::kDemoAccounts[0].password), ScrambleKey);
     }
 
-    static inline remote::ServerThread* thread_ = nullptr;
+    static inline remote::ServerThread* m_thread = nullptr;
 };

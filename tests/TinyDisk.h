@@ -20,35 +20,35 @@ public:
     explicit TinyDisk(const char* size = "size=16m") {
         QByteArray folder = (QDir::tempPath() + QStringLiteral("/tinydisk-XXXXXX")).toLocal8Bit();
         if (!::mkdtemp(folder.data())) {
-            reason_ = QString::fromLocal8Bit(std::strerror(errno));
+            m_reason = QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
-        folder_ = folder;
-        if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, size) != 0) {
-            reason_ = QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
-            ::rmdir(folder_.constData());
-            folder_.clear();
+        m_folder = folder;
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", 0, size) != 0) {
+            m_reason = QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+            ::rmdir(m_folder.constData());
+            m_folder.clear();
             return;
         }
-        hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
-        oldTmp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", folder_);
+        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        m_oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_folder);
     }
     ~TinyDisk() {
-        if (folder_.isEmpty())
+        if (m_folder.isEmpty())
             return;
-        if (hadTmp_)
-            qputenv("TMPDIR", oldTmp_);
+        if (m_hadTmp)
+            qputenv("TMPDIR", m_oldTmp);
         else
             qunsetenv("TMPDIR");
-        ::umount2(folder_.constData(), MNT_DETACH);
-        ::rmdir(folder_.constData());
+        ::umount2(m_folder.constData(), MNT_DETACH);
+        ::rmdir(m_folder.constData());
     }
     TinyDisk(const TinyDisk&) = delete;
     TinyDisk& operator=(const TinyDisk&) = delete;
 
-    bool mounted() const { return !folder_.isEmpty(); }
-    QString reason() const { return reason_; }
+    bool mounted() const { return !m_folder.isEmpty(); }
+    QString reason() const { return m_reason; }
 
     // Writes a filler file until the disk has no byte left, then gives back leaveFree bytes.
     void fill(off_t leaveFree = 0) {
@@ -68,10 +68,10 @@ public:
     void free() { ::unlink(filler().constData()); }
 
 private:
-    QByteArray filler() const { return folder_ + "/filler"; }
+    QByteArray filler() const { return m_folder + "/filler"; }
 
-    QByteArray folder_;
-    QString reason_;
-    bool hadTmp_ = false;
-    QByteArray oldTmp_;
+    QByteArray m_folder;
+    QString m_reason;
+    bool m_hadTmp = false;
+    QByteArray m_oldTmp;
 };

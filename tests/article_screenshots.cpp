@@ -3,6 +3,7 @@
 // the free column) and the picture viewer showing an article's picture.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/article_screenshots docs
 #include "LocalStore.h"
+#include "ScreenshotRun.h"
 #include "SupplierRow.h"
 #include "ModalAnswerer.h"
 
@@ -40,12 +41,8 @@ void exec(data::Connection& c, const QString& sql) { data::Query(c, sql).execSQL
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    installFormFace(); // the windows' face, as the program loads it
-    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    QTemporaryDir work; // the window's own files
-    QDir::setCurrent(work.path());
+    ScreenshotRun run(argc, argv);
+    const QString& folder = run.folder;
 
     remote::ServerThread server([] {
         return std::make_unique<testserver::SupplierServer>(data::engineLibraryPath(testdb::programFolder()), 400);

@@ -4,6 +4,7 @@
 // The supplier's server is not reachable, so the window starts without remote answers.
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/basket_screenshots docs
 #include "LocalStore.h"
+#include "ScreenshotRun.h"
 #include "SupplierRow.h"
 #include "RemoteTestSupport.h"
 
@@ -102,12 +103,8 @@ void clickOrder(TfrmNarocilo& w, int row) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    installFormFace(); // the windows' face, as the program loads it
-    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    QTemporaryDir work; // the window's own files (current supplier, layouts) go here
-    QDir::setCurrent(work.path());
+    ScreenshotRun run(argc, argv);
+    const QString& folder = run.folder;
     LocalStore store;
     TdmSync sync(&store.dm);
     store.dm.setSync(&sync);

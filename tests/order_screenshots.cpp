@@ -3,6 +3,7 @@
 // the current order's lines in the basket.
 // Run under an X server: xvfb-run -a -s "-screen 0 1400x900x24" build/order_screenshots docs
 #include "LocalStore.h"
+#include "ScreenshotRun.h"
 #include "SupplierRow.h"
 #include "ModalAnswerer.h"
 
@@ -60,12 +61,8 @@ void savePicture(QWidget& w, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    installFormFace(); // the windows' face, as the program loads it
-    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
+    ScreenshotRun run(argc, argv);
+    const QString& folder = run.folder;
 
     remote::ServerThread server([] {
         return std::make_unique<testserver::SupplierServer>(data::engineLibraryPath(testdb::programFolder()), 60);

@@ -22,16 +22,16 @@
 // Makes a fresh temporary folder the current directory for its lifetime.
 class TempCurrentDir {
 public:
-    TempCurrentDir() : previous_(QDir::currentPath()) {
-        EXPECT_TRUE(dir_.isValid());
-        EXPECT_TRUE(QDir::setCurrent(dir_.path()));
+    TempCurrentDir() : m_previous(QDir::currentPath()) {
+        EXPECT_TRUE(m_dir.isValid());
+        EXPECT_TRUE(QDir::setCurrent(m_dir.path()));
     }
-    ~TempCurrentDir() { QDir::setCurrent(previous_); }
-    QString path() const { return dir_.path(); }
+    ~TempCurrentDir() { QDir::setCurrent(m_previous); }
+    QString path() const { return m_dir.path(); }
 
 private:
-    QString previous_;
-    QTemporaryDir dir_;
+    QString m_previous;
+    QTemporaryDir m_dir;
 };
 
 // Clicks a button and runs the calls the click posted: handlers connected through

@@ -162,15 +162,15 @@ TEST_F(ArticlePanel, ASearchTextTooLongForThePatternIsRefusedAndTheTreeStays) {
     fillCatalogue();
     openWindow(1);
     search("vijak");
-    boxes->texts.clear();
+    answerer->texts.clear();
     // The pattern holds 40 characters, its two "%" among them.
     search(QString(39, QLatin1Char('x')));
-    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Iskalni niz je predolg: vpišite največ 38 znakov.")});
+    EXPECT_EQ(answerer->texts, QStringList{QStringLiteral("Iskalni niz je predolg: vpišite največ 38 znakov.")});
     EXPECT_EQ(shownCount(), 2);
-    boxes->texts.clear();
+    answerer->texts.clear();
     // Longer than the article code, and still no truncation error.
     search(QString(38, QLatin1Char('x')));
-    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_TRUE(answerer->texts.isEmpty()) << qPrintable(answerer->texts.join(u'|'));
     EXPECT_EQ(shownCount(), 0);
 }
 
@@ -265,7 +265,7 @@ TEST_F(ArticlePanel, TheRealPriceRereadsOneRowInPlaceAndTurnsItGreen) {
 
     choose(popupOn("000010"), QString::fromUtf8("Preračunaj pravo ceno in rabat"));
 
-    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_TRUE(answerer->texts.isEmpty()) << qPrintable(answerer->texts.join(u'|'));
     EXPECT_EQ(colourOf("000010"), narocilo::kPriceOKColour);
     EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "0");
     EXPECT_EQ(cell("000010", "RABAT"), QLocale().toString(7.5));
@@ -291,7 +291,7 @@ TEST_F(ArticlePanel, AfterTheOrdersPriceRefreshTheActionsActOnTheFocusedNode) {
     clickNode("000010");
     ASSERT_EQ(query()->recNo(), rowOf("000010"));
 
-    QTest::mouseClick(actionButton(w.get(), QStringLiteral("acOsveziCeneNaNarocilu")), Qt::LeftButton);
+    QTest::mouseClick(actionButton(window.get(), QStringLiteral("acOsveziCeneNaNarocilu")), Qt::LeftButton);
     settle();
     ASSERT_EQ(cell("000012", "RABAT_ART_KUP"), "0");
     EXPECT_EQ(tree()->focusedRow(), query()->recNo());
@@ -300,7 +300,7 @@ TEST_F(ArticlePanel, AfterTheOrdersPriceRefreshTheActionsActOnTheFocusedNode) {
 
     ASSERT_EQ(cell("000010", "RABAT_ART_KUP"), "1");
     choose(popupOn("000010"), QString::fromUtf8("Preračunaj pravo ceno in rabat"));
-    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_TRUE(answerer->texts.isEmpty()) << qPrintable(answerer->texts.join(u'|'));
     EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "0");
     EXPECT_EQ(scalar("SELECT RABAT_ART_KUP FROM ZJ_ARTIKEL WHERE SIFRA = '000010'").toInt(), 0);
 }
@@ -319,7 +319,7 @@ TEST_F(ArticlePanel, AddingOneArticleWithAutomaticPricesReReadsThatArticlesRow) 
     ASSERT_EQ(tree()->selectedRowsInOrder(), std::vector<int>{rowOf("000010")});
     ASSERT_EQ(query()->recNo(), rowOf("000011"));
 
-    QTest::mouseClick(actionButton(w.get(), QStringLiteral("acDodajVNarocilo")), Qt::LeftButton);
+    QTest::mouseClick(actionButton(window.get(), QStringLiteral("acDodajVNarocilo")), Qt::LeftButton);
     settle();
     EXPECT_EQ(scalar("SELECT RABAT_ART_KUP FROM ZJ_ARTIKEL WHERE SIFRA = '000010'").toInt(), 0);
     EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "0");
@@ -333,7 +333,7 @@ TEST_F(ArticlePanel, ARealPriceThatFailsIsShownAndTheRowStays) {
     search("000010");
     steer({.rezText = QStringLiteral("Cene trenutno ni mogoče izračunati.")});
     choose(popupOn("000010"), QString::fromUtf8("Preračunaj pravo ceno in rabat"));
-    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Cene trenutno ni mogoče izračunati.")});
+    EXPECT_EQ(answerer->texts, QStringList{QStringLiteral("Cene trenutno ni mogoče izračunati.")});
     EXPECT_EQ(colourOf("000010"), narocilo::kPriceNotOKColour);
     EXPECT_EQ(cell("000010", "RABAT_ART_KUP"), "1");
 }
@@ -346,7 +346,7 @@ TEST_F(ArticlePanel, SelectedArticlesAreGivenInTheOrderTheUserSelectedThem) {
     clickNode("000011", Qt::ControlModifier);
     clickNode("000013", Qt::ControlModifier);
     std::vector<QString> codes;
-    for (int row : w->selectedArticleRows())
+    for (int row : window->selectedArticleRows())
         codes.push_back(query()->value(row, query()->fieldIndex("SIFRA")).toString());
     EXPECT_EQ(codes, (std::vector<QString>{"000015", "000011", "000013"}));
 }

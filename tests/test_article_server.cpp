@@ -49,7 +49,7 @@ TEST_F(ArticleServer, TheRefreshBringsTheCodeListsWithProgressAndWritesTheDate) 
     pressRefresh();
     sampler.stop();
 
-    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_TRUE(answerer->texts.isEmpty()) << qPrintable(answerer->texts.join(u'|'));
     EXPECT_TRUE(seen.waitCursor);
     EXPECT_TRUE(seen.barShown);
     EXPECT_TRUE(seen.treeEmpty);
@@ -70,7 +70,7 @@ TEST_F(ArticleServer, TheRefreshBringsTheCodeListsWithProgressAndWritesTheDate) 
 TEST_F(ArticleServer, WithoutASupplierTheRefreshAsksForOne) {
     openWindow(0);
     pressRefresh();
-    EXPECT_EQ(boxes->texts, QStringList{QStringLiteral("Izberite podjetje!")});
+    EXPECT_EQ(answerer->texts, QStringList{QStringLiteral("Izberite podjetje!")});
     EXPECT_EQ(server().executions(), 0);
 }
 
@@ -78,16 +78,16 @@ TEST_F(ArticleServer, AFailedRefreshIsShownKeepsTheDateAndReloadsTheTreeFromTheT
     exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (2, 'L', 'Lokalna')");
     exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, GRUPA, ZALOGA) VALUES (2, 'L1', 'Ostane', 'L', 1)");
     openWindow(2);
-    boxes->texts.clear(); // the open lines and status of an unreachable server
+    answerer->texts.clear(); // the open lines and status of an unreachable server
     ASSERT_EQ(shownCount(), 1);
 
     pressRefresh();
 
-    ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_TRUE(boxes->texts[0].startsWith(QString::fromUtf8("odpri_q: Napaka pri klicu servisa, preverite strežnik "
+    ASSERT_EQ(answerer->texts.size(), 1);
+    EXPECT_TRUE(answerer->texts[0].startsWith(QString::fromUtf8("odpri_q: Napaka pri klicu servisa, preverite strežnik "
                                                              "127.0.0.1 na portu: %1")
                                                .arg(deadPort)))
-        << qPrintable(boxes->texts[0]);
+        << qPrintable(answerer->texts[0]);
     EXPECT_TRUE(refreshedAt(2).isNull());
     EXPECT_TRUE(child<QLabel>("lblCasOsvezitve")->text().isEmpty());
     EXPECT_EQ(shownCount(), 1);
@@ -120,7 +120,7 @@ TEST_F(ArticleServer, WorkAskedForDuringTheRefreshIsRefusedAndNothingIsLost) {
     settle();
 
     EXPECT_EQ(asked.size(), 2) << "the event loop did not turn during the refresh";
-    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+    EXPECT_TRUE(answerer->texts.isEmpty()) << qPrintable(answerer->texts.join(u'|'));
     EXPECT_EQ(server().executions(), callsBefore + 3); // the refresh's own three queries
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZJ_ARTIKEL WHERE SIFRA_DOBAVITELJ = 1 AND RABAT_ART_KUP = 1").toInt(),
@@ -156,10 +156,10 @@ TEST_P(Picture, IsShownInTheViewerOrItsFailureInABox) {
     choose(popupOn(c.sifra), QString::fromUtf8("Pokaži sliko"));
 
     if (c.box.isEmpty())
-        EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join(u'|'));
+        EXPECT_TRUE(answerer->texts.isEmpty()) << qPrintable(answerer->texts.join(u'|'));
     else {
-        ASSERT_EQ(boxes->texts.size(), 1);
-        EXPECT_TRUE(boxes->texts[0].startsWith(c.box)) << qPrintable(boxes->texts[0]);
+        ASSERT_EQ(answerer->texts.size(), 1);
+        EXPECT_TRUE(answerer->texts[0].startsWith(c.box)) << qPrintable(answerer->texts[0]);
     }
     EXPECT_EQ(viewer.isVisible(), c.viewerShown);
     if (c.viewerShown) {
@@ -232,7 +232,7 @@ TEST_F(ArticleServer, ARefusedPictureReplacesTheOneShownBefore) {
     control.pictureBytes = bomb();
     steer(control);
     choose(popupOn("000006"), QString::fromUtf8("Pokaži sliko"));
-    ASSERT_EQ(boxes->texts.size(), 1);
+    ASSERT_EQ(answerer->texts.size(), 1);
     EXPECT_TRUE(viewer.isVisible());
     EXPECT_TRUE(viewer.cxImage1->picture().isNull());
 }
@@ -241,10 +241,10 @@ TEST_F(ArticleServer, AnUnreachableServerGivesTheConnectFailureForThePicture) {
     exec("INSERT INTO ZJ_GRUPA (SIFRA_DOBAVITELJ, SIFRA, NAZIV) VALUES (2, 'L', 'Lokalna')");
     exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, GRUPA, ZALOGA) VALUES (2, 'L1', 'Ostane', 'L', 1)");
     openWindow(2);
-    boxes->texts.clear();
+    answerer->texts.clear();
     choose(popupOn("L1"), QString::fromUtf8("Pokaži sliko"));
-    ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("odpri_q: "))) << qPrintable(boxes->texts[0]);
+    ASSERT_EQ(answerer->texts.size(), 1);
+    EXPECT_TRUE(answerer->texts[0].startsWith(QStringLiteral("odpri_q: "))) << qPrintable(answerer->texts[0]);
     EXPECT_FALSE(viewer.isVisible());
 }
 

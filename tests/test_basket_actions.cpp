@@ -3,22 +3,9 @@
 // on the offscreen platform, real local database, the supplier test server on loopback; every
 // action is started by a mouse click or a key press.
 #include "BasketTestSupport.h"
-#include "LocalStore.h"
-#include "StoreSql.h"
-#include "SupplierRow.h"
-#include "SupplierServerFixture.h"
-#include "WindowClicks.h"
-#include "qt_test_support.h"
+#include "OrderWindowTest.h"
 
-#include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/narocilo/uNarocilo.h"
-#include "desktop/uOpozorilo.h"
-#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
-#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
 #include "platform/richtext/Rtf.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/DataTreeView.h"
-#include "serverlink/uDMSync.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -116,23 +103,16 @@ ModalScript::Step inLineDialog(const QString& quantity, const QString& noteAdded
     };
 }
 
-class BasketActions : public SupplierServerTest {
+class BasketActions : public OrderWindowTest {
 protected:
-    TempCurrentDir dir;
-    LocalStore store;
-    TdmSync link{&store.dm};
-    std::unique_ptr<TfrmUrejanjePostavke> lineDialog;
-    std::unique_ptr<TfrmUrejanjeGlave> noteDialog;
-    std::unique_ptr<TfrmNarocilo> window;
+    BasketActions()
+        : OrderWindowTest({.slovenian = true, .orderKeysFrom = 0, .lineKeysFrom = 1000, .windowSize = {1184, 700},
+                           .answerModals = false}) {}
     ui::DataTreeView* tree = nullptr;
     ui::DataGrid* grid = nullptr;
 
     void SetUp() override {
-        SupplierServerTest::SetUp();
-        dmSync = &link;
-        QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-        lineDialog = std::make_unique<TfrmUrejanjePostavke>();
-        noteDialog = std::make_unique<TfrmUrejanjeGlave>();
+        OrderWindowTest::SetUp();
         testdb::SupplierRow supplier = testdb::SupplierRow::ordering(1, port());
         supplier.naziv = QStringLiteral("Demo");
         supplier.vseNastavljeno = 1;
@@ -145,14 +125,7 @@ protected:
         article(D, "G2");
         article(Broken1, "G2");
         article(Broken2, "G2");
-        exec("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 1000");
-        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
-    }
-    void TearDown() override {
-        window.reset();
-        dmSync = nullptr;
-        QLocale::setDefault(QLocale::c());
-        SupplierServerTest::TearDown();
+        chooseCurrentSupplier(1);
     }
 
     static void refuseBroken() {
@@ -165,10 +138,6 @@ protected:
         QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("rgStatus2")), Qt::LeftButton);
         settle();
     }
-
-    void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-    QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }
 
     // An article whose real price has not been fetched yet (RABAT_ART_KUP 1).
     void article(const QString& code, const char* group) {
@@ -205,15 +174,14 @@ protected:
             rows.append({q.value(r, 0).toString(), q.value(r, 1).toDouble()});
         return rows;
     }
-    QVariant stored(int lineId, const char* field) {
+    QVariant storedLine(int lineId, const char* field) {
         return scalar(QStringLiteral("SELECT %1 FROM ZJ_NAR_KUPCI_KNJ WHERE AUTO_ID = %2").arg(QLatin1String(field)).arg(lineId));
     }
 
     // Opens the window as the program does, lets its opening work end and waits for the tree.
     void openWindow() {
         ModalScript opening; // the open lines the server may report
-        window = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, noteDialog.get(), lineDialog.get()});
-        window->resize(1184, 700);
+        makeWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -223,15 +191,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree->treeModel()->dataSet()->recordCount() > 0; }, 10000));
         settle();
     }
-    // Runs what the last event queued (actions run once the triggering event is over), modal
-    // windows included.
-    static void settle() {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-
     QAction* action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
     QAbstractButton* buttonOf(const char* actionName) { return actionButton(window.get(), QLatin1String(actionName)); }
     void click(const char* actionName) {
@@ -354,8 +313,8 @@ TEST_P(AddOneNew, StoresQuantityOneAtOnceAndCancellingTheDialogKeepsIt) {
     EXPECT_EQ(modals.seen, QStringList{kLineDialog});
     EXPECT_EQ(shownQuantity, QStringLiteral("1"));
     EXPECT_EQ(storedLines(7), (QList<std::pair<QString, double>>{{B, 1}}));
-    EXPECT_EQ(stored(1001, "ATEXT").toString(), QString()) << "the note typed in the cancelled dialog is not kept";
-    EXPECT_EQ(stored(1001, "ID_ZJ_NAR_KUPCI").toInt(), 7);
+    EXPECT_EQ(storedLine(1001, "ATEXT").toString(), QString()) << "the note typed in the cancelled dialog is not kept";
+    EXPECT_EQ(storedLine(1001, "ID_ZJ_NAR_KUPCI").toInt(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Basket, AddOneNew,
@@ -530,12 +489,12 @@ TEST_F(BasketActions, MinusAnsweredNoStoresZeroFirstThenOne) {
     selectLine(0);
     double storedWhileAsked = -1;
     ModalScript modals({[&](QWidget* w) {
-        storedWhileAsked = stored(1, "KOLICINA").toDouble();
+        storedWhileAsked = storedLine(1, "KOLICINA").toDouble();
         answer(QMessageBox::No)(w);
     }});
     click("acPostavkaMinus");
     EXPECT_EQ(storedWhileAsked, 0.0);
-    EXPECT_EQ(stored(1, "KOLICINA").toDouble(), 1.0);
+    EXPECT_EQ(storedLine(1, "KOLICINA").toDouble(), 1.0);
 }
 
 TEST_F(BasketActions, PriorAndNextMoveOneLineAndStopAtTheEnds) {
@@ -619,8 +578,8 @@ TEST_P(LineDialog, StoresOrAsksByTheRoundedQuantity) {
     settle();
     EXPECT_EQ(modals.seen, expected);
     if (GetParam().quantity) {
-        EXPECT_EQ(stored(1, "KOLICINA").toDouble(), *GetParam().quantity);
-        EXPECT_EQ(stored(1, "ATEXT").toString(), QString::fromUtf8(GetParam().note));
+        EXPECT_EQ(storedLine(1, "KOLICINA").toDouble(), *GetParam().quantity);
+        EXPECT_EQ(storedLine(1, "ATEXT").toString(), QString::fromUtf8(GetParam().note));
     } else {
         EXPECT_TRUE(storedLines(7).isEmpty());
     }
@@ -653,7 +612,7 @@ TEST_F(BasketActions, EnterInTheGridOpensTheLineDialogOverTheBasket) {
     QTest::keyClick(grid, Qt::Key_Return);
     settle();
     EXPECT_EQ(modals.seen, QStringList{kLineDialog});
-    EXPECT_EQ(stored(1, "KOLICINA").toDouble(), 5.0);
+    EXPECT_EQ(storedLine(1, "KOLICINA").toDouble(), 5.0);
     auto* basket = window->findChild<QWidget*>(QStringLiteral("PanelMiddle"));
     const QPoint xy = basket->mapToGlobal(basket->contentsRect().topLeft());
     EXPECT_EQ(at.y(), xy.y() - 20);
@@ -677,7 +636,7 @@ TEST_F(BasketActions, TheLineDialogOnASentOrderOnlyShows) {
     settle();
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(modals.seen, QStringList{kLineDialog}) << "a line only shown is not offered for deletion";
-    EXPECT_EQ(stored(1, "KOLICINA").toDouble(), 2.0);
+    EXPECT_EQ(storedLine(1, "KOLICINA").toDouble(), 2.0);
 }
 
 // --- the note dialog from the order list

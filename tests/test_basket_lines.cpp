@@ -17,6 +17,19 @@ using namespace basket;
 
 namespace {
 
+// Supplier 1's three articles: A1 in stock with a rebate, B2 out of stock whose price is not fetched
+// yet (RABAT_ART_KUP 1), C3 without a unit.
+void addArticles(data::Connection& c) {
+    for (const char* sql :
+         {"INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
+          "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)",
+          "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
+          "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)",
+          "INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
+          "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)"})
+        data::Query(c, QString::fromUtf8(sql)).execSQL();
+}
+
 class Lines : public ::testing::Test {
 protected:
     testdb::TempDatabase db;
@@ -28,12 +41,7 @@ protected:
 
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
-             "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)");
+        addArticles(conn);
         exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA) VALUES (2, 'A1', 'Tuj', 99)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (1, 7, 'A1', 3)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 7, 'B2', 2)");
@@ -338,16 +346,7 @@ TEST_F(Lines, GridColumnsCaptionsAndAClickSelectsTheLine) {
 
 // ---- The basket in the order window, on the local store.
 
-#include "LocalStore.h"
-#include "RemoteTestSupport.h"
-#include "StoreSql.h"
-#include "SupplierRow.h"
-#include "qt_test_support.h"
-
-#include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/narocilo/uNarocilo.h"
-#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
-#include "serverlink/uDMSync.h"
+#include "OrderWindowTest.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -360,31 +359,23 @@ namespace {
 // show) with three articles; order 8 in status 0 with a line of A1 and one of an article that is
 // gone, order 7 in status 1 with a line short of stock and one in stock and the server's
 // plain-text note.
-class Basket : public ::testing::Test {
+class Basket : public OfflineOrderWindowTest {
 protected:
-    TempCurrentDir dir;
-    LocalStore store;
-    TdmSync sync{&store.dm};
-    TfrmUrejanjeGlave noteDialog;
-    std::unique_ptr<TfrmNarocilo> w;
+    Basket()
+        : OfflineOrderWindowTest({.slovenian = true, .orderKeysFrom = 0, .lineKeysFrom = 40, .windowSize = {1400, 700},
+                                  .answerModals = false}) {}
 
     void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-        store.dm.setSync(&sync);
+        OfflineOrderWindowTest::SetUp();
         testdb::SupplierRow{.sifra = 1,
                             .host = QStringLiteral("127.0.0.1"),
-                            .port = remotetest::closedPort(),
+                            .port = deadPort,
                             .naziv = QStringLiteral("Dobavitelj"),
                             .vseNastavljeno = 1,
                             .zalogaNastavitev = 0,
                             .skrijRabate = 0}
             .insert(store.dm.ADConnection);
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, NAZIV2, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'A1', 'Vijak', 'M6', 'kos', 10, 20, 5, 0, 0)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, ENOTA, PRODAJNA_CENA, RABAT, ZALOGA, "
-             "STOPNJA_DDV, RABAT_ART_KUP) VALUES (1, 'B2', 'Matica', 'kos', 5.5, 0, 0, 1, 1)");
-        exec("INSERT INTO ZJ_ARTIKEL (SIFRA_DOBAVITELJ, SIFRA, NAZIV, PRODAJNA_CENA, RABAT, ZALOGA, STOPNJA_DDV) "
-             "VALUES (1, 'C3', 'Podložka', 100, 50, 10, 2)");
+        addArticles(store.dm.ADConnection);
         exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS, BESEDILO) "
              "VALUES (7, 1, 1, 'Prejeto.' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Dobava v petek')");
         exec("INSERT INTO ZJ_NAR_KUPCI (ID_ZJ_NAR_KUPCI, SIFRA_DOBAVITELJ, STATUS) VALUES (8, 1, 0)");
@@ -392,32 +383,21 @@ protected:
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (2, 7, 'C3', 1)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (3, 8, 'A1', 3)");
         exec("INSERT INTO ZJ_NAR_KUPCI_KNJ (AUTO_ID, ID_ZJ_NAR_KUPCI, SIFRA, KOLICINA) VALUES (4, 8, 'X9', 4)");
-        exec("SET GENERATOR ZJ_NAR_KUPCI_KNJ_GEN TO 40");
-        narocilo::saveCurrentSupplier(narocilo::kCurrentSupplierFile, narocilo::currentSupplier(1));
+        chooseCurrentSupplier(1);
 
         openWindow();
     }
     void openWindow() {
-        w.reset();
-        w = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, &noteDialog, nullptr});
-        QSignalSpy followed(w.get(), &TfrmNarocilo::supplierFollowed);
-        w->resize(1400, 700);
-        w->show();
+        makeWindow(OrderDialogs{nullptr, noteDialog.get(), nullptr});
+        QSignalSpy followed(window.get(), &TfrmNarocilo::supplierFollowed);
+        window->show();
         ASSERT_TRUE(followed.wait(5000));
-        grid = w->findChild<ui::DataGrid*>(QStringLiteral("cxViewPostavke"));
-        orders = w->findChild<ui::DataGrid*>(QStringLiteral("cxGrid2DBTableView1"));
-        lines = w->findChild<DataSet*>(QStringLiteral("qryNarocilo_postavke"));
-        note = w->findChild<QTextEdit*>(QStringLiteral("edtOpomba"));
+        grid = window->findChild<ui::DataGrid*>(QStringLiteral("cxViewPostavke"));
+        orders = window->findChild<ui::DataGrid*>(QStringLiteral("cxGrid2DBTableView1"));
+        lines = window->findChild<DataSet*>(QStringLiteral("qryNarocilo_postavke"));
+        note = window->findChild<QTextEdit*>(QStringLiteral("edtOpomba"));
         ASSERT_TRUE(grid && orders && lines && note);
     }
-    void TearDown() override {
-        w.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-
-    void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-    QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }
     int columnOf(const char* field) const {
         const auto& columns = grid->dataModel()->columns();
         for (int c = 0; c < columns.size(); ++c)
@@ -451,7 +431,7 @@ TEST_F(Basket, ShowsTheCurrentOrdersLinesWithTheirArticlesAndFollowsTheOrder) {
     EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("vrednost")), 0)->text, QLocale().toCurrencyString(24.0));
     EXPECT_EQ(lineCell(*grid, grid->model()->index(0, columnOf("RecNo")), 0)->text, QStringLiteral("1."));
     EXPECT_EQ(shown(1, "NAZIV_ART"), QString()) << "the article is gone";
-    auto* footer = w->findChild<basket::LineGridFooter*>(QStringLiteral("cxViewPostavkeFooter"));
+    auto* footer = window->findChild<basket::LineGridFooter*>(QStringLiteral("cxViewPostavkeFooter"));
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->textUnder(QStringLiteral("RecNo")), QStringLiteral("2"));
     EXPECT_EQ(footer->textUnder(QStringLiteral("KOLICINA")), QStringLiteral("7"));
@@ -465,7 +445,7 @@ TEST_F(Basket, ShowsTheCurrentOrdersLinesWithTheirArticlesAndFollowsTheOrder) {
 
 TEST_F(Basket, ANewLineTakesItsKeyFromTheGeneratorAndTheCurrentOrder) {
     const int next = 41;
-    addArticle(*lines, QStringLiteral("C3"));
+    basket::addArticle(*lines, QStringLiteral("C3"));
     ASSERT_EQ(lines->recordCount(), 3);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("AUTO_ID")).asInteger(), next);
     EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ZJ_NAR_KUPCI FROM ZJ_NAR_KUPCI_KNJ WHERE AUTO_ID = %1").arg(next)).toInt(), 8);
@@ -533,7 +513,7 @@ TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
     QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
     QTest::keyClick(note, Qt::Key_Return);
     QTest::keyClicks(note, QStringLiteral("hvala"));
-    auto* plain = w->findChild<QPlainTextEdit*>(QStringLiteral("edtOpombaPlain"));
+    auto* plain = window->findChild<QPlainTextEdit*>(QStringLiteral("edtOpombaPlain"));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->toPlainText(), QStringLiteral("Dobava v četrtek\nhvala"));
 
@@ -553,7 +533,7 @@ TEST_F(Basket, TheNoteIsStoredAsRtfWithItsPlainCopyAndAServersNoteShowsAsText) {
 }
 
 TEST_F(Basket, ANoteWrittenInTheNoteDialogKeepsItsPlainCopyToo) {
-    TfrmUrejanjeGlave& dialog = noteDialog;
+    TfrmUrejanjeGlave& dialog = *noteDialog;
     bool typed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

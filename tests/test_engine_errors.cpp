@@ -96,19 +96,19 @@ TEST(EngineFailureNoAccess, AFileTheProgramMayNotReadSaysSo) {
 class SmallFileSystem {
 public:
     SmallFileSystem() {
-        mounted_ = dir_.isValid() &&
-                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=3m") == 0;
+        m_mounted = m_dir.isValid() &&
+                   ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=3m") == 0;
     }
     ~SmallFileSystem() {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
     }
-    bool mounted() const { return mounted_; }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    bool mounted() const { return m_mounted; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
 private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
 };
 
 TEST(EngineFailureDiskFull, WritingOnAFullDiskSaysSo) {

@@ -70,9 +70,7 @@ protected:
             ADD_FAILURE() << "a missing database opened";
         } catch (const data::DbError&) {
         }
-        dmMain = &dm;
     }
-    ~UnopenableDatabase() override { dmMain = nullptr; }
 
     static int documents(TFormMain& w) { return w.findChild<QMdiArea*>(QStringLiteral("Image1"))->subWindowList().size(); }
     static QAction* menuItem(TFormMain& w, const QString& caption) {

@@ -3,24 +3,11 @@
 // its articles, search, group, fetch a real price, fill an order, write its note, refresh its
 // prices, send it, follow its status to the end, and find the window as it was left the next time.
 
-#include "LocalStore.h"
-#include "StoreSql.h"
-#include "SupplierRow.h"
-#include "SupplierServerFixture.h"
-#include "WindowClicks.h"
-#include "qt_test_support.h"
+#include "OrderWindowTest.h"
 
-#include "desktop/narocilo/basket/LineGrid.h"
 #include "desktop/narocilo/ArticleGroupingBox.h"
+#include "desktop/narocilo/basket/LineGrid.h"
 #include "desktop/narocilo/ArticleRows.h"
-#include "desktop/narocilo/CurrentSupplierFile.h"
-#include "desktop/narocilo/uNarocilo.h"
-#include "desktop/uOpozorilo.h"
-#include "desktop/narocilo/dialogs/uUrejanjeGlave.h"
-#include "desktop/narocilo/dialogs/uUrejanjePostavke.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/DataTreeView.h"
-#include "serverlink/uDMSync.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -46,79 +32,6 @@
 #include <memory>
 
 namespace {
-
-// What one modal window that came up said.
-struct Shown {
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool warningForm = false; // the open-lines warning form rather than a message box
-};
-
-// Answers every modal window while alive, from a short repeating timer: message boxes with the next
-// scripted button (else OK, else closed), the line and note dialogs with the next steps scripted for
-// them (else closed, which cancels them), the warning form by closing it. Keeps what each one said.
-class DayBoxes {
-public:
-    DayBoxes() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start(5);
-    }
-    void script(QList<QMessageBox::StandardButton> answers) { answers_ = std::move(answers); }
-    // Steps run on the line dialog the next time it comes up; they end it themselves.
-    void onLineDialog(std::function<void(TfrmUrejanjePostavke&)> steps) { lineDialogSteps_.append(std::move(steps)); }
-    void onNoteDialog(std::function<void(TfrmUrejanjeGlave&)> steps) { noteDialogSteps_.append(std::move(steps)); }
-    QStringList texts() const {
-        QStringList t;
-        for (const Shown& s : shown)
-            t << s.text;
-        return t;
-    }
-    void clear() { shown.clear(); }
-    int lineDialogs = 0;
-    int noteDialogs = 0;
-    QList<Shown> shown;
-
-private:
-    void answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || busy_)
-            return;
-        busy_ = true;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            shown.append({box->text(), box->icon(), false});
-            if (!answers_.isEmpty() && box->standardButtons().testFlag(answers_.first()))
-                box->button(answers_.takeFirst())->click();
-            else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
-        } else if (auto* dialog = qobject_cast<TfrmUrejanjePostavke*>(modal)) {
-            runSteps(lineDialogSteps_, *dialog, lineDialogs);
-        } else if (auto* note = qobject_cast<TfrmUrejanjeGlave*>(modal)) {
-            runSteps(noteDialogSteps_, *note, noteDialogs);
-        } else {
-            if (auto* form = qobject_cast<TfrmOpozorilo*>(modal))
-                shown.append({form->RichEdit1->toPlainText(), QMessageBox::NoIcon, true});
-            modal->close();
-        }
-        busy_ = false;
-    }
-
-    // Counts the dialog and runs the next steps scripted for it; without any, closes it (Cancel).
-    template <class Dialog> static void runSteps(QList<std::function<void(Dialog&)>>& steps, Dialog& dialog, int& count) {
-        ++count;
-        if (!steps.isEmpty())
-            steps.takeFirst()(dialog);
-        else
-            dialog.close();
-    }
-
-    QList<QMessageBox::StandardButton> answers_;
-    QList<std::function<void(TfrmUrejanjePostavke&)>> lineDialogSteps_;
-    QList<std::function<void(TfrmUrejanjeGlave&)>> noteDialogSteps_;
-    bool busy_ = false;
-    QTimer timer_;
-};
 
 // Keeps the text each item-view cell is drawn with: what the user reads there, delegates included.
 class DrawnTexts : public QProxyStyle {
@@ -149,66 +62,21 @@ const QString kSendQuestion = QStringLiteral("Ali res želite poslati naročilo 
 const QString kAllSent = QStringLiteral("Vsa naročila uspešno poslana!");
 const QString kFound = QStringLiteral("Število najdenih artiklov: %1");
 
-class OrderDay : public SupplierServerTest {
+// The user's day at the order window: the Slovenian shop, two suppliers at the test server.
+class OrderDay : public OrderWindowTest {
 protected:
-    TempCurrentDir dir;
-    LocalStore store;
-    TdmSync link{&store.dm};
-    TfrmUrejanjePostavke lineDialog;
-    TfrmUrejanjeGlave noteDialog;
-    DayBoxes boxes;
-    std::unique_ptr<TfrmNarocilo> window;
-    int year = QDate::currentDate().year();
-    QLocale localeBefore;
+    OrderDay() : OrderWindowTest({.slovenian = true, .lineKeysFrom = 0, .windowSize = {1184, 700}}) {}
 
     void SetUp() override {
-        SupplierServerTest::SetUp();
-        // The shop works in Slovenian: numbers, money and dates as the user reads them.
-        QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
-        lineDialog.edKolicinaDB->setLocale(QLocale());
-        store.dm.setSync(&link);
-        exec(QStringLiteral("SET GENERATOR ZJ_NAR_KUPCI_GEN TO 100"));
-        addSupplier(1, QStringLiteral("Demo"));
-        addSupplier(2, QStringLiteral("Drugi dobavitelj"));
-        testserver::Control c;
-        c.orderYear = year;
-        steer(c);
-    }
-    void TearDown() override {
-        window.reset();
-        QLocale::setDefault(localeBefore);
-        SupplierServerTest::TearDown();
-    }
-
-    // A supplier set up at the test server with the first demo account; stock shown as quantities.
-    void addSupplier(int sifra, const QString& naziv) {
-        testdb::SupplierRow row = testdb::SupplierRow::ordering(sifra, port());
-        row.naziv = naziv;
-        row.prodajalna = 1;
-        row.komercialist = QStringLiteral("K1");
-        row.vseNastavljeno = 1;
-        row.zalogaNastavitev = 0;
-        row.skrijRabate = 0;
-        row.insert(store.dm.ADConnection);
-    }
-    void exec(const QString& sql) { testsql::exec(store.dm.ADConnection, sql); }
-    QVariant scalar(const QString& sql) { return testsql::scalar(store.dm.ADConnection, sql); }
-    QVariant stored(int order, const char* field) {
-        return scalar(QStringLiteral("SELECT %1 FROM ZJ_NAR_KUPCI WHERE ID_ZJ_NAR_KUPCI = %2")
-                          .arg(QLatin1String(field))
-                          .arg(order));
+        OrderWindowTest::SetUp();
+        addSupplier({1, QStringLiteral("Demo"), port()});
+        addSupplier({2, QStringLiteral("Drugi dobavitelj"), port()});
     }
 
     // --- the window
 
-    // Lets the queued work of the last event run to its end (modal boxes included).
-    static void settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     void openWindow() {
-        window = std::make_unique<TfrmNarocilo>(store.dm, OrderDialogs{nullptr, &noteDialog, &lineDialog});
-        window->resize(1184, 700);
+        makeWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         activate();
@@ -222,11 +90,6 @@ protected:
     void activate() {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    template <class T> T* child(const char* name) const {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     QString text(const char* label) const { return child<QLabel>(label)->text(); }
     // The tool button that runs an action of the window.
@@ -336,8 +199,6 @@ protected:
 
     // --- the orders and the basket
 
-    ui::DataGrid* orderGrid() const { return child<ui::DataGrid>("cxGrid2DBTableView1"); }
-    data::DataSet& orders() const { return *orderGrid()->dataModel()->source()->dataSet(); }
     QVariant order(const char* field) const { return orders().fieldByName(QLatin1String(field)).value(); }
     int orderKey() const { return order("ID_ZJ_NAR_KUPCI").toInt(); }
     // What the order list shows in the current order's column of a field.
@@ -353,7 +214,6 @@ protected:
         return {};
     }
     ui::DataGrid* lineGrid() const { return child<ui::DataGrid>("cxViewPostavke"); }
-    data::DataSet& lines() const { return *child<data::DataSet>("qryNarocilo_postavke"); }
     int lineColumn(const char* field) const {
         const auto& columns = lineGrid()->dataModel()->columns();
         for (int c = 0; c < columns.size(); ++c)

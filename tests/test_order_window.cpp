@@ -137,7 +137,7 @@ TEST_P(OrderListOnOpening, IsReadAgainOnlyWhenTheStatusRefreshHadAnOrderToBring)
     addOrder(11, 1, GetParam().status, QStringLiteral("150"));
     addLine(1, 11, QStringLiteral("000001"), 2);
     chooseCurrentSupplier(1);
-    window = std::make_unique<TfrmNarocilo>(store.dm); // the orders are read as it is made
+    makeWindow(); // the orders are read as it is made
     int orderReads = 0, lineReads = 0;
     QObject::connect(&orders(), &data::DataSet::afterOpen, [&] { ++orderReads; });
     QObject::connect(&lines(), &data::DataSet::afterOpen, [&] { ++lineReads; });
@@ -368,12 +368,11 @@ TEST_P(SearchOnOpening, RunsOnceWithTheRestoredOptions) {
     const OneSearchCase& c = GetParam();
     if (!c.file.isEmpty())
         writeFile(QStringLiteral("nastavitev_form.vsf"), c.file);
-    window = std::make_unique<TfrmNarocilo>(store.dm);
+    makeWindow();
     auto* tree = window->findChild<data::DataSet*>(QStringLiteral("qArtZaloga"));
     ASSERT_NE(tree, nullptr);
     int searches = 0;
     QObject::connect(tree, &data::DataSet::afterOpen, [&] { ++searches; });
-    window->resize(1184, 613);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto* timer = child<QTimer>("TimerSearchArt");

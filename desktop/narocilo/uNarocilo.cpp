@@ -115,8 +115,8 @@ TfrmNarocilo::TfrmNarocilo(TdmMain& store, const OrderDialogs& dialogs)
 }
 
 TfrmNarocilo::~TfrmNarocilo() {
-    while (FBusy > 0) {
-        --FBusy;
+    while (m_busy > 0) {
+        --m_busy;
         QApplication::restoreOverrideCursor();
     }
 }
@@ -217,7 +217,7 @@ void TfrmNarocilo::FormCreate() {
     }
     memCurrDobaviteljAfterOpen();
     loadCurrentSupplierFile();
-    FFollowedSupplier = currentSupplierCode();
+    m_followedSupplier = currentSupplierCode();
     m_articles->OdpriArtikleDobavitelja();
     // The picker fills itself from the list and moves its current row to the loaded supplier.
     tDobavitelj.open();
@@ -230,7 +230,7 @@ void TfrmNarocilo::FormCreate() {
                                   [this] {
                                       ui::guarded(this, [this] {
                                           if (!tDobavitelj2AfterScroll())
-                                              FFollowedSupplier = kNotFollowed;
+                                              m_followedSupplier = kNotFollowed;
                                       });
                                   },
                                   Qt::QueuedConnection);
@@ -383,14 +383,14 @@ void TfrmNarocilo::memCurrDobaviteljAfterOpen() {
 void TfrmNarocilo::DBLookupComboBox1Activated() {
     const int code = currentSupplierCode();
     // A supplier followed to its end is not followed again; one whose follow failed part-way is.
-    if (code == FFollowedSupplier)
+    if (code == m_followedSupplier)
         return;
-    FFollowedSupplier = kNotFollowed;
+    m_followedSupplier = kNotFollowed;
     bool done = memCurrDobaviteljSIFRA_DOBAVITELJChange(code);
     if (tDobavitelj2.hasCurrentRow())
         done = tDobavitelj2AfterScroll() && done;
     if (done)
-        FFollowedSupplier = code;
+        m_followedSupplier = code;
 }
 
 bool TfrmNarocilo::memCurrDobaviteljSIFRA_DOBAVITELJChange(int code) {
@@ -463,7 +463,7 @@ void TfrmNarocilo::NastaviDobavitelja() {
         m_articles->cbZaloga->show();
     if (currentSupplierCode() > 0) {
         m_store.setDobavitelj(currentSupplierCode());
-        FFreeColumnColour = narocilo::freeColumnColour(m_store.Prosto_C1_Color());
+        m_freeColumnColour = narocilo::freeColumnColour(m_store.Prosto_C1_Color());
     }
     const bool hasRecord = tDobavitelj2.hasCurrentRow();
     const int stock = narocilo::stockMode(hasRecord ? tDobavitelj2.fieldByName(QStringLiteral("ZALOGA_NASTAVITEV")).value()
@@ -472,7 +472,7 @@ void TfrmNarocilo::NastaviDobavitelja() {
     if (m_articles->cbZaloga && !narocilo::stockColumns(stock).onlyInStockBox)
         m_articles->cbZaloga->hide();
     applySupplierToLines(stock, hide);
-    m_articles->applySupplierToArticles(stock, hide, FFreeColumnColour);
+    m_articles->applySupplierToArticles(stock, hide, m_freeColumnColour);
 }
 
 // --- messages
@@ -497,21 +497,21 @@ void TfrmNarocilo::PrikaziOpozorilo(const QString& text) {
 // --- long operations
 
 TfrmNarocilo::Busy::Busy(TfrmNarocilo& w) : m_w(w) {
-    if (m_w.FBusy++ == 0) {
+    if (m_w.m_busy++ == 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         qApp->installEventFilter(&m_w);
     }
 }
 
 TfrmNarocilo::Busy::~Busy() {
-    if (--m_w.FBusy == 0) {
+    if (--m_w.m_busy == 0) {
         qApp->removeEventFilter(&m_w);
         QApplication::restoreOverrideCursor();
     }
 }
 
 bool TfrmNarocilo::eventFilter(QObject* watched, QEvent* event) {
-    if (FBusy > 0 && isUserInput(event->type())) {
+    if (m_busy > 0 && isUserInput(event->type())) {
         // Input for this window's top-level window is dropped; other windows (a modal box the
         // operation shows) get theirs.
         auto* widget = qobject_cast<QWidget*>(watched);

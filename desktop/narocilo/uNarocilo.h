@@ -76,7 +76,7 @@ public:
     // The code of the current supplier; 0 while none is chosen.
     int currentSupplierCode() const;
     // True while a remote or long operation runs: the window then takes no input.
-    bool isBusy() const { return FBusy > 0; }
+    bool isBusy() const { return m_busy > 0; }
 
 signals:
     // The window has followed a newly current supplier record: display rules, open lines, status
@@ -149,8 +149,8 @@ private:
     ui::LookupComboBox* DBLookupComboBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QTimer* TimerStatus = nullptr;
-    int FBusy = 0;
-    QColor FFreeColumnColour{0xC0, 0xC0, 0xC0};
+    int m_busy = 0;
+    QColor m_freeColumnColour{0xC0, 0xC0, 0xC0};
 
     // The current supplier: one integer field SIFRA_DOBAVITELJ, one row or none.
     // A memory table, kept whole in the current-supplier file.
@@ -158,7 +158,7 @@ private:
     // The code the window last followed to its end; kNotFollowed after a follow that failed
     // part-way, so that choosing the same supplier again follows it again.
     static constexpr int kNotFollowed = -1;
-    int FFollowedSupplier = 0;
+    int m_followedSupplier = 0;
     // The current supplier's data source: master of the supplier record, the order list and the
     // article tree query (each linked by SIFRA_DOBAVITELJ).
     data::DataSource dsCurrPartner{&memCurrDobavitelj};
@@ -254,10 +254,10 @@ private:
     ui::DataGrid* cxViewPostavke = nullptr;
     QWidget* cxViewPostavkeFooter = nullptr;
     class QTextEdit* edtOpomba = nullptr;           // the current order's BESEDILO, as rich text
-    class RichTextField* edtOpombaField = nullptr;  // its binding
+    class RichTextField* m_noteField = nullptr;  // its binding
     class QPlainTextEdit* edtOpombaPlain = nullptr; // hidden: BESEDILO_PLAIN
     QProgressBar* ProgressBarRefreshPraveCene = nullptr;
-    QVariant linesOrderKey; // the order whose lines are open
+    QVariant m_linesOrderKey; // the order whose lines are open
 
     // ---- 4. articles: tree, search, picture  desktop/narocilo/uNarociloArtikli.cpp, ArticlePanel
 

@@ -52,9 +52,9 @@ void TfrmNarocilo::followCurrentOrder() {
         const QVariant key = tNarocilo.isActive() && tNarocilo.hasCurrentRow()
                                  ? tNarocilo.fieldByName(QStringLiteral("ID_ZJ_NAR_KUPCI")).value()
                                  : QVariant();
-        if (qryNarocilo_postavke->isActive() && key == linesOrderKey)
+        if (qryNarocilo_postavke->isActive() && key == m_linesOrderKey)
             return;
-        linesOrderKey = key;
+        m_linesOrderKey = key;
         qryNarocilo_postavke->setParam(QStringLiteral("ID_ZJ_NAR_KUPCI"), key);
         qryNarocilo_postavke->open();
     });
@@ -63,7 +63,7 @@ void TfrmNarocilo::followCurrentOrder() {
 void TfrmNarocilo::qryNarocilo_postavkeNewRecord() {
     qryNarocilo_postavke->setFieldValue(QStringLiteral("AUTO_ID"),
                                         m_store.GetNextGenID(QStringLiteral("ZJ_NAR_KUPCI_KNJ_GEN")));
-    qryNarocilo_postavke->setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), linesOrderKey);
+    qryNarocilo_postavke->setFieldValue(QStringLiteral("ID_ZJ_NAR_KUPCI"), m_linesOrderKey);
 }
 
 void TfrmNarocilo::qryNarocilo_postavkeBeforeRefresh() {
@@ -80,9 +80,9 @@ void TfrmNarocilo::buildBasketPanel(QWidget* content) {
     edtOpomba->setObjectName(QStringLiteral("edtOpomba"));
     edtOpomba->setFixedHeight(ui::scaledY(146));
     edtOpomba->setTabChangesFocus(true);
-    edtOpombaField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
-    edtOpombaField->setDataSource(&dsNarocilo);
-    edtOpombaField->setFollowsReadOnly(true); // an order that cannot be changed takes no typing
+    m_noteField = new RichTextField(edtOpomba, QStringLiteral("BESEDILO"));
+    m_noteField->setDataSource(&dsNarocilo);
+    m_noteField->setFollowsReadOnly(true); // an order that cannot be changed takes no typing
     // The plain copy follows every change of the note written into the current header: typed here or
     // in the note dialog (the editor here has shown the new note by then).
     connect(&tNarocilo, &data::DataSet::fieldChanged, this, [this](const QString& field) {
