@@ -60,13 +60,13 @@ struct Steps {
 
 class SteppedCall {
 public:
-    SteppedCall(quint16 port, const Function& f) : port_(port), f_(f) {}
+    SteppedCall(quint16 port, const Function& f) : m_port(port), m_function(f) {}
 
     void run(Steps& s) {
         QTcpSocket socket;
         QElapsedTimer t;
         t.start();
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port_);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
         if (!socket.waitForConnected(5000))
             fail("connect", socket.errorString());
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -89,8 +89,8 @@ public:
         e.values = {Value::int32(account.partner),
                     Value::wideString(ScrambleAndEncode(QString::fromUtf8(account.user), ScrambleKey)),
                     Value::wideString(ScrambleAndEncode(QString::fromUtf8(account.password), ScrambleKey)),
-                    Value::wideString(QString::fromLatin1(f_.name)),
-                    Value::variant(f_.params),
+                    Value::wideString(QString::fromLatin1(m_function.name)),
+                    Value::variant(m_function.params),
                     Value::wideString(QStringLiteral("OK")),
                     Value::wideString(QString::fromUtf16(SessionGuid)),
                     Value()};
@@ -129,8 +129,8 @@ private:
         std::exit(1);
     }
 
-    quint16 port_;
-    Function f_;
+    quint16 m_port;
+    Function m_function;
 };
 
 double ms(qint64 ns, int n) {

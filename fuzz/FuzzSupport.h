@@ -15,26 +15,26 @@ namespace fuzz {
 // The input, read from the front: option bytes first, then the bytes for the decoder.
 class Input {
 public:
-    Input(const uint8_t* data, size_t size) : data_(reinterpret_cast<const char*>(data)), size_(qsizetype(size)) {}
+    Input(const uint8_t* data, size_t size) : m_data(reinterpret_cast<const char*>(data)), m_size(qsizetype(size)) {}
     // The next byte, 0 once the input is used up.
-    quint8 byte() { return pos_ < size_ ? quint8(data_[pos_++]) : 0; }
+    quint8 byte() { return m_pos < m_size ? quint8(m_data[m_pos++]) : 0; }
     quint16 u16() {
         const quint16 low = byte();
         return quint16(low | (byte() << 8));
     }
     // Up to n of the next bytes.
     QByteArray take(qsizetype n) {
-        n = qMin(n, size_ - pos_);
-        const QByteArray b(data_ + pos_, n);
-        pos_ += n;
+        n = qMin(n, m_size - m_pos);
+        const QByteArray b(m_data + m_pos, n);
+        m_pos += n;
         return b;
     }
-    QByteArray rest() { return take(size_ - pos_); }
+    QByteArray rest() { return take(m_size - m_pos); }
 
 private:
-    const char* data_;
-    qsizetype size_;
-    qsizetype pos_ = 0;
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
 };
 
 // A decoder broke a promise that no input may break: say which and stop, so the input is kept.

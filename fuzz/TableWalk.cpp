@@ -67,4 +67,16 @@ void checkXmlRoundTrip(const data::MemTable& table) {
                    QString::fromLatin1(back.data().bytes().toHex()));
 }
 
+void checkLoadedTable(const std::function<void(data::MemTable&)>& load) {
+    data::MemTable table;
+    try {
+        load(table);
+    } catch (const data::DbError&) {
+        return;
+    }
+    walkTable(table);
+    checkBinaryRoundTrip(table);
+    checkXmlRoundTrip(table);
+}
+
 } // namespace fuzz

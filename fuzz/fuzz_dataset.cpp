@@ -10,14 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const quint8 options = in.byte();
     const QByteArray rest = in.rest();
     const QByteArray bytes = (options & 1) ? rest : fuzz::storedDataset(rest);
-    data::MemTable table;
-    try {
-        table.setData(var::Variant::byteArray(bytes));
-    } catch (const data::DbError&) {
-        return 0;
-    }
-    fuzz::walkTable(table);
-    fuzz::checkBinaryRoundTrip(table);
-    fuzz::checkXmlRoundTrip(table);
+    fuzz::checkLoadedTable([&](data::MemTable& table) { table.setData(var::Variant::byteArray(bytes)); });
     return 0;
 }

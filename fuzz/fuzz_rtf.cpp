@@ -3,7 +3,7 @@
 // 4 MiB long, bit 1 puts "{\rtf1 " in front of it. The note is one byte a character, as stored.
 // What the reader makes is never longer than its input, its text read alone is the text of the
 // document it builds, and the document written back as RTF reads to the same lines. Notes over
-// 256 KiB are read without a document (see DocumentLimit).
+// 256 KiB are read without a document (see kDocumentLimit).
 #include "fuzz/FuzzSupport.h"
 #include "platform/richtext/Rtf.h"
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr qsizetype MaxNote = 4 * 1024 * 1024;
-constexpr qsizetype DocumentLimit = 256 * 1024;
+constexpr qsizetype kMaxNote = 4 * 1024 * 1024;
+constexpr qsizetype kDocumentLimit = 256 * 1024;
 
 QString hexOf(const QString& s) { return QString::fromLatin1(s.toUtf8().left(200).toHex()); }
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const quint16 count = input.u16();
         const QByteArray unit = input.rest();
         if (!unit.isEmpty()) {
-            const qsizetype times = qMin<qsizetype>(qsizetype(count), (MaxNote - note.size()) / unit.size());
+            const qsizetype times = qMin<qsizetype>(qsizetype(count), (kMaxNote - note.size()) / unit.size());
             note.reserve(note.size() + unit.size() * times);
             for (qsizetype k = 0; k < times; ++k)
                 note += unit;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A document of millions of paragraphs takes the text engine itself seconds to build (more
     // under the sanitizers): beyond 256 KiB only the reader's own work is checked, without one.
-    if (stored.size() > DocumentLimit) {
+    if (stored.size() > kDocumentLimit) {
         if (richtext::isRtf(stored) && richtext::plainTextOf(stored).size() > stored.size())
             fuzz::broken("the text read is longer than the RTF");
         return 0;

@@ -6,14 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    data::MemTable table;
-    try {
-        table = data::loadDataSetXml(bytes);
-    } catch (const data::DbError&) {
-        return 0;
-    }
-    fuzz::walkTable(table);
-    fuzz::checkBinaryRoundTrip(table);
-    fuzz::checkXmlRoundTrip(table);
+    fuzz::checkLoadedTable([&](data::MemTable& table) { table = data::loadDataSetXml(bytes); });
     return 0;
 }

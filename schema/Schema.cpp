@@ -10,12 +10,17 @@ static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace schema {
 
+QStringList builtInStatements(const QString& path, const QString& missing) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw data::DbError(missing);
+    return data::splitSqlScript(QString::fromUtf8(f.readAll()));
+}
+
 QStringList statements() {
     initSchemaResource();
-    QFile f(QStringLiteral(":/schema/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw data::DbError(QStringLiteral("Shema baze ni vgrajena v program."));
-    return data::splitSqlScript(QString::fromUtf8(f.readAll()));
+    return builtInStatements(QStringLiteral(":/schema/schema.sql"),
+                             QStringLiteral("Shema baze ni vgrajena v program."));
 }
 
 void runScript(data::Connection& connection, const QStringList& statements) {

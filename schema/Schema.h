@@ -10,6 +10,10 @@ constexpr int kCurrentVersion = 8;
 // The statements of the version-8 schema, in order.
 QStringList statements();
 
+// The statements of an SQL script built into the program as the resource at path, in order. Throws
+// data::DbError with the text missing when the resource is not there.
+QStringList builtInStatements(const QString& path, const QString& missing);
+
 // Creates params.database (which must not exist) and runs the schema in it. Throws data::DbError.
 void createDatabase(const data::ConnectionParams& params);
 

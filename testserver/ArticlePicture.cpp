@@ -17,19 +17,19 @@ public:
             h ^= quint8(c);
             h *= 16777619u;
         }
-        state_ = h ? h : 0x9E3779B9u;
+        m_state = h ? h : 0x9E3779B9u;
     }
     quint32 next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
     }
     // A whole number from lo to hi.
     int between(int lo, int hi) { return lo + int(next() % quint32(hi - lo + 1)); }
 
 private:
-    quint32 state_;
+    quint32 m_state;
 };
 
 struct Rgb {

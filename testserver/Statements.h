@@ -11,24 +11,24 @@ namespace testserver {
 
 class Statements {
 public:
-    explicit Statements(data::Connection& db) : db_(db) {}
+    explicit Statements(data::Connection& db) : m_db(db) {}
     Statements(const Statements&) = delete;
     Statements& operator=(const Statements&) = delete;
 
-    data::Connection& connection() const { return db_; }
+    data::Connection& connection() const { return m_db; }
 
     // The statement with this text. Its parameters hold what the last user set: every user sets
     // all of them. One user at a time (the server's thread).
     data::Query& operator()(const QString& sql) {
-        auto& q = queries_[sql];
+        auto& q = m_queries[sql];
         if (!q)
-            q = std::make_unique<data::Query>(db_, sql);
+            q = std::make_unique<data::Query>(m_db, sql);
         return *q;
     }
 
 private:
-    data::Connection& db_;
-    std::map<QString, std::unique_ptr<data::Query>> queries_;
+    data::Connection& m_db;
+    std::map<QString, std::unique_ptr<data::Query>> m_queries;
 };
 
 } // namespace testserver

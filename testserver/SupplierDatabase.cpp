@@ -1,10 +1,7 @@
 #include "testserver/SupplierDatabase.h"
 
 #include "platform/data/Query.h"
-#include "platform/data/SqlScript.h"
 #include "schema/Schema.h"
-
-#include <QFile>
 
 static void initTestServerResource() {
     Q_INIT_RESOURCE(testserver);
@@ -150,10 +147,8 @@ DemoArticle demoArticle(int i) {
 
 QStringList schemaStatements() {
     initTestServerResource();
-    QFile f(QStringLiteral(":/testserver/supplier_schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw data::DbError(QStringLiteral("Shema strežnikove baze ni vgrajena v program."));
-    return data::splitSqlScript(QString::fromUtf8(f.readAll()));
+    return schema::builtInStatements(QStringLiteral(":/testserver/supplier_schema.sql"),
+                                     QStringLiteral("Shema strežnikove baze ni vgrajena v program."));
 }
 
 void createSupplierDatabase(const data::ConnectionParams& params, int articles) {

@@ -24,9 +24,7 @@ const QString kWrongAccount = QStringLiteral("Napačno uporabniško ime ali gesl
 const QStringList kNamedFunctions{"PING", "DBGETPARTNERINFO", "DBSYNCDATA", "DBGETNAROCILOINFO", "DBGETODPRTEPOSTAVKE",
                                   "DBGETIMAGE"};
 
-constexpr auto In = ParamDirection::In;
-constexpr auto InOut = ParamDirection::InOut;
-constexpr auto Return = ParamDirection::Return;
+using enum ParamDirection;
 
 struct Method {
     const char* name;
@@ -132,9 +130,9 @@ QString commandText(const char* method) {
 SupplierServer::SupplierServer(const QString& libraryPath, int articles, const QString& dataFolder) {
     QString folder = dataFolder;
     if (folder.isEmpty()) {
-        if (!temporary_.isValid())
+        if (!m_temporary.isValid())
             throw data::DbError(QStringLiteral("Začasne mape za bazo strežnika ni mogoče narediti."));
-        folder = temporary_.path();
+        folder = m_temporary.path();
     } else if (!QDir().mkpath(folder)) {
         throw data::DbError(QStringLiteral("Mape %1 za bazo strežnika ni mogoče narediti.").arg(folder));
     }
@@ -144,61 +142,61 @@ SupplierServer::SupplierServer(const QString& libraryPath, int articles, const Q
     if (QFile::exists(p.database) && !QFile::remove(p.database))
         throw data::DbError(QStringLiteral("Stare baze strežnika %1 ni mogoče odstraniti.").arg(p.database));
     createSupplierDatabase(p, articles);
-    db_.setParams(p);
-    db_.open();
+    m_db.setParams(p);
+    m_db.open();
 }
 
 SupplierServer::~SupplierServer() = default;
 
 void SupplierServer::setControl(const Control& control) {
     setOutputFaults(remote::OutputFaults{control.trickleMs, control.cutAfterBytes.value_or(-1)});
-    std::lock_guard lock(mutex_);
-    control_ = control;
+    std::lock_guard lock(m_mutex);
+    m_control = control;
 }
 
 Control SupplierServer::control() const {
-    std::lock_guard lock(mutex_);
-    return control_;
+    std::lock_guard lock(m_mutex);
+    return m_control;
 }
 
 std::map<QString, int> SupplierServer::prepareCounts() const {
-    std::lock_guard lock(mutex_);
-    return prepares_;
+    std::lock_guard lock(m_mutex);
+    return m_prepares;
 }
 
 int SupplierServer::executions() const {
-    std::lock_guard lock(mutex_);
-    return executions_;
+    std::lock_guard lock(m_mutex);
+    return m_executions;
 }
 
 std::optional<SeenCall> SupplierServer::lastCall() const {
-    std::lock_guard lock(mutex_);
-    return last_;
+    std::lock_guard lock(m_mutex);
+    return m_last;
 }
 
 void SupplierServer::reset() {
     setOutputFaults({});
-    std::lock_guard lock(mutex_);
-    control_ = Control{};
-    prepares_.clear();
-    executions_ = 0;
-    last_.reset();
-    orderInfos_.clear();
-    if (ordersKept_) {
+    std::lock_guard lock(m_mutex);
+    m_control = Control{};
+    m_prepares.clear();
+    m_executions = 0;
+    m_last.reset();
+    m_orderInfos.clear();
+    if (m_ordersKept) {
         // An attachment of this thread's own: the server's connection belongs to the server's thread.
-        data::Connection side(db_.params());
+        data::Connection side(m_db.params());
         forgetReceivedOrders(side);
-        ordersKept_ = false;
+        m_ordersKept = false;
     }
 }
 
 void SupplierServer::setOrderInfo(const QString& stevilka, const QString& leto, const OrderInfo& info) {
-    std::lock_guard lock(mutex_);
-    orderInfos_[orderKey(stevilka, leto)] = info;
+    std::lock_guard lock(m_mutex);
+    m_orderInfos[orderKey(stevilka, leto)] = info;
 }
 
 std::vector<ReceivedOrder> SupplierServer::receivedOrders() const {
-    data::Connection side(db_.params());
+    data::Connection side(m_db.params());
     return readReceivedOrders(side);
 }
 
@@ -210,17 +208,17 @@ std::optional<std::vector<ParamInfo>> SupplierServer::describe(const QString& co
 }
 
 void SupplierServer::prepared(const QString& commandText) {
-    std::lock_guard lock(mutex_);
-    ++prepares_[commandText];
+    std::lock_guard lock(m_mutex);
+    ++m_prepares[commandText];
 }
 
 void SupplierServer::invoke(remote::Call& call) {
     Control c;
     {
-        std::lock_guard lock(mutex_);
-        ++executions_;
-        last_ = SeenCall{call.commandText, call.values};
-        c = control_;
+        std::lock_guard lock(m_mutex);
+        ++m_executions;
+        m_last = SeenCall{call.commandText, call.values};
+        c = m_control;
     }
     call.delayMs = c.delayMs;
     call.dropConnection = c.dropConnection;
@@ -233,8 +231,8 @@ void SupplierServer::invoke(remote::Call& call) {
     // The server reads in one read-committed transaction that stays open from call to call, so a
     // call that only reads pays for no commit; a call that writes commits it before answering, and
     // an error rolls it back.
-    if (!db_.inTransaction())
-        db_.startTransaction();
+    if (!m_db.inTransaction())
+        m_db.startTransaction();
     try {
         if (method == QLatin1String("PrenesiDataSet"))
             PrenesiDataSet(v);
@@ -246,7 +244,7 @@ void SupplierServer::invoke(remote::Call& call) {
             v[6] = Value::wideString(QStringLiteral("OK"));
         // The other methods answer nothing of their own: in/out values go back as they came.
     } catch (...) {
-        db_.rollback();
+        m_db.rollback();
         throw;
     }
 
@@ -267,7 +265,7 @@ bool SupplierServer::authenticated(qint32 partner, const QString& user, const QS
     const auto plainPassword = DecodeAndUnscramble(password, ScrambleKey);
     if (!plainUser || !plainPassword)
         return false;
-    data::Query& q = statements_(QStringLiteral("SELECT UPORABNIK, GESLO FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
+    data::Query& q = m_statements(QStringLiteral("SELECT UPORABNIK, GESLO FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
     q.setParam(QStringLiteral("SIFRA"), partner);
     q.open();
     return !q.isEmpty() && q.fieldByName(QStringLiteral("UPORABNIK")).asString() == *plainUser &&
@@ -297,7 +295,7 @@ void SupplierServer::PrenesiDataSet(std::vector<Value>& v) {
             return;
         }
     try {
-        data::Query q(db_, *sql);
+        data::Query q(m_db, *sql);
         q.open();
         data::MemTable rows;
         rows.loadFromQuery(q);
@@ -332,16 +330,16 @@ void SupplierServer::ExecuteFunc(std::vector<Value>& v) {
     else if (func == QLatin1String("DBSYNCDATA") && c.numberNoOrders)
         answer = unnumberedAnswer();
     else if (func == QLatin1String("DBSYNCDATA")) {
-        answer = syncOrders(statements_, partner, c.orderYear.value_or(QDate::currentDate().year()), params, rez);
-        db_.commit();
-        std::lock_guard lock(mutex_);
-        ordersKept_ = ordersKept_ || !answer.isNull();
+        answer = syncOrders(m_statements, partner, c.orderYear.value_or(QDate::currentDate().year()), params, rez);
+        m_db.commit();
+        std::lock_guard lock(m_mutex);
+        m_ordersKept = m_ordersKept || !answer.isNull();
     } else if (func == QLatin1String("DBGETNAROCILOINFO"))
-        answer = orderState(statements_, partner, params, [this] { std::lock_guard lock(mutex_); return orderInfos_; }(), rez);
+        answer = orderState(m_statements, partner, params, [this] { std::lock_guard lock(m_mutex); return m_orderInfos; }(), rez);
     else if (func == QLatin1String("DBGETODPRTEPOSTAVKE"))
-        answer = openLines(statements_, partner, params, rez);
+        answer = openLines(m_statements, partner, params, rez);
     else if (func == QLatin1String("DBGETIMAGE"))
-        answer = c.pictureBytes ? Variant::byteArray(*c.pictureBytes) : articleImage(statements_, params, rez);
+        answer = c.pictureBytes ? Variant::byteArray(*c.pictureBytes) : articleImage(m_statements, params, rez);
     else
         rez = QStringLiteral("Funkcija %1 na tem strežniku ni na voljo.").arg(func);
     v[5] = Value::wideString(rez);
@@ -361,7 +359,7 @@ Variant SupplierServer::partnerInfo(const Variant& params, QString& rez) {
         rez = QStringLiteral("DBGETPARTNERINFO pričakuje polje dveh celih števil: partner in prodajalna.");
         return Variant::null();
     }
-    data::Query& q = statements_(QStringLiteral("SELECT NAZIV, RABAT FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
+    data::Query& q = m_statements(QStringLiteral("SELECT NAZIV, RABAT FROM ZJ_PARTNER WHERE SIFRA = :SIFRA"));
     q.setParam(QStringLiteral("SIFRA"), partner);
     q.open();
     if (q.isEmpty()) {
@@ -373,7 +371,7 @@ Variant SupplierServer::partnerInfo(const Variant& params, QString& rez) {
     QString outletName;
     if (outlet >= 1) {
         data::Query& o =
-            statements_(QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
+            m_statements(QStringLiteral("SELECT NAZIV FROM ZJ_PRODAJALNA WHERE PARTNER = :PARTNER AND SIFRA = :SIFRA"));
         o.setParam(QStringLiteral("PARTNER"), partner);
         o.setParam(QStringLiteral("SIFRA"), outlet);
         o.open();

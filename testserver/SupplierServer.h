@@ -70,7 +70,7 @@ public:
     ~SupplierServer() override;
 
     // Where its database is, to open another attachment to it in the same process.
-    const data::ConnectionParams& databaseParams() const { return db_.params(); }
+    const data::ConnectionParams& databaseParams() const { return m_db.params(); }
 
     void setControl(const Control& control);
     Control control() const;
@@ -100,16 +100,16 @@ private:
     void ExecuteFunc(std::vector<remote::Value>& v);
     var::Variant partnerInfo(const var::Variant& params, QString& rez);
 
-    QTemporaryDir temporary_;
-    data::Connection db_;
-    Statements statements_{db_};
-    mutable std::mutex mutex_;
-    Control control_;
-    std::map<QString, int> prepares_;
-    int executions_ = 0;
-    std::optional<SeenCall> last_;
-    OrderInfos orderInfos_;
-    bool ordersKept_ = false;
+    QTemporaryDir m_temporary;
+    data::Connection m_db;
+    Statements m_statements{m_db};
+    mutable std::mutex m_mutex;
+    Control m_control;
+    std::map<QString, int> m_prepares;
+    int m_executions = 0;
+    std::optional<SeenCall> m_last;
+    OrderInfos m_orderInfos;
+    bool m_ordersKept = false;
 };
 
 } // namespace testserver

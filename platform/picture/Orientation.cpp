@@ -8,20 +8,20 @@ namespace {
 // Reads the TIFF structure inside an EXIF block in the byte order its header names.
 class Tiff {
 public:
-    Tiff(const char* data, qsizetype size, bool bigEndian) : data_(data), size_(size), big_(bigEndian) {}
-    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= size_; }
+    Tiff(const char* data, qsizetype size, bool bigEndian) : m_data(data), m_size(size), m_big(bigEndian) {}
+    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= m_size; }
     quint16 u16(qint64 at) const {
-        const auto b = [&](qint64 i) { return quint16(quint8(data_[at + i])); };
-        return big_ ? quint16(b(0) << 8 | b(1)) : quint16(b(1) << 8 | b(0));
+        const auto b = [&](qint64 i) { return quint16(quint8(m_data[at + i])); };
+        return m_big ? quint16(b(0) << 8 | b(1)) : quint16(b(1) << 8 | b(0));
     }
     quint32 u32(qint64 at) const {
-        return big_ ? quint32(u16(at)) << 16 | u16(at + 2) : quint32(u16(at + 2)) << 16 | u16(at);
+        return m_big ? quint32(u16(at)) << 16 | u16(at + 2) : quint32(u16(at + 2)) << 16 | u16(at);
     }
 
 private:
-    const char* data_;
-    qsizetype size_;
-    bool big_;
+    const char* m_data;
+    qsizetype m_size;
+    bool m_big;
 };
 
 constexpr quint16 kOrientationTag = 0x0112;

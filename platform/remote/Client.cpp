@@ -29,21 +29,22 @@ QString secondsText(qint64 ms) {
 // The open TCP connection: sends one request and waits for its answer.
 class Link {
 public:
-    Link(int callTimeoutMs, const Deadline& deadline) : callTimeoutMs_(callTimeoutMs), deadline_(deadline) {}
+    Link(int callTimeoutMs, const Deadline& deadline)
+        : m_callTimeoutMs(callTimeoutMs), m_deadline(deadline) {}
     ~Link() { close(); }
 
     void open(const QString& host, int port, int connectTimeoutMs);
     void close();
-    bool isOpen() const { return socket_.state() == QAbstractSocket::ConnectedState && !broken_; }
+    bool isOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState && !m_broken; }
 
     // Sends the request and returns the answer, waiting at most idleMs for each byte; a Failure
     // answer becomes ServerError. Any other error leaves the link broken: later calls refuse to
     // run. When an Execute went out whole and its answer is lost, the error is AnswerLost.
     Message call(const Message& request, int idleMs);
 
-    int callTimeoutMs() const { return callTimeoutMs_; }
-    void setCallTimeoutMs(int ms) { callTimeoutMs_ = ms; }
-    void setDeadline(const Deadline& deadline) { deadline_ = deadline; }
+    int callTimeoutMs() const { return m_callTimeoutMs; }
+    void setCallTimeoutMs(int ms) { m_callTimeoutMs = ms; }
+    void setDeadline(const Deadline& deadline) { m_deadline = deadline; }
 
 private:
     void send(const QByteArray& payload, int idleMs);
@@ -55,20 +56,20 @@ private:
     [[noreturn]] void fail(const QString& message);
     QString socketError() const;
 
-    QTcpSocket socket_;
-    FrameDecoder decoder_{kMaxReplyFrame};
-    int callTimeoutMs_;
-    Deadline deadline_;
-    bool broken_ = false;
+    QTcpSocket m_socket;
+    FrameDecoder m_decoder{kMaxReplyFrame};
+    int m_callTimeoutMs;
+    Deadline m_deadline;
+    bool m_broken = false;
 };
 
 int Link::waitLimit(qint64 limitMs) const {
-    const qint64 left = deadline_.remainingMs();
+    const qint64 left = m_deadline.remainingMs();
     return int(left < 0 ? limitMs : qMin(limitMs, left));
 }
 
 QString Link::socketError() const {
-    switch (socket_.error()) {
+    switch (m_socket.error()) {
     case QAbstractSocket::ConnectionRefusedError:
         return QStringLiteral("Povezava je bila zavrnjena.");
     case QAbstractSocket::HostNotFoundError:
@@ -76,19 +77,19 @@ QString Link::socketError() const {
     case QAbstractSocket::RemoteHostClosedError:
         return QStringLiteral("Strežnik je prekinil povezavo.");
     default:
-        return socket_.errorString();
+        return m_socket.errorString();
     }
 }
 
 void Link::fail(const QString& message) {
-    broken_ = true;
-    socket_.abort();
+    m_broken = true;
+    m_socket.abort();
     throw LinkError(message);
 }
 
 void Link::failTimedOut(qint64 waitedMs, const QString& limitText) {
-    if (deadline_.hasExpired())
-        fail(QStringLiteral("Strežnik ni končal odgovora v %1 s.").arg(secondsText(deadline_.elapsedMs())));
+    if (m_deadline.hasExpired())
+        fail(QStringLiteral("Strežnik ni končal odgovora v %1 s.").arg(secondsText(m_deadline.elapsedMs())));
     fail(limitText.arg(secondsText(waitedMs)));
 }
 
@@ -97,17 +98,18 @@ void Link::open(const QString& host, int port, int connectTimeoutMs) {
         throw RemoteError(QStringLiteral("Strežnik ni podan."));
     if (port <= 0 || port > 65535)
         throw RemoteError(QStringLiteral("Vrata %1 niso veljavna.").arg(port));
-    if (deadline_.hasExpired())
+    if (m_deadline.hasExpired())
         failTimedOut(0, QString());
     // The TCP connect and the greeting share the connect limit.
     const Deadline connecting(connectTimeoutMs);
-    socket_.connectToHost(host, quint16(port));
-    if (!socket_.waitForConnected(waitLimit(connectTimeoutMs))) {
-        if (socket_.error() == QAbstractSocket::SocketTimeoutError || socket_.state() != QAbstractSocket::UnconnectedState)
+    m_socket.connectToHost(host, quint16(port));
+    if (!m_socket.waitForConnected(waitLimit(connectTimeoutMs))) {
+        if (m_socket.error() == QAbstractSocket::SocketTimeoutError ||
+            m_socket.state() != QAbstractSocket::UnconnectedState)
             failTimedOut(connecting.elapsedMs(), QStringLiteral("Strežnik se ni odzval v %1 s."));
         fail(socketError());
     }
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const Message answer = call(Hello{}, int(qMax<qint64>(1, connecting.remainingMs())));
     const auto* welcome = std::get_if<Welcome>(&answer);
     if (!welcome)
@@ -119,22 +121,22 @@ void Link::open(const QString& host, int port, int connectTimeoutMs) {
 }
 
 void Link::close() {
-    if (socket_.state() == QAbstractSocket::UnconnectedState)
+    if (m_socket.state() == QAbstractSocket::UnconnectedState)
         return;
-    socket_.disconnectFromHost();
-    if (socket_.state() != QAbstractSocket::UnconnectedState)
-        socket_.waitForDisconnected(1000);
-    socket_.abort();
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.waitForDisconnected(1000);
+    m_socket.abort();
 }
 
 void Link::send(const QByteArray& payload, int idleMs) {
-    socket_.write(frameHeader(payload.size()));
-    socket_.write(payload);
-    while (socket_.bytesToWrite() > 0) {
+    m_socket.write(frameHeader(payload.size()));
+    m_socket.write(payload);
+    while (m_socket.bytesToWrite() > 0) {
         QElapsedTimer waited;
         waited.start();
-        if (!socket_.waitForBytesWritten(waitLimit(idleMs))) {
-            if (socket_.error() == QAbstractSocket::SocketTimeoutError)
+        if (!m_socket.waitForBytesWritten(waitLimit(idleMs))) {
+            if (m_socket.error() == QAbstractSocket::SocketTimeoutError)
                 failTimedOut(waited.elapsed(), QStringLiteral("Strežnik ni sprejel zahteve v %1 s."));
             fail(socketError());
         }
@@ -143,19 +145,19 @@ void Link::send(const QByteArray& payload, int idleMs) {
 
 QByteArray Link::receive(int idleMs) {
     for (;;) {
-        if (std::optional<QByteArray> payload = decoder_.next())
+        if (std::optional<QByteArray> payload = m_decoder.next())
             return *payload;
-        if (socket_.bytesAvailable() == 0) {
+        if (m_socket.bytesAvailable() == 0) {
             QElapsedTimer waited;
             waited.start();
-            if (!socket_.waitForReadyRead(waitLimit(idleMs))) {
-                if (socket_.error() == QAbstractSocket::SocketTimeoutError)
+            if (!m_socket.waitForReadyRead(waitLimit(idleMs))) {
+                if (m_socket.error() == QAbstractSocket::SocketTimeoutError)
                     failTimedOut(waited.elapsed(), QStringLiteral("Strežnik ni odgovoril v %1 s."));
-                fail(decoder_.pending() > 0 ? QStringLiteral("Strežnik je prekinil povezavo sredi odgovora.")
-                                            : socketError());
+                fail(m_decoder.pending() > 0 ? QStringLiteral("Strežnik je prekinil povezavo sredi odgovora.")
+                                             : socketError());
             }
         }
-        decoder_.feed(socket_.readAll());
+        m_decoder.feed(m_socket.readAll());
     }
 }
 
@@ -172,8 +174,8 @@ Message Link::call(const Message& request, int idleMs) {
     try {
         answer = decodeMessage(receive(idleMs));
     } catch (const RemoteError& e) {
-        broken_ = true;
-        socket_.abort();
+        m_broken = true;
+        m_socket.abort();
         if (std::holds_alternative<Execute>(request))
             throw AnswerLost(e.message());
         throw LinkError(e.message());
@@ -193,7 +195,7 @@ Connection::~Connection() {
 
 QString Connection::param(const QString& name) const {
     const QString prefix = name + QLatin1Char('=');
-    for (const QString& line : params_)
+    for (const QString& line : m_params)
         if (line.startsWith(prefix, Qt::CaseInsensitive))
             return line.mid(prefix.size());
     return QString();
@@ -201,36 +203,36 @@ QString Connection::param(const QString& name) const {
 
 void Connection::setConnected(bool connected) {
     if (!connected) {
-        link_.reset();
+        m_link.reset();
         return;
     }
     if (this->connected())
         return;
     bool portOk = false;
     const int port = param(QStringLiteral("Port")).trimmed().toInt(&portOk);
-    auto link = std::make_shared<Link>(callTimeoutMs_, deadline_);
-    link->open(param(QStringLiteral("HostName")), portOk ? port : 0, connectTimeoutMs_);
-    link_ = std::move(link);
+    auto link = std::make_shared<Link>(m_callTimeoutMs, m_deadline);
+    link->open(param(QStringLiteral("HostName")), portOk ? port : 0, m_connectTimeoutMs);
+    m_link = std::move(link);
 }
 
 void Connection::setCallTimeoutMs(int ms) {
-    callTimeoutMs_ = ms;
-    if (link_)
-        link_->setCallTimeoutMs(ms);
+    m_callTimeoutMs = ms;
+    if (m_link)
+        m_link->setCallTimeoutMs(ms);
 }
 
 void Connection::setDeadline(const Deadline& deadline) {
-    deadline_ = deadline;
-    if (link_)
-        link_->setDeadline(deadline);
+    m_deadline = deadline;
+    if (m_link)
+        m_link->setDeadline(deadline);
 }
 
 bool Connection::connected() const {
-    return link_ && link_->isOpen();
+    return m_link && m_link->isOpen();
 }
 
 std::unique_ptr<Command> Connection::createCommand() {
-    return std::unique_ptr<Command>(new Command(link_));
+    return std::unique_ptr<Command>(new Command(m_link));
 }
 
 // ---- Parameter ----------------------------------------------------------------------------
@@ -238,18 +240,18 @@ std::unique_ptr<Command> Connection::createCommand() {
 void Parameter::require(ParamKind kind, bool directionFits, const char* notThisWay) const {
     if (!directionFits)
         throw RemoteError(QStringLiteral("Parameter %1 (%2) se ne %3.")
-                              .arg(ordinal_)
-                              .arg(info_.name, QString::fromUtf8(notThisWay)));
-    if (kind != info_.kind)
+                              .arg(m_ordinal)
+                              .arg(m_info.name, QString::fromUtf8(notThisWay)));
+    if (kind != m_info.kind)
         throw RemoteError(QStringLiteral("Parameter %1 (%2) je %3, ne %4.")
-                              .arg(ordinal_)
-                              .arg(info_.name, paramKindName(info_.kind), paramKindName(kind)));
+                              .arg(m_ordinal)
+                              .arg(m_info.name, paramKindName(m_info.kind), paramKindName(kind)));
 }
 
 void Parameter::set(ParamKind kind, Value v) {
-    require(kind, isSent(info_.direction), "pošilja");
-    owned_.reset();
-    value_ = std::move(v);
+    require(kind, isSent(m_info.direction), "pošilja");
+    m_owned.reset();
+    m_value = std::move(v);
 }
 
 void Parameter::setInt32(qint32 v) {
@@ -278,9 +280,9 @@ void Parameter::setTable(const QByteArray& datasetBytes) {
 }
 
 const Value& Parameter::answered(ParamKind kind) const {
-    require(kind, isAnswered(info_.direction), "vrača");
-    checkKind(value_, info_, ordinal_, QStringLiteral("Strežnik"));
-    return value_;
+    require(kind, isAnswered(m_info.direction), "vrača");
+    checkKind(m_value, m_info, m_ordinal, QStringLiteral("Strežnik"));
+    return m_value;
 }
 
 qint32 Parameter::getInt32() const {
@@ -305,7 +307,7 @@ QJsonObject Parameter::getJson() const {
 Command::~Command() = default;
 
 std::shared_ptr<Link> Command::liveLink() const {
-    auto link = link_.lock();
+    auto link = m_link.lock();
     if (!link || !link->isOpen())
         throw LinkError(QStringLiteral("Povezava s strežnikom ni odprta."));
     return link;
@@ -313,7 +315,7 @@ std::shared_ptr<Link> Command::liveLink() const {
 
 void Command::prepare() {
     auto link = liveLink();
-    const Message answer = link->call(Prepare{text_}, link->callTimeoutMs());
+    const Message answer = link->call(Prepare{m_text}, link->callTimeoutMs());
     const auto* prepared = std::get_if<Prepared>(&answer);
     if (!prepared)
         throw ProtocolError(
@@ -321,28 +323,28 @@ void Command::prepare() {
     std::vector<Parameter> params;
     for (const ParamInfo& info : prepared->params)
         params.push_back(Parameter(info, int(params.size())));
-    params_ = std::move(params);
-    handle_ = prepared->handle;
-    prepared_ = true;
+    m_params = std::move(params);
+    m_handle = prepared->handle;
+    m_prepared = true;
 }
 
 Parameter& Command::parameter(int ordinal) {
-    if (ordinal < 0 || ordinal >= int(params_.size()))
-        throw RemoteError(QStringLiteral("Ukaz %1 nima parametra %2.").arg(text_).arg(ordinal));
-    return params_[size_t(ordinal)];
+    if (ordinal < 0 || ordinal >= int(m_params.size()))
+        throw RemoteError(QStringLiteral("Ukaz %1 nima parametra %2.").arg(m_text).arg(ordinal));
+    return m_params[size_t(ordinal)];
 }
 
 void Command::executeUpdate() {
-    owned_.clear();
-    if (!prepared_)
-        throw RemoteError(QStringLiteral("Ukaz %1 ni pripravljen.").arg(text_));
+    m_owned.clear();
+    if (!m_prepared)
+        throw RemoteError(QStringLiteral("Ukaz %1 ni pripravljen.").arg(m_text));
     Execute request;
-    request.handle = handle_;
-    for (const Parameter& p : params_) {
+    request.handle = m_handle;
+    for (const Parameter& p : m_params) {
         if (isSent(p.info().direction) && !p.value().isSet())
             throw RemoteError(QStringLiteral("Parameter %1 (%2) ukaza %3 nima vrednosti.")
                                   .arg(p.ordinal())
-                                  .arg(p.info().name, text_));
+                                  .arg(p.info().name, m_text));
         request.values.push_back(isSent(p.info().direction) ? p.value() : Value());
     }
     auto link = liveLink();
@@ -353,13 +355,13 @@ void Command::executeUpdate() {
         // Name the largest value: that is the one to make smaller.
         const Parameter* largest = nullptr;
         qsizetype largestSize = -1;
-        for (const Parameter& p : params_) {
+        for (const Parameter& p : m_params) {
             const qsizetype size = encodeMessage(Result{{p.value()}}).size();
             if (size > largestSize)
                 largest = &p, largestSize = size;
         }
         throw RemoteError(QStringLiteral("Podatki za klic %1 so preveliki za prenos: parameter %2 (%3) ima %4. %5")
-                              .arg(text_)
+                              .arg(m_text)
                               .arg(largest->ordinal())
                               .arg(largest->info().name, RequestTooLarge::mib(largestSize), e.message()));
     }
@@ -367,14 +369,14 @@ void Command::executeUpdate() {
     if (!result)
         throw ProtocolError(
             QStringLiteral("Strežnik je na izvedbo ukaza odgovoril z: %1.").arg(messageName(answer)));
-    if (result->values.size() != params_.size())
+    if (result->values.size() != m_params.size())
         throw ProtocolError(QStringLiteral("Strežnik je vrnil %1 vrednosti za %2 parametrov ukaza %3.")
                                 .arg(result->values.size())
-                                .arg(params_.size())
-                                .arg(text_));
-    for (Parameter& p : params_)
+                                .arg(m_params.size())
+                                .arg(m_text));
+    for (Parameter& p : m_params)
         if (isAnswered(p.info().direction))
-            p.value_ = std::move(result->values[size_t(p.ordinal())]);
+            p.m_value = std::move(result->values[size_t(p.ordinal())]);
 }
 
 } // namespace remote

@@ -26,18 +26,18 @@ class Command;
 class Deadline {
 public:
     Deadline() = default;
-    explicit Deadline(qint64 limitMs) : limitMs_(limitMs) { started_.start(); }
+    explicit Deadline(qint64 limitMs) : m_limitMs(limitMs) { m_started.start(); }
 
-    bool isForever() const { return limitMs_ < 0; }
-    qint64 limitMs() const { return limitMs_; }
-    qint64 elapsedMs() const { return started_.isValid() ? started_.elapsed() : 0; }
+    bool isForever() const { return m_limitMs < 0; }
+    qint64 limitMs() const { return m_limitMs; }
+    qint64 elapsedMs() const { return m_started.isValid() ? m_started.elapsed() : 0; }
     // Milliseconds left (0 once expired); -1 for a deadline that never expires.
-    qint64 remainingMs() const { return isForever() ? -1 : qMax<qint64>(0, limitMs_ - elapsedMs()); }
-    bool hasExpired() const { return !isForever() && elapsedMs() >= limitMs_; }
+    qint64 remainingMs() const { return isForever() ? -1 : qMax<qint64>(0, m_limitMs - elapsedMs()); }
+    bool hasExpired() const { return !isForever() && elapsedMs() >= m_limitMs; }
 
 private:
-    QElapsedTimer started_;
-    qint64 limitMs_ = -1;
+    QElapsedTimer m_started;
+    qint64 m_limitMs = -1;
 };
 
 // A span of time as a Slovenian text of seconds with one decimal, without a decimal of 0:
@@ -53,21 +53,21 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Settings as "Name=Value" lines. The client reads HostName and Port; the others are kept as given.
-    QStringList& params() { return params_; }
-    const QStringList& params() const { return params_; }
+    QStringList& params() { return m_params; }
+    const QStringList& params() const { return m_params; }
     QString param(const QString& name) const;
     QString connectionName;
     QString driverName;
     bool loginPrompt = true;
 
     // Limits of connecting, and of the server's silence during a call; a change holds for the next wait.
-    int connectTimeoutMs() const { return connectTimeoutMs_; }
-    void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
-    int callTimeoutMs() const { return callTimeoutMs_; }
+    int connectTimeoutMs() const { return m_connectTimeoutMs; }
+    void setConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
+    int callTimeoutMs() const { return m_callTimeoutMs; }
     void setCallTimeoutMs(int ms);
     // The deadline of the operation this connection serves: it ends every wait, connecting
     // included ("Strežnik ni končal odgovora v X s.", X the operation's time so far).
-    const Deadline& deadline() const { return deadline_; }
+    const Deadline& deadline() const { return m_deadline; }
     void setDeadline(const Deadline& deadline);
 
     // true connects to HostName and Port and greets the server, raising RemoteError with the
@@ -79,19 +79,19 @@ public:
     std::unique_ptr<Command> createCommand();
 
 private:
-    QStringList params_;
-    int connectTimeoutMs_ = 5000;
-    int callTimeoutMs_ = 120000;
-    Deadline deadline_;
-    std::shared_ptr<Link> link_;
+    QStringList m_params;
+    int m_connectTimeoutMs = 5000;
+    int m_callTimeoutMs = 120000;
+    Deadline m_deadline;
+    std::shared_ptr<Link> m_link;
 };
 
 // One parameter of a prepared command: what the server declared, and its value. A setter or getter
 // of the wrong kind raises RemoteError naming the ordinal and the parameter.
 class Parameter {
 public:
-    const ParamInfo& info() const { return info_; }
-    int ordinal() const { return ordinal_; }
+    const ParamInfo& info() const { return m_info; }
+    int ordinal() const { return m_ordinal; }
 
     void setInt32(qint32 v);
     void setWideString(const QString& v);
@@ -109,26 +109,26 @@ public:
     bool isNull() const; // a JSON parameter without an object
     QJsonObject getJson() const;
 
-    const Value& value() const { return value_; }
+    const Value& value() const { return m_value; }
 
     // Makes the value the owner of an object that the caller handed over with it: it is freed
     // when the parameter gets another value or the command goes.
     template <class T> void adopt(std::unique_ptr<T> object) {
-        owned_ = std::shared_ptr<void>(std::move(object));
+        m_owned = std::shared_ptr<void>(std::move(object));
     }
 
 private:
     friend class Command;
-    Parameter(ParamInfo info, int ordinal) : info_(std::move(info)), ordinal_(ordinal) {}
+    Parameter(ParamInfo info, int ordinal) : m_info(std::move(info)), m_ordinal(ordinal) {}
     // RemoteError unless the parameter goes this way and is of this kind.
     void require(ParamKind kind, bool directionFits, const char* notThisWay) const;
     void set(ParamKind kind, Value v);
     const Value& answered(ParamKind kind) const;
 
-    ParamInfo info_;
-    int ordinal_;
-    Value value_;
-    std::shared_ptr<void> owned_;
+    ParamInfo m_info;
+    int m_ordinal;
+    Value m_value;
+    std::shared_ptr<void> m_owned;
 };
 
 class Command {
@@ -137,14 +137,14 @@ public:
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    void setText(const QString& text) { text_ = text; }
-    const QString& text() const { return text_; }
+    void setText(const QString& text) { m_text = text; }
+    const QString& text() const { return m_text; }
 
     // Asks the server for the method's parameters; afterwards parameters() holds them in
     // declaration order, a function's return value last. ServerError for an unknown method.
     void prepare();
-    bool prepared() const { return prepared_; }
-    std::vector<Parameter>& parameters() { return params_; }
+    bool prepared() const { return m_prepared; }
+    std::vector<Parameter>& parameters() { return m_params; }
     // The parameter at an ordinal; RemoteError when there is none.
     Parameter& parameter(int ordinal);
 
@@ -157,20 +157,20 @@ public:
     // execution or with the command.
     template <class T> void freeOnExecute(std::unique_ptr<T> object) {
         if (object)
-            owned_.push_back(std::shared_ptr<void>(std::move(object)));
+            m_owned.push_back(std::shared_ptr<void>(std::move(object)));
     }
 
 private:
     friend class Connection;
-    explicit Command(std::weak_ptr<Link> link) : link_(std::move(link)) {}
+    explicit Command(std::weak_ptr<Link> link) : m_link(std::move(link)) {}
     std::shared_ptr<Link> liveLink() const;
 
-    std::weak_ptr<Link> link_;
-    QString text_;
-    bool prepared_ = false;
-    quint32 handle_ = 0;
-    std::vector<Parameter> params_;
-    std::vector<std::shared_ptr<void>> owned_;
+    std::weak_ptr<Link> m_link;
+    QString m_text;
+    bool m_prepared = false;
+    quint32 m_handle = 0;
+    std::vector<Parameter> m_params;
+    std::vector<std::shared_ptr<void>> m_owned;
 };
 
 } // namespace remote

@@ -15,11 +15,11 @@ public:
 // An object received as JSON.
 class JsonObject : public Marshallable {
 public:
-    explicit JsonObject(QJsonObject json) : json_(std::move(json)) {}
-    QJsonObject toJson() const override { return json_; }
+    explicit JsonObject(QJsonObject json) : m_json(std::move(json)) {}
+    QJsonObject toJson() const override { return m_json; }
 
 private:
-    QJsonObject json_;
+    QJsonObject m_json;
 };
 
 } // namespace remote

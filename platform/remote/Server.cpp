@@ -21,27 +21,27 @@ QString messageOf(const std::exception& e) {
 class Server::Session : public QObject {
 public:
     Session(Server* server, QTcpSocket* socket)
-        : QObject(server), server_(server), socket_(socket), faults_(server->outputFaults()) {
-        socket_->setParent(this);
+        : QObject(server), m_server(server), m_socket(socket), m_faults(server->outputFaults()) {
+        m_socket->setParent(this);
         // Answers go out at once: a request waits for each, so nothing is gained by holding them back.
-        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(socket_, &QTcpSocket::readyRead, this, &Session::readIncoming);
-        connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(m_socket, &QTcpSocket::readyRead, this, &Session::readIncoming);
+        connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     }
-    ~Session() override { --server_->open_; }
+    ~Session() override { --m_server->m_open; }
 
 private:
     void readIncoming() {
-        decoder_.feed(socket_->readAll());
+        m_decoder.feed(m_socket->readAll());
         process();
     }
 
     // Handles the complete requests in order, one at a time: none while an answer is delayed.
     void process() {
-        while (!waiting_ && !closing_) {
+        while (!m_waiting && !m_closing) {
             std::optional<QByteArray> payload;
             try {
-                payload = decoder_.next();
+                payload = m_decoder.next();
             } catch (const ProtocolError& e) {
                 closeAfter(Failure{e.message()});
                 return;
@@ -57,13 +57,13 @@ private:
         try {
             request = decodeMessage(payload);
         } catch (const ProtocolError& e) {
-            if (greeted_)
+            if (m_greeted)
                 send(Failure{e.message()});
             else
                 closeAfter(Failure{e.message()});
             return;
         }
-        if (!greeted_) {
+        if (!m_greeted) {
             greet(request);
             return;
         }
@@ -85,16 +85,16 @@ private:
                                    .arg(kProtocolVersion)
                                    .arg(hello->version)});
         } else {
-            greeted_ = true;
+            m_greeted = true;
             send(Welcome{});
         }
     }
 
     void answerPrepare(const Prepare& prepare) {
-        server_->prepared(prepare.commandText);
+        m_server->prepared(prepare.commandText);
         std::optional<std::vector<ParamInfo>> params;
         try {
-            params = server_->describe(prepare.commandText);
+            params = m_server->describe(prepare.commandText);
         } catch (const std::exception& e) {
             send(Failure{messageOf(e)});
             return;
@@ -103,18 +103,18 @@ private:
             send(Failure{QStringLiteral("Strežnik ne pozna metode %1.").arg(prepare.commandText)});
             return;
         }
-        if (prepared_.size() >= kMaxPreparedPerConnection) {
+        if (m_prepared.size() >= kMaxPreparedPerConnection) {
             send(Failure{QStringLiteral("Povezava ima pripravljenih preveč ukazov.")});
             return;
         }
-        const quint32 handle = nextHandle_++;
-        prepared_[handle] = Call{prepare.commandText, *params, {}};
+        const quint32 handle = m_nextHandle++;
+        m_prepared[handle] = Call{prepare.commandText, *params, {}};
         send(Prepared{handle, *params});
     }
 
     void answerExecute(const Execute& execute) {
-        const auto it = prepared_.find(execute.handle);
-        if (it == prepared_.end()) {
+        const auto it = m_prepared.find(execute.handle);
+        if (it == m_prepared.end()) {
             send(Failure{QStringLiteral("Ukaz %1 ni pripravljen.").arg(execute.handle)});
             return;
         }
@@ -134,7 +134,7 @@ private:
                     call.values.push_back(Value());
                 }
             }
-            server_->invoke(call);
+            m_server->invoke(call);
             for (size_t i = 0; i < call.params.size() && i < call.values.size(); ++i)
                 if (!isAnswered(call.params[i].direction))
                     call.values[i] = Value();
@@ -144,15 +144,15 @@ private:
             answer = Failure{messageOf(e)};
         }
         if (call.dropConnection) {
-            closing_ = true;
-            socket_->abort();
+            m_closing = true;
+            m_socket->abort();
             deleteLater();
             return;
         }
         if (call.delayMs > 0) {
-            waiting_ = true;
+            m_waiting = true;
             QTimer::singleShot(call.delayMs, this, [this, answer = std::move(answer)] {
-                waiting_ = false;
+                m_waiting = false;
                 send(answer);
                 process();
             });
@@ -168,74 +168,74 @@ private:
         } catch (const ProtocolError& e) {
             payload = encodeMessage(Failure{e.message()});
         }
-        if (faults_.trickleMs <= 0 && faults_.cutAfterBytes < 0) {
-            socket_->write(frameHeader(payload.size()));
-            socket_->write(payload);
+        if (m_faults.trickleMs <= 0 && m_faults.cutAfterBytes < 0) {
+            m_socket->write(frameHeader(payload.size()));
+            m_socket->write(payload);
             return;
         }
-        outbox_ += frameHeader(payload.size()) + payload;
+        m_outbox += frameHeader(payload.size()) + payload;
         writeFaulty();
     }
 
     // Writes what waits in the outbox as the faults allow: up to the cut, a byte at a time when
     // trickling. At the cut, the connection closes after the bytes written.
     void writeFaulty() {
-        if (trickling_)
+        if (m_trickling)
             return;
-        qint64 allowed = outbox_.size();
-        if (faults_.cutAfterBytes >= 0)
-            allowed = qMin(allowed, faults_.cutAfterBytes - written_);
-        if (faults_.trickleMs > 0)
+        qint64 allowed = m_outbox.size();
+        if (m_faults.cutAfterBytes >= 0)
+            allowed = qMin(allowed, m_faults.cutAfterBytes - m_written);
+        if (m_faults.trickleMs > 0)
             allowed = qMin<qint64>(allowed, 1);
         if (allowed > 0) {
-            socket_->write(outbox_.left(allowed));
-            outbox_.remove(0, allowed);
-            written_ += allowed;
+            m_socket->write(m_outbox.left(allowed));
+            m_outbox.remove(0, allowed);
+            m_written += allowed;
         }
-        if (faults_.cutAfterBytes >= 0 && written_ >= faults_.cutAfterBytes) {
-            closing_ = true;
-            outbox_.clear();
-            socket_->disconnectFromHost();
+        if (m_faults.cutAfterBytes >= 0 && m_written >= m_faults.cutAfterBytes) {
+            m_closing = true;
+            m_outbox.clear();
+            m_socket->disconnectFromHost();
             return;
         }
-        if (closeWhenSent_ && outbox_.isEmpty()) {
-            socket_->disconnectFromHost();
+        if (m_closeWhenSent && m_outbox.isEmpty()) {
+            m_socket->disconnectFromHost();
             return;
         }
-        if (faults_.trickleMs > 0 && !outbox_.isEmpty()) {
-            trickling_ = true;
-            QTimer::singleShot(faults_.trickleMs, this, [this] {
-                trickling_ = false;
+        if (m_faults.trickleMs > 0 && !m_outbox.isEmpty()) {
+            m_trickling = true;
+            QTimer::singleShot(m_faults.trickleMs, this, [this] {
+                m_trickling = false;
                 writeFaulty();
             });
         }
     }
 
     void closeAfter(const Message& message) {
-        closing_ = true;
-        closeWhenSent_ = true;
+        m_closing = true;
+        m_closeWhenSent = true;
         send(message);
-        if (outbox_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState)
-            socket_->disconnectFromHost();
+        if (m_outbox.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->disconnectFromHost();
     }
 
-    Server* server_;
-    QTcpSocket* socket_;
-    FrameDecoder decoder_{kMaxRequestFrame};
-    bool greeted_ = false;
-    bool waiting_ = false;
-    bool closing_ = false;
-    std::map<quint32, Call> prepared_;
-    quint32 nextHandle_ = 1;
-    const OutputFaults faults_;
-    QByteArray outbox_;
-    qint64 written_ = 0;
-    bool trickling_ = false;
-    bool closeWhenSent_ = false;
+    Server* m_server;
+    QTcpSocket* m_socket;
+    FrameDecoder m_decoder{kMaxRequestFrame};
+    bool m_greeted = false;
+    bool m_waiting = false;
+    bool m_closing = false;
+    std::map<quint32, Call> m_prepared;
+    quint32 m_nextHandle = 1;
+    const OutputFaults m_faults;
+    QByteArray m_outbox;
+    qint64 m_written = 0;
+    bool m_trickling = false;
+    bool m_closeWhenSent = false;
 };
 
-Server::Server(QObject* parent) : QObject(parent), listener_(new QTcpServer(this)) {
-    connect(listener_, &QTcpServer::newConnection, this, &Server::accept);
+Server::Server(QObject* parent) : QObject(parent), m_listener(new QTcpServer(this)) {
+    connect(m_listener, &QTcpServer::newConnection, this, &Server::accept);
 }
 
 Server::~Server() {
@@ -247,30 +247,30 @@ Server::~Server() {
 }
 
 bool Server::listen(const QHostAddress& address, quint16 port) {
-    return listener_->listen(address, port);
+    return m_listener->listen(address, port);
 }
 
 quint16 Server::port() const {
-    return listener_->serverPort();
+    return m_listener->serverPort();
 }
 
 void Server::setOutputFaults(const OutputFaults& faults) {
-    std::lock_guard lock(faultsMutex_);
-    faults_ = faults;
+    std::lock_guard lock(m_faultsMutex);
+    m_faults = faults;
 }
 
 OutputFaults Server::outputFaults() const {
-    std::lock_guard lock(faultsMutex_);
-    return faults_;
+    std::lock_guard lock(m_faultsMutex);
+    return m_faults;
 }
 
 QString Server::errorString() const {
-    return listener_->errorString();
+    return m_listener->errorString();
 }
 
 void Server::accept() {
-    while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-        ++open_;
+    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+        ++m_open;
         new Session(this, socket);
     }
 }

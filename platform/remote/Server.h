@@ -53,7 +53,7 @@ public:
     QString errorString() const;
 
     // Connections accepted and not yet closed; safe to read from any thread.
-    int openConnections() const { return open_.load(); }
+    int openConnections() const { return m_open.load(); }
 
     // Safe to set from any thread.
     void setOutputFaults(const OutputFaults& faults);
@@ -71,10 +71,10 @@ private:
     class Session;
     void accept();
 
-    QTcpServer* listener_;
-    std::atomic<int> open_{0};
-    mutable std::mutex faultsMutex_;
-    OutputFaults faults_;
+    QTcpServer* m_listener;
+    std::atomic<int> m_open{0};
+    mutable std::mutex m_faultsMutex;
+    OutputFaults m_faults;
 };
 
 } // namespace remote

@@ -5,7 +5,7 @@ namespace remote {
 class ServerThread::Thread : public QThread {
 public:
     Thread(std::function<std::unique_ptr<Server>()> make, quint16 port)
-        : make_(std::move(make)), port_(port) {}
+        : m_make(std::move(make)), m_port(port) {}
 
     std::promise<std::pair<Server*, quint16>> ready;
 
@@ -13,10 +13,10 @@ protected:
     void run() override {
         std::unique_ptr<Server> server;
         try {
-            server = make_();
-            if (!server->listen(QHostAddress::LocalHost, port_))
+            server = m_make();
+            if (!server->listen(QHostAddress::LocalHost, m_port))
                 throw RemoteError(QStringLiteral("Strežnik ne more poslušati na vratih %1: %2")
-                                      .arg(port_)
+                                      .arg(m_port)
                                       .arg(server->errorString()));
         } catch (...) {
             ready.set_exception(std::current_exception());
@@ -27,25 +27,25 @@ protected:
     }
 
 private:
-    std::function<std::unique_ptr<Server>()> make_;
-    quint16 port_;
+    std::function<std::unique_ptr<Server>()> m_make;
+    quint16 m_port;
 };
 
 ServerThread::ServerThread(std::function<std::unique_ptr<Server>()> make, quint16 port)
-    : thread_(std::make_unique<Thread>(std::move(make), port)) {
-    auto ready = thread_->ready.get_future();
-    thread_->start();
+    : m_thread(std::make_unique<Thread>(std::move(make), port)) {
+    auto ready = m_thread->ready.get_future();
+    m_thread->start();
     try {
-        std::tie(server_, port_) = ready.get();
+        std::tie(m_server, m_port) = ready.get();
     } catch (...) {
-        thread_->wait();
+        m_thread->wait();
         throw;
     }
 }
 
 ServerThread::~ServerThread() {
-    thread_->quit();
-    thread_->wait();
+    m_thread->quit();
+    m_thread->wait();
 }
 
 } // namespace remote

@@ -23,15 +23,15 @@ public:
     ServerThread(const ServerThread&) = delete;
     ServerThread& operator=(const ServerThread&) = delete;
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return m_port; }
     // The server, for what is safe from another thread (openConnections, locked controls).
-    Server* server() const { return server_; }
+    Server* server() const { return m_server; }
 
 private:
     class Thread;
-    std::unique_ptr<Thread> thread_;
-    Server* server_ = nullptr;
-    quint16 port_ = 0;
+    std::unique_ptr<Thread> m_thread;
+    Server* m_server = nullptr;
+    quint16 m_port = 0;
 };
 
 } // namespace remote

@@ -361,37 +361,37 @@ QString paramKindName(ParamKind kind) {
 
 Value Value::int32(qint32 v) {
     Value x;
-    x.v_.emplace<1>(v);
+    x.m_value.emplace<1>(v);
     return x;
 }
 Value Value::wideString(const QString& v) {
     Value x;
-    x.v_.emplace<2>(v);
+    x.m_value.emplace<2>(v);
     return x;
 }
 Value Value::boolean(bool v) {
     Value x;
-    x.v_.emplace<3>(v);
+    x.m_value.emplace<3>(v);
     return x;
 }
 Value Value::variant(const var::Variant& v) {
     Value x;
-    x.v_.emplace<4>(v);
+    x.m_value.emplace<4>(v);
     return x;
 }
 Value Value::stream(const QByteArray& bytes) {
     Value x;
-    x.v_.emplace<5>(Bytes{bytes});
+    x.m_value.emplace<5>(Bytes{bytes});
     return x;
 }
 Value Value::json(const std::optional<QJsonObject>& object) {
     Value x;
-    x.v_.emplace<6>(object);
+    x.m_value.emplace<6>(object);
     return x;
 }
 Value Value::table(const QByteArray& bytes) {
     Value x;
-    x.v_.emplace<7>(TableBytes{bytes});
+    x.m_value.emplace<7>(TableBytes{bytes});
     return x;
 }
 
@@ -406,31 +406,31 @@ void Value::require(ParamKind kind) const {
 
 qint32 Value::asInt32() const {
     require(ParamKind::Int32);
-    return std::get<1>(v_);
+    return std::get<1>(m_value);
 }
 const QString& Value::asWideString() const {
     require(ParamKind::WideString);
-    return std::get<2>(v_);
+    return std::get<2>(m_value);
 }
 bool Value::asBoolean() const {
     require(ParamKind::Boolean);
-    return std::get<3>(v_);
+    return std::get<3>(m_value);
 }
 const var::Variant& Value::asVariant() const {
     require(ParamKind::Variant);
-    return std::get<4>(v_);
+    return std::get<4>(m_value);
 }
 const QByteArray& Value::asStream() const {
     require(ParamKind::Stream);
-    return std::get<5>(v_).b;
+    return std::get<5>(m_value).b;
 }
 const std::optional<QJsonObject>& Value::asJson() const {
     require(ParamKind::Json);
-    return std::get<6>(v_);
+    return std::get<6>(m_value);
 }
 const QByteArray& Value::asTable() const {
     require(ParamKind::Table);
-    return std::get<7>(v_).b;
+    return std::get<7>(m_value).b;
 }
 
 void checkKind(const Value& value, const ParamInfo& param, int ordinal, const QString& who) {
@@ -486,27 +486,27 @@ QByteArray frameHeader(qsizetype payloadSize) {
 
 void FrameDecoder::feed(const char* data, qsizetype n) {
     // Drop what earlier frames used before the buffer grows again.
-    if (start_ > 0 && start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = 0;
-    } else if (start_ > 64 * 1024 && start_ > buffer_.size() / 2) {
-        buffer_.remove(0, start_);
-        start_ = 0;
+    if (m_start > 0 && m_start == m_buffer.size()) {
+        m_buffer.clear();
+        m_start = 0;
+    } else if (m_start > 64 * 1024 && m_start > m_buffer.size() / 2) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
     }
-    buffer_.append(data, n);
+    m_buffer.append(data, n);
 }
 
 std::optional<QByteArray> FrameDecoder::next() {
     if (pending() < 4)
         return std::nullopt;
-    const qsizetype size = qsizetype(qFromLittleEndian<quint32>(buffer_.constData() + start_));
-    if (size > maxFrame_)
+    const qsizetype size = qsizetype(qFromLittleEndian<quint32>(m_buffer.constData() + m_start));
+    if (size > m_maxFrame)
         throw ProtocolError(
-            QStringLiteral("Sporočilo ima %1 bajtov, dovoljenih je največ %2.").arg(size).arg(maxFrame_));
+            QStringLiteral("Sporočilo ima %1 bajtov, dovoljenih je največ %2.").arg(size).arg(m_maxFrame));
     if (pending() - 4 < size)
         return std::nullopt;
-    QByteArray payload = buffer_.mid(start_ + 4, size);
-    start_ += 4 + size;
+    QByteArray payload = m_buffer.mid(m_start + 4, size);
+    m_start += 4 + size;
     return payload;
 }
 

@@ -20,11 +20,11 @@ namespace remote {
 class RemoteError : public std::runtime_error {
 public:
     explicit RemoteError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
 
 private:
-    QString message_;
+    QString m_message;
 };
 
 // Bytes that are not a well-formed frame or message.
@@ -101,9 +101,9 @@ public:
     static Value json(const std::optional<QJsonObject>& object);
     static Value table(const QByteArray& bytes);
 
-    bool isSet() const { return v_.index() != 0; }
+    bool isSet() const { return m_value.index() != 0; }
     // The kind of a set value.
-    ParamKind kind() const { return ParamKind(v_.index()); }
+    ParamKind kind() const { return ParamKind(m_value.index()); }
 
     // The payload; each raises ProtocolError when the value is unset or of another kind.
     qint32 asInt32() const;
@@ -128,7 +128,7 @@ private:
     // Alternatives at the index of their ParamKind.
     std::variant<std::monostate, qint32, QString, bool, var::Variant, Bytes, std::optional<QJsonObject>,
                  TableBytes>
-        v_;
+        m_value;
     void require(ParamKind kind) const;
 };
 
@@ -185,19 +185,19 @@ inline QByteArray frame(const QByteArray& payload) {
 // Collects bytes as they arrive, in pieces of any size, and hands out the complete frames.
 class FrameDecoder {
 public:
-    explicit FrameDecoder(qsizetype maxFrame) : maxFrame_(maxFrame) {}
+    explicit FrameDecoder(qsizetype maxFrame) : m_maxFrame(maxFrame) {}
     void feed(const char* data, qsizetype n);
     void feed(const QByteArray& bytes) { feed(bytes.constData(), bytes.size()); }
     // The payload of the next complete frame, or none while it is incomplete. Raises
     // ProtocolError as soon as a frame's length is over the limit.
     std::optional<QByteArray> next();
     // Bytes received that do not yet make a whole frame: after the peer closed, a truncated frame.
-    qsizetype pending() const { return buffer_.size() - start_; }
+    qsizetype pending() const { return m_buffer.size() - m_start; }
 
 private:
-    qsizetype maxFrame_;
-    QByteArray buffer_;
-    qsizetype start_ = 0;
+    qsizetype m_maxFrame;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
 };
 
 } // namespace remote

@@ -86,7 +86,7 @@ private:
         if (f.hasProperty(QTextFormat::FontPixelSize)) {
             // A size read from RTF keeps the half points it was written with.
             const int pixels = f.intProperty(QTextFormat::FontPixelSize);
-            const int written = f.intProperty(HalfPointsProperty);
+            const int written = f.intProperty(kHalfPointsProperty);
             r.halfPoints = written > 0 && pixelsOfHalfPoints(written) == pixels ? written : halfPointsOfPixels(pixels);
         } else {
             r.halfPoints = halfPointsOf(f.fontPointSize());

@@ -15,19 +15,19 @@ namespace richtext {
 namespace {
 
 // Limits on what a note may make the reader build.
-constexpr int MaxDepth = 64;          // nested groups; deeper ones are skipped whole
-constexpr int MaxColours = 256;       // entries of the colour table
-constexpr int MaxWordLength = 32;     // letters of a control word; longer words are ignored
-constexpr int MaxParameterDigits = 9; // digits of a control word's number; more are ignored
-constexpr int MaxFonts = 1024;        // entries of the font table
+constexpr int kMaxDepth = 64;          // nested groups; deeper ones are skipped whole
+constexpr int kMaxColours = 256;       // entries of the colour table
+constexpr int kMaxWordLength = 32;     // letters of a control word; longer words are ignored
+constexpr int kMaxParameterDigits = 9; // digits of a control word's number; more are ignored
+constexpr int kMaxFonts = 1024;        // entries of the font table
 // Line breaks in one paragraph: the text layout slows down far more than in step with a paragraph's
 // lines (a note of 700,000 line breaks in paragraphs of 4096 lines took minutes to show, in
 // paragraphs of 1024 lines under a second), so a further line break starts a new paragraph, which
 // looks the same.
-constexpr int MaxLinesInParagraph = 1024;
+constexpr int kMaxLinesInParagraph = 1024;
 
 // The code page of \'hh bytes when the note declares none: the one the database keeps text in.
-constexpr int DefaultCodePage = 1250;
+constexpr int kDefaultCodePage = 1250;
 
 enum class Destination { Text, ColourTable, FontTable, Skip };
 
@@ -156,7 +156,7 @@ private:
         resolveStar();
         m_fallbackLeft = 0;
         m_lead = 0;
-        if (m_overflow > 0 || int(m_stack.size()) >= MaxDepth) {
+        if (m_overflow > 0 || int(m_stack.size()) >= kMaxDepth) {
             ++m_overflow;
             return;
         }
@@ -201,7 +201,7 @@ private:
             }
             int digits = 0;
             while (j < n && isDigit(m_in.at(j))) {
-                if (digits++ < MaxParameterDigits)
+                if (digits++ < kMaxParameterDigits)
                     parameter = parameter * 10 + (m_in.at(j).unicode() - u'0');
                 hasParameter = true;
                 ++j;
@@ -210,7 +210,7 @@ private:
                 parameter = -parameter;
             if (j < n && m_in.at(j) == QLatin1Char(' '))
                 ++j;
-            if (word.size() <= MaxWordLength)
+            if (word.size() <= kMaxWordLength)
                 j = controlWord(word, hasParameter, parameter, j);
             return j;
         }
@@ -340,7 +340,7 @@ private:
         } else if (word == QLatin1String("f")) {
             m_state.font = int(qBound<qint64>(qint64(-1), parameter, qint64(INT_MAX)));
         } else if (word == QLatin1String("cf")) {
-            const int index = int(qBound<qint64>(qint64(0), parameter, qint64(MaxColours)));
+            const int index = int(qBound<qint64>(qint64(0), parameter, qint64(kMaxColours)));
             setFormat(m_state.colour, index);
         } else if (word == QLatin1String("plain")) {
             setFormat(m_state.bold, false);
@@ -366,9 +366,9 @@ private:
             return;
         // \cpg, when an entry has it, is more exact than the character set before or after it.
         if (word == QLatin1String("cpg") || !m_fontHasCpg.contains(m_tableFont)) {
-            if (m_fontCodePages.size() < MaxFonts || m_fontCodePages.contains(m_tableFont))
+            if (m_fontCodePages.size() < kMaxFonts || m_fontCodePages.contains(m_tableFont))
                 m_fontCodePages.insert(m_tableFont, codePage);
-            if (word == QLatin1String("cpg") && m_fontHasCpg.size() < MaxFonts)
+            if (word == QLatin1String("cpg") && m_fontHasCpg.size() < kMaxFonts)
                 m_fontHasCpg.insert(m_tableFont);
         }
     }
@@ -428,7 +428,7 @@ private:
         if (m_overflow > 0)
             return;
         if (m_state.destination == Destination::ColourTable) {
-            if (c == QLatin1Char(';') && m_colours.size() < MaxColours) {
+            if (c == QLatin1Char(';') && m_colours.size() < kMaxColours) {
                 m_colours.append(m_entryStarted ? m_entry : QColor());
                 m_entry = QColor();
                 m_entryStarted = false;
@@ -439,7 +439,7 @@ private:
             return; // not text, or outside the document's group
         if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             return;
-        if (c == QChar::LineSeparator && ++m_linesInParagraph > MaxLinesInParagraph) {
+        if (c == QChar::LineSeparator && ++m_linesInParagraph > kMaxLinesInParagraph) {
             paragraph();
             m_lastBlockFromPar = false; // a line break, not the closing mark of the last paragraph
             return;
@@ -470,7 +470,7 @@ private:
             f.setFontUnderline(true);
         if (m_state.halfPoints > 0) {
             f.setProperty(QTextFormat::FontPixelSize, pixelsOfHalfPoints(m_state.halfPoints));
-            f.setProperty(HalfPointsProperty, m_state.halfPoints);
+            f.setProperty(kHalfPointsProperty, m_state.halfPoints);
         }
         // Entry 0 of the table is the default colour; \cf1 names the first entry after it.
         if (m_state.colour > 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
@@ -511,7 +511,7 @@ private:
     int m_linesInParagraph = 0;
     State m_state;
     std::vector<State> m_stack;
-    int m_overflow = 0;     // groups opened beyond MaxDepth and not yet closed
+    int m_overflow = 0;     // groups opened beyond kMaxDepth and not yet closed
     bool m_finished = false;
     int m_fallbackLeft = 0; // stand-in characters of a \u character still to drop
     QString m_pending;      // text not yet inserted, all in the current format
@@ -521,7 +521,7 @@ private:
     QSet<int> m_fontHasCpg;          // fonts whose code page \cpg gave
     int m_tableFont = -1;            // the font table's entry being read
     int m_defaultFont = -1;          // \deff
-    int m_ansiCodePage = DefaultCodePage;
+    int m_ansiCodePage = kDefaultCodePage;
     unsigned char m_lead = 0;        // the first byte of a double-byte character, 0 when none
     bool m_starPending = false;      // \* was read: the next control word decides
     QColor m_entry;

@@ -12,7 +12,7 @@ namespace richtext {
 // A font size in RTF is in half points; on screen it shows in whole pixels at 96 pixels an inch, as
 // the editors' fonts are set. The reader keeps the half points a run was written with beside its
 // pixel size, so that writing the run again gives the same size.
-inline constexpr int HalfPointsProperty = QTextFormat::UserProperty + 1;
+inline constexpr int kHalfPointsProperty = QTextFormat::UserProperty + 1;
 inline int pixelsOfHalfPoints(int halfPoints) { return int(std::lround(halfPoints / 1.5)); }
 // Ties go to the even size: 11 pixels are 16 half points (8 points), as editors at 96 pixels an
 // inch have written them.

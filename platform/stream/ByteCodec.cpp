@@ -9,19 +9,19 @@ namespace io {
 void ByteWriter::u16(quint16 v) {
     char b[2];
     qToLittleEndian(v, b);
-    out_.append(b, 2);
+    m_out.append(b, 2);
 }
 
 void ByteWriter::u32(quint32 v) {
     char b[4];
     qToLittleEndian(v, b);
-    out_.append(b, 4);
+    m_out.append(b, 4);
 }
 
 void ByteWriter::i64(qint64 v) {
     char b[8];
     qToLittleEndian(v, b);
-    out_.append(b, 8);
+    m_out.append(b, 8);
 }
 
 void ByteWriter::f64(double v) {
@@ -34,12 +34,12 @@ void ByteWriter::bytes(const QByteArray& b) {
     if (b.size() > qsizetype(std::numeric_limits<quint32>::max()))
         throw StreamError("Blok podatkov je prevelik za zapis.");
     u32(quint32(b.size()));
-    out_.append(b);
+    m_out.append(b);
 }
 
 void ByteReader::shortOf(qsizetype n) const {
     throw StreamError(QStringLiteral("Podatki se končajo prezgodaj: na mestu %1 manjka %2 bajtov.")
-                          .arg(pos_)
+                          .arg(m_pos)
                           .arg(n - remaining())
                           .toStdString());
 }
@@ -57,10 +57,10 @@ QByteArray ByteReader::raw(qsizetype n) {
 }
 
 const char* ByteReader::takeCounted(qsizetype* n) {
-    const qsizetype start = pos_;
+    const qsizetype start = m_pos;
     const qsizetype count = qsizetype(u32());
     if (count > remaining()) {
-        pos_ = start;
+        m_pos = start;
         take(count + 4); // raises, naming the shortfall from the count's own position
     }
     *n = count;

@@ -13,33 +13,33 @@ namespace io {
 
 class ByteWriter {
 public:
-    explicit ByteWriter(QByteArray& out) : out_(out) {}
+    explicit ByteWriter(QByteArray& out) : m_out(out) {}
 
-    void u8(quint8 v) { out_.append(char(v)); }
+    void u8(quint8 v) { m_out.append(char(v)); }
     void u16(quint16 v);
     void u32(quint32 v);
     void i32(qint32 v) { u32(quint32(v)); }
     void i64(qint64 v);
     void f64(double v);
-    void raw(const char* data, qsizetype n) { out_.append(data, n); }
-    void raw(const QByteArray& b) { out_.append(b); }
+    void raw(const char* data, qsizetype n) { m_out.append(data, n); }
+    void raw(const QByteArray& b) { m_out.append(b); }
     // A 32-bit byte count and the bytes.
     void bytes(const QByteArray& b);
     // A text as a 32-bit byte count and its UTF-8 bytes (a NUL inside travels like any character).
     void text(const QString& s) { bytes(s.toUtf8()); }
 
 private:
-    QByteArray& out_;
+    QByteArray& m_out;
 };
 
 class ByteReader {
 public:
     // Reads data from offset on; data must outlive the reader.
-    explicit ByteReader(const QByteArray& data, qsizetype offset = 0) : data_(data), pos_(offset) {}
+    explicit ByteReader(const QByteArray& data, qsizetype offset = 0) : m_data(data), m_pos(offset) {}
 
-    qsizetype position() const { return pos_; }
-    qsizetype remaining() const { return data_.size() - pos_; }
-    bool atEnd() const { return pos_ >= data_.size(); }
+    qsizetype position() const { return m_pos; }
+    qsizetype remaining() const { return m_data.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_data.size(); }
 
     quint8 u8() { return quint8(*take(1)); }
     quint16 u16() { return qFromLittleEndian<quint16>(take(2)); }
@@ -62,16 +62,16 @@ private:
     const char* take(qsizetype n) {
         if (n < 0 || n > remaining())
             shortOf(n);
-        const char* p = data_.constData() + pos_;
-        pos_ += n;
+        const char* p = m_data.constData() + m_pos;
+        m_pos += n;
         return p;
     }
     [[noreturn]] void shortOf(qsizetype n) const;
     // A 32-bit count and the start of that many bytes after it, moving past both.
     const char* takeCounted(qsizetype* n);
 
-    const QByteArray& data_;
-    qsizetype pos_;
+    const QByteArray& m_data;
+    qsizetype m_pos;
 };
 
 } // namespace io

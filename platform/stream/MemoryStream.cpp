@@ -16,30 +16,30 @@ void checkCount(qint64 count) {
 void MemoryStream::seek(qint64 position) {
     if (position < 0)
         throw StreamError(QStringLiteral("Negativen položaj v toku: %1.").arg(position).toStdString());
-    position_ = position;
+    m_position = position;
 }
 
 qint64 MemoryStream::read(char* into, qint64 count) {
     checkCount(count);
-    const qint64 n = qBound<qint64>(0, size() - position_, count);
+    const qint64 n = qBound<qint64>(0, size() - m_position, count);
     if (n > 0)
-        std::memcpy(into, bytes_.constData() + position_, size_t(n));
-    position_ += n;
+        std::memcpy(into, m_bytes.constData() + m_position, size_t(n));
+    m_position += n;
     return n;
 }
 
 QByteArray MemoryStream::read(qint64 count) {
     checkCount(count);
-    QByteArray out(qBound<qint64>(0, size() - position_, count), Qt::Uninitialized);
+    QByteArray out(qBound<qint64>(0, size() - m_position, count), Qt::Uninitialized);
     read(out.data(), out.size());
     return out;
 }
 
 void MemoryStream::readExact(char* into, qint64 count) {
     checkCount(count);
-    if (size() - position_ < count)
+    if (size() - m_position < count)
         throw StreamError(QStringLiteral("Tok ima od položaja %1 manj kot %2 bajtov.")
-                              .arg(position_)
+                              .arg(m_position)
                               .arg(count)
                               .toStdString());
     read(into, count);
@@ -49,11 +49,11 @@ void MemoryStream::write(const char* from, qint64 count) {
     checkCount(count);
     if (count == 0)
         return;
-    const qint64 end = position_ + count;
+    const qint64 end = m_position + count;
     if (end > size())
-        bytes_.resize(end, '\0');
-    std::memcpy(bytes_.data() + position_, from, size_t(count));
-    position_ = end;
+        m_bytes.resize(end, '\0');
+    std::memcpy(m_bytes.data() + m_position, from, size_t(count));
+    m_position = end;
 }
 
 } // namespace io

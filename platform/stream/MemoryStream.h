@@ -17,10 +17,10 @@ class MemoryStream {
 public:
     MemoryStream() = default;
     // A stream holding these bytes, positioned at its start.
-    explicit MemoryStream(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    explicit MemoryStream(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
-    qint64 size() const { return bytes_.size(); }
-    qint64 position() const { return position_; }
+    qint64 size() const { return m_bytes.size(); }
+    qint64 position() const { return m_position; }
     // Any position from 0 on; past the end a read gives nothing and a write fills the gap with zeros.
     void seek(qint64 position);
 
@@ -34,11 +34,11 @@ public:
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
 
     // The whole content, whatever the position.
-    const QByteArray& data() const { return bytes_; }
+    const QByteArray& data() const { return m_bytes; }
 
 private:
-    QByteArray bytes_;
-    qint64 position_ = 0;
+    QByteArray m_bytes;
+    qint64 m_position = 0;
 };
 
 } // namespace io

@@ -236,7 +236,7 @@ QByteArray encodeCp1250BestFit(const QString& typed) {
             b = typographicFit(cp);
         if (!b)
             b = decomposedFit(cp);
-        out.append(b.value_or(DefaultCharacter));
+        out.append(b.value_or(kDefaultCharacter));
         i += units;
     }
     return out;
@@ -262,7 +262,7 @@ QString nearestCp1250Text(const QString& typed) {
             continue;
         }
         const QString decomposed = decomposedText(cp);
-        out += decomposed.isEmpty() ? QString(QLatin1Char(DefaultCharacter)) : decomposed;
+        out += decomposed.isEmpty() ? QString(QLatin1Char(kDefaultCharacter)) : decomposed;
     }
     return out;
 }

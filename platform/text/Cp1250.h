@@ -26,11 +26,11 @@ QByteArray encodeCp1250FromUtf8(const char* utf8, qsizetype size);
 std::optional<char> cp1250ByteOf(char32_t character);
 
 // The code page's own replacement for a character it cannot show.
-inline constexpr char DefaultCharacter = '?';
+inline constexpr char kDefaultCharacter = '?';
 
 // Lossy conversion, as the system's standard Unicode-to-ANSI conversion does it: a character the
 // code page lacks becomes a close fit where there is one (a letter without its accent, a plain
-// dash or quote for a typographic one), otherwise DefaultCharacter. The text is composed first (C
+// dash or quote for a typographic one), otherwise kDefaultCharacter. The text is composed first (C
 // and a combining caron is Č); then every character gives exactly one byte, also one written as a
 // surrogate pair.
 QByteArray encodeCp1250BestFit(const QString& s);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ColorChoice.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/FollowCurrentRow.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -51,14 +52,7 @@ void fitLineEdit(QLineEdit* edit, const data::FieldDef* field) {
 } // namespace
 
 FieldBindings::FieldBindings(data::DataSource* source, QObject* parent) : QObject(parent), m_source(source) {
-    connect(source, &data::DataSource::currentChanged, this, &FieldBindings::reload);
-    connect(source, &data::DataSource::rowsReset, this, &FieldBindings::reload);
-    connect(source, &data::DataSource::stateChanged, this, &FieldBindings::reload);
-    connect(source, &data::DataSource::rowChanged, this, [this](int row) {
-        const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-        if (ds && row == ds->recNo())
-            reload();
-    });
+    followCurrentRow(source, this, [this] { reload(); });
 }
 
 void FieldBindings::bind(QWidget* editor, const QString& field) {

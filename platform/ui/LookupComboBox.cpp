@@ -1,6 +1,7 @@
 #include "platform/ui/LookupComboBox.h"
 
 #include "platform/ui/FieldText.h"
+#include "platform/ui/FollowCurrentRow.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QSignalBlocker>
@@ -31,14 +32,7 @@ LookupComboBox::LookupComboBox(data::DataSource* bound, QString field, data::Dat
         connect(m_list, &data::DataSource::rowRemoved, this, &LookupComboBox::fill);
     }
     if (m_bound) {
-        connect(m_bound, &data::DataSource::rowsReset, this, &LookupComboBox::showBound);
-        connect(m_bound, &data::DataSource::currentChanged, this, &LookupComboBox::showBound);
-        connect(m_bound, &data::DataSource::stateChanged, this, &LookupComboBox::showBound);
-        connect(m_bound, &data::DataSource::rowChanged, this, [this](int row) {
-            const data::DataSet* ds = m_bound ? m_bound->dataSet() : nullptr;
-            if (ds && row == ds->recNo())
-                showBound();
-        });
+        followCurrentRow(m_bound, this, [this] { showBound(); });
         connect(m_bound, &data::DataSource::rowInserted, this, &LookupComboBox::showBound);
         connect(m_bound, &data::DataSource::rowRemoved, this, &LookupComboBox::showBound);
     }

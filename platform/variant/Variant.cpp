@@ -69,7 +69,7 @@ Variant Variant::byteArray(QByteArray bytes) {
     if (bytes.size() > std::numeric_limits<qint32>::max())
         throw VariantError("Polje bajtov je preveliko.");
     Variant v;
-    v.v_ = std::move(bytes);
+    v.m_value = std::move(bytes);
     return v;
 }
 
@@ -102,7 +102,7 @@ void checkArrayBounds(qint32 lowBound, quint64 count) {
 Variant Variant::array(std::vector<Variant> elements, qint32 lowBound) {
     checkArrayBounds(lowBound, elements.size());
     Variant v;
-    v.v_ = ElementArray{lowBound, std::move(elements)};
+    v.m_value = ElementArray{lowBound, std::move(elements)};
     return v;
 }
 
@@ -117,17 +117,17 @@ QString Variant::toText(const QLocale& locale) const {
     case Kind::Empty:
         return QString();
     case Kind::Int32:
-        return QString::number(std::get<qint32>(v_));
+        return QString::number(std::get<qint32>(m_value));
     case Kind::Int64:
-        return QString::number(std::get<qint64>(v_));
+        return QString::number(std::get<qint64>(m_value));
     case Kind::Double:
-        return strict(locale).toString(std::get<double>(v_), 'g', QLocale::FloatingPointShortest);
+        return strict(locale).toString(std::get<double>(m_value), 'g', QLocale::FloatingPointShortest);
     case Kind::Bool:
-        return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
+        return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Text:
-        return std::get<QString>(v_);
+        return std::get<QString>(m_value);
     case Kind::DateTime: {
-        const QDateTime& dt = std::get<QDateTime>(v_);
+        const QDateTime& dt = std::get<QDateTime>(m_value);
         // A date at midnight shows as the date alone.
         if (dt.time() == QTime(0, 0))
             return locale.toString(dt.date(), QLocale::ShortFormat);
@@ -143,15 +143,15 @@ double Variant::toDouble(const QLocale& locale) const {
     case Kind::Empty:
         return 0;
     case Kind::Int32:
-        return std::get<qint32>(v_);
+        return std::get<qint32>(m_value);
     case Kind::Int64:
-        return double(std::get<qint64>(v_));
+        return double(std::get<qint64>(m_value));
     case Kind::Double:
-        return std::get<double>(v_);
+        return std::get<double>(m_value);
     case Kind::Bool:
-        return std::get<bool>(v_) ? 1 : 0;
+        return std::get<bool>(m_value) ? 1 : 0;
     case Kind::Text: {
-        const QString& s = std::get<QString>(v_);
+        const QString& s = std::get<QString>(m_value);
         bool ok = false;
         const double d = strict(locale).toDouble(s.trimmed(), &ok);
         if (!ok || !std::isfinite(d))
@@ -159,7 +159,7 @@ double Variant::toDouble(const QLocale& locale) const {
         return d;
     }
     case Kind::DateTime:
-        return automationDate(std::get<QDateTime>(v_));
+        return automationDate(std::get<QDateTime>(m_value));
     default:
         cannotConvert(QStringLiteral("število"));
     }
@@ -168,13 +168,13 @@ double Variant::toDouble(const QLocale& locale) const {
 qint64 Variant::toInt64(const QLocale& locale) const {
     switch (kind()) {
     case Kind::Int32:
-        return std::get<qint32>(v_);
+        return std::get<qint32>(m_value);
     case Kind::Int64:
-        return std::get<qint64>(v_);
+        return std::get<qint64>(m_value);
     case Kind::Text: {
         // Whole numbers are read exactly, beyond the 53 bits a double holds.
         bool ok = false;
-        const qint64 n = strict(locale).toLongLong(std::get<QString>(v_).trimmed(), &ok);
+        const qint64 n = strict(locale).toLongLong(std::get<QString>(m_value).trimmed(), &ok);
         if (ok)
             return n;
         return roundToInt64(toDouble(locale));
@@ -201,12 +201,12 @@ void Variant::require(Kind expected) const {
 
 bool Variant::toBool() const {
     require(Kind::Bool);
-    return std::get<bool>(v_);
+    return std::get<bool>(m_value);
 }
 
 QDateTime Variant::toDateTime() const {
     require(Kind::DateTime);
-    return std::get<QDateTime>(v_);
+    return std::get<QDateTime>(m_value);
 }
 
 qint32 Variant::lowBound() const {
@@ -214,12 +214,12 @@ qint32 Variant::lowBound() const {
         return 0;
     if (kind() != Kind::Array)
         throw VariantError(QStringLiteral("Vrednost vrste %1 ni polje.").arg(kindName(kind())).toStdString());
-    return std::get<ElementArray>(v_).lowBound;
+    return std::get<ElementArray>(m_value).lowBound;
 }
 
 qint32 Variant::count() const {
     if (kind() == Kind::ByteArray)
-        return qint32(std::get<QByteArray>(v_).size());
+        return qint32(std::get<QByteArray>(m_value).size());
     return qint32(elements().size());
 }
 
@@ -241,7 +241,7 @@ qint32 Variant::checkedOffset(qint32 index) const {
 
 const QByteArray& Variant::bytes() const {
     require(Kind::ByteArray);
-    return std::get<QByteArray>(v_);
+    return std::get<QByteArray>(m_value);
 }
 
 quint8 Variant::byteAt(qint32 index) const {
@@ -250,7 +250,7 @@ quint8 Variant::byteAt(qint32 index) const {
 
 const std::vector<Variant>& Variant::elements() const {
     require(Kind::Array);
-    return std::get<ElementArray>(v_).elements;
+    return std::get<ElementArray>(m_value).elements;
 }
 
 const Variant& Variant::at(qint32 index) const {
@@ -261,7 +261,7 @@ const Variant& Variant::at(qint32 index) const {
 Variant& Variant::at(qint32 index) {
     require(Kind::Array);
     const qint32 offset = checkedOffset(index);
-    return std::get<ElementArray>(v_).elements[size_t(offset)];
+    return std::get<ElementArray>(m_value).elements[size_t(offset)];
 }
 
 } // namespace var

@@ -48,14 +48,14 @@ public:
     };
 
     Variant() = default; // empty
-    Variant(NullValue) : v_(NullValue{}) {}
-    Variant(qint32 value) : v_(value) {}
-    Variant(qint64 value) : v_(value) {}
-    Variant(double value) : v_(value) {}
-    Variant(bool value) : v_(value) {}
-    Variant(const QString& value) : v_(value) {}
+    Variant(NullValue) : m_value(NullValue{}) {}
+    Variant(qint32 value) : m_value(value) {}
+    Variant(qint64 value) : m_value(value) {}
+    Variant(double value) : m_value(value) {}
+    Variant(bool value) : m_value(value) {}
+    Variant(const QString& value) : m_value(value) {}
     // Kept as its wall-clock reading (wallClock).
-    Variant(const QDateTime& value) : v_(wallClock(value)) {}
+    Variant(const QDateTime& value) : m_value(wallClock(value)) {}
     // A string literal would otherwise turn into a Boolean.
     Variant(const char*) = delete;
 
@@ -66,7 +66,7 @@ public:
     // bound is not a 32-bit value (also an empty array from the lowest one, whose high bound is below it).
     static Variant array(std::vector<Variant> elements, qint32 lowBound = 0);
 
-    Kind kind() const { return Kind(v_.index()); }
+    Kind kind() const { return Kind(m_value.index()); }
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isArray() const { return kind() == Kind::ByteArray || kind() == Kind::Array; }
@@ -105,8 +105,9 @@ private:
     // Alternatives in the order of Kind.
     std::variant<std::monostate, NullValue, qint32, qint64, double, bool, QString, QDateTime, QByteArray,
                  ElementArray>
-        v_;
-    static_assert(std::variant_size_v<decltype(v_)> == size_t(Kind::Array) + 1, "one alternative per Kind");
+        m_value;
+    static_assert(std::variant_size_v<decltype(m_value)> == size_t(Kind::Array) + 1,
+                  "one alternative per Kind");
 
     [[noreturn]] void cannotConvert(const QString& target) const;
     // Raises VariantError unless the value is of that kind.
