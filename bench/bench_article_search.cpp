@@ -257,7 +257,6 @@ int main(int argc, char** argv) {
     TdmSync sync(&dm);
     dm.DataModuleCreate(QCoreApplication::applicationDirPath() + QLatin1Char('/'), {database});
     dm.setSync(&sync);
-    dmMain = &dm;
     // Supplier 1 at a port where nothing listens: the window's calls to the server fail at once.
     testdb::SupplierRow{.sifra = 1,
                         .host = QStringLiteral("127.0.0.1"),
@@ -369,7 +368,6 @@ int main(int argc, char** argv) {
     std::printf("\nstart to an idle window (fastest of 3, waits for the search's timer left out): limit ticked %.1f ms, "
                 "unticked %.1f ms; one search without the limit %.1f ms: unticked is %.2f x (ticked + one search)\n",
                 tickedBest, untickedBest, searchBest, untickedBest / (tickedBest + searchBest));
-    dmMain = nullptr;
     QDir::setCurrent(QDir::tempPath());
     return 0;
 }

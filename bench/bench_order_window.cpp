@@ -325,7 +325,6 @@ int main(int argc, char** argv) {
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, 10); });
     BenchStore store(server.port());
     TdmMain& dm = store.dm;
-    dmMain = &dm;
     // The second supplier: the second demo account on the same server.
     const auto& second = testserver::kDemoAccounts[1];
     testdb::SupplierRow supplier2 = testdb::SupplierRow::ordering(2, server.port());
@@ -407,6 +406,5 @@ int main(int argc, char** argv) {
     }
     if (modalBoxes)
         std::printf("\n%d message boxes were shown and closed\n", modalBoxes);
-    dmMain = nullptr;
     return 0;
 }

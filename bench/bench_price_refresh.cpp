@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
     remote::ServerThread server([&] { return std::make_unique<testserver::SupplierServer>(library, articles); });
     BenchStore store(server.port());
     TdmMain& dm = store.dm;
-    dmMain = &dm;
     data::Query(dm.ADConnection, QStringLiteral("UPDATE DOBAVITELJ SET VSE_NASTAVLJENO = 1, NAZIV = 'Demo'")).execSQL();
     fill(dm, articles, lines);
     QDir::setCurrent(store.dir.path());

@@ -2,8 +2,6 @@
 
 #include "platform/data/FbClient.h"
 
-TdmMain* dmMain = nullptr;
-
 namespace {
 const QString kPassword = QStringLiteral("quillbark");
 }

@@ -209,5 +209,3 @@ QString quoteSqlText(const QString& s);
 
 // Trims every character at or below the blank from both ends.
 QString trimBlanks(const QString& s);
-
-extern TdmMain* dmMain;

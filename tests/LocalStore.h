@@ -1,5 +1,5 @@
 #pragma once
-// The local store on a fresh database, for window tests: dmMain points at it while it lives.
+// The local store on a fresh database, for window tests, which hand it to the windows they make.
 
 #include "TestDb.h"
 
@@ -11,9 +11,7 @@ struct LocalStore {
 
     LocalStore() {
         dm.DataModuleCreate(testdb::programFolder(), {db.path});
-        dmMain = &dm;
     }
-    ~LocalStore() { dmMain = nullptr; }
     LocalStore(const LocalStore&) = delete;
     LocalStore& operator=(const LocalStore&) = delete;
 };
