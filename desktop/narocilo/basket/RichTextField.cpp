@@ -1,6 +1,7 @@
 #include "desktop/narocilo/basket/RichTextField.h"
 
 #include "platform/richtext/Rtf.h"
+#include "platform/ui/FollowCurrentRow.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QKeyEvent>
@@ -19,19 +20,8 @@ void RichTextField::setDataSource(data::DataSource* source) {
         disconnect(c);
     m_connections.clear();
     m_source = source;
-    if (source) {
-        m_connections = {
-            connect(source, &data::DataSource::currentChanged, this, &RichTextField::reload),
-            connect(source, &data::DataSource::rowsReset, this, &RichTextField::reload),
-            connect(source, &data::DataSource::stateChanged, this, &RichTextField::reload),
-            connect(source, &data::DataSource::rowChanged, this,
-                    [this](int row) {
-                        const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-                        if (ds && row == ds->recNo())
-                            reload();
-                    }),
-        };
-    }
+    if (source)
+        m_connections = ui::followCurrentRow(source, this, [this] { reload(); });
     m_shown = QString(QChar(0)); // differs from any stored value: load at once
     reload();
     followReadOnly();
